@@ -1,0 +1,44 @@
+// DivideText: cutting a source text into one sentence a line, with paragraph marker lines.
+#pragma once
+
+#include "textio/LineList.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// One side's ten delimiter boxes, in list order.  Empty entries never match.
+using DelimiterList = std::array<std::string, 10>;
+
+// The initial lists: side A ". ", "; ", "? ", "\" ", "! "; side B "。" (0x81 0x42).
+DelimiterList DefaultDelimitersA();
+DelimiterList DefaultDelimitersB();
+
+// The k-th paragraph marker line (k from 1): "= Par(k)" followed by fourteen "=".
+std::string MarkerLine(std::size_t k);
+
+// The working text of the divider: with markers, after the k-th CR LF of text comes the
+// marker line k and another CR LF; without markers, text itself.
+std::string InsertMarkers(std::string_view text);
+
+// The smallest of the 1-based positions that is greater than 0, or 0 when none is.
+int EarliestDelimiter(const std::array<int, 10>& positions) noexcept;
+
+// The cut points of a working text: piece i runs from cuts[i-1] (0 for the first) to cuts[i];
+// the rest after the last cut is the final piece.  A piece ends two bytes after the start of
+// the earliest delimiter occurrence at a character boundary (code page 932), moved on to the
+// end of a double-byte character or of a CR LF when it would fall inside one, and never past
+// the end of the text.
+std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList& delimiters);
+
+// Divides text (CR LF separated lines) and appends the pieces to lines, each split at CR LF;
+// the rest after the last delimiter is always appended, even when empty.  markers inserts the
+// paragraph marker lines first.  Linear in the length of the text.
+void DivideText(std::string_view text, LineList& lines, const DelimiterList& delimiters,
+                bool markers);
+
+} // namespace qm

@@ -1,0 +1,337 @@
+// Cli: argument parsing and the five jobs of quillmesh-cli over the text core.
+#include "cli/Cli.h"
+
+#include "align/DivideText.h"
+#include "synth/PlainWriters.h"
+#include "synth/TmxWriter.h"
+#include "textio/CodePage932.h"
+#include "textio/FileBytes.h"
+#include "textio/NxFileUnit.h"
+
+#include <map>
+#include <optional>
+#include <stdexcept>
+
+namespace qm {
+
+const char* const kCliUsage =
+    "Usage:\n"
+    "  quillmesh-cli detect FILE...\n"
+    "  quillmesh-cli convert [--code CODE] [--return RET] IN OUT\n"
+    "  quillmesh-cli divide  [--side a|b] [--delim TEXT]... [--no-markers] [--code CODE]\n"
+    "                        [--return RET] IN OUT\n"
+    "  quillmesh-cli combine [--format vertical|horizontal|tmx] [--order ab|ba] [--no-trim]\n"
+    "                        [--separator TEXT] [--lang-a CODE] [--lang-b CODE] [--id ID]\n"
+    "                        [--tmx-date STAMP] [--code CODE] [--return RET] A B OUT\n"
+    "  quillmesh-cli align   [--delim-a TEXT]... [--delim-b TEXT]... [--no-markers]\n"
+    "                        [--delete-blank-lines] [the options of combine] A B OUT\n"
+    "\n"
+    "Input files are read with automatic encoding detection (UTF-16, UTF-8, Shift_JIS,\n"
+    "ISO-2022-JP, EUC-JP).  CODE is unicode, utf8, sjis (default), jis or euc; RET is crlf\n"
+    "(default), cr or lf.  Up to ten --delim values replace a side's whole delimiter list.\n"
+    "STAMP fixes the TMX creation date, as YYYYMMDDTHHMMSSZ.  OUT - writes to standard output.\n"
+    "Exit status: 0 done, 1 usage error, 2 file error, 3 input refused as binary.\n";
+
+namespace {
+
+// A usage error; the message says what was wrong with the arguments.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// An input refused as binary; the refusal text was already printed.
+struct Refused {};
+
+// The parsed command line: flags, repeated options in order, and positional arguments.
+class Arguments {
+public:
+    Arguments(const std::vector<std::string>& args, const std::map<std::string, bool>& known) {
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
+                positional_.push_back(a);
+                continue;
+            }
+            std::string name = a, value;
+            const std::size_t eq = a.find('=');
+            const bool inlineValue = eq != std::string::npos;
+            if (inlineValue) {
+                name = a.substr(0, eq);
+                value = a.substr(eq + 1);
+            }
+            const auto it = known.find(name);
+            if (it == known.end()) throw UsageError("unknown option " + name);
+            const bool takesValue = it->second;
+            if (takesValue && !inlineValue) {
+                if (i + 1 >= args.size()) throw UsageError(name + " needs a value");
+                value = args[++i];
+            } else if (!takesValue && inlineValue) {
+                throw UsageError(name + " takes no value");
+            }
+            options_.emplace_back(name, value);
+        }
+    }
+
+    bool Has(const std::string& name) const {
+        for (const auto& [n, v] : options_)
+            if (n == name) return true;
+        return false;
+    }
+
+    // The last value given for name.
+    std::optional<std::string> Value(const std::string& name) const {
+        std::optional<std::string> v;
+        for (const auto& [n, val] : options_)
+            if (n == name) v = val;
+        return v;
+    }
+
+    std::vector<std::string> Values(const std::string& name) const {
+        std::vector<std::string> vs;
+        for (const auto& [n, v] : options_)
+            if (n == name) vs.push_back(v);
+        return vs;
+    }
+
+    const std::vector<std::string>& Positional(std::size_t count) const {
+        if (positional_.size() != count)
+            throw UsageError("expected " + std::to_string(count) + " file arguments, got " +
+                             std::to_string(positional_.size()));
+        return positional_;
+    }
+    const std::vector<std::string>& Positional() const { return positional_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> options_;
+    std::vector<std::string> positional_;
+};
+
+// Where the result goes, and in which form.
+struct Output {
+    CodeType code = CodeType::Sjis;
+    int ret = ReturnCrLf;
+};
+
+struct CombineSettings {
+    enum Format { Vertical, Horizontal, Tmx } format = Vertical;
+    PairOptions pairs;
+    std::string separator = " /// ";
+    TmxOptions tmx;
+    std::optional<std::string> stamp;
+};
+
+const std::map<std::string, bool> kOutputOptions = {{"--code", true}, {"--return", true}};
+
+const std::map<std::string, bool> kCombineOptions = {
+    {"--format", true}, {"--order", true},  {"--no-trim", false},  {"--separator", true},
+    {"--lang-a", true}, {"--lang-b", true}, {"--id", true},        {"--tmx-date", true},
+    {"--code", true},   {"--return", true}};
+
+std::map<std::string, bool> Merge(std::map<std::string, bool> a,
+                                  const std::map<std::string, bool>& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+template <class T>
+T Choice(const Arguments& args, const std::string& name, T fallback,
+         const std::map<std::string, T>& choices) {
+    const auto v = args.Value(name);
+    if (!v) return fallback;
+    const auto it = choices.find(*v);
+    if (it == choices.end()) throw UsageError("bad value for " + name + ": " + *v);
+    return it->second;
+}
+
+Output ParseOutput(const Arguments& args) {
+    Output o;
+    o.code = Choice<CodeType>(args, "--code", CodeType::Sjis,
+                              {{"unicode", CodeType::Unicode},
+                               {"utf8", CodeType::Utf8},
+                               {"sjis", CodeType::Sjis},
+                               {"jis", CodeType::Jis},
+                               {"euc", CodeType::Euc}});
+    o.ret = Choice<int>(args, "--return", ReturnCrLf,
+                        {{"crlf", ReturnCrLf}, {"cr", ReturnCr}, {"lf", ReturnLf}});
+    return o;
+}
+
+CombineSettings ParseCombine(const Arguments& args) {
+    CombineSettings s;
+    s.format = Choice<CombineSettings::Format>(args, "--format", CombineSettings::Vertical,
+                                               {{"vertical", CombineSettings::Vertical},
+                                                {"horizontal", CombineSettings::Horizontal},
+                                                {"tmx", CombineSettings::Tmx}});
+    s.pairs.bToA = Choice<bool>(args, "--order", false, {{"ab", false}, {"ba", true}});
+    s.pairs.trim = !args.Has("--no-trim");
+    if (auto v = args.Value("--separator")) s.separator = Utf8ToCp932(*v);
+    if (auto v = args.Value("--lang-a")) s.tmx.langA = Utf8ToCp932(*v);
+    if (auto v = args.Value("--lang-b")) s.tmx.langB = Utf8ToCp932(*v);
+    if (auto v = args.Value("--id")) s.tmx.creationId = Utf8ToCp932(*v);
+    if (auto v = args.Value("--tmx-date")) {
+        if (!IsTmxDateTime(*v)) throw UsageError("--tmx-date must look like 20240305T140709Z");
+        s.stamp = *v;
+    }
+    return s;
+}
+
+// The delimiter list given by --name values, or fallback when there are none.
+DelimiterList ParseDelimiters(const Arguments& args, const std::string& name,
+                              DelimiterList fallback) {
+    const auto values = args.Values(name);
+    if (values.empty()) return fallback;
+    if (values.size() > 10) throw UsageError("at most ten " + name + " values");
+    DelimiterList list;
+    for (std::size_t i = 0; i < values.size(); ++i) list[i] = Utf8ToCp932(values[i]);
+    return list;
+}
+
+// Reads a file as "Open Source Text" does; a refused file ends the job with status 3.
+LineList Load(const std::string& path, std::ostream& err) {
+    TNxFileUnit file([&](std::string_view message) {
+        std::string text(message);
+        for (std::size_t i; (i = text.find("\r\n")) != std::string::npos;) text.erase(i, 1);
+        err << "quillmesh-cli: " << path << ": " << text << "\n";
+    });
+    LineList lines;
+    if (!file.LoadFile(path, lines)) throw Refused{};
+    return lines;
+}
+
+void Save(const std::string& path, const LineList& lines, const Output& o, std::ostream& out) {
+    TNxFileUnit file;
+    const std::string bytes = file.Encode(o.code, lines, o.ret);
+    if (path == "-") {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+    } else {
+        WriteFileAtomically(path, bytes);
+    }
+}
+
+LineList Combine(const LineList& a, const LineList& b, const CombineSettings& s) {
+    LineList result;
+    switch (s.format) {
+    case CombineSettings::Vertical: WriteVertical(a, b, s.pairs, result); break;
+    case CombineSettings::Horizontal: WriteHorizontal(a, b, s.pairs, s.separator, result); break;
+    case CombineSettings::Tmx: {
+        std::function<std::string()> stamp = [] { return TmxDateTime(); };
+        if (s.stamp) stamp = [v = *s.stamp] { return v; };
+        WriteTmx(a, b, s.pairs, s.tmx, stamp, result);
+        break;
+    }
+    }
+    return result;
+}
+
+LineList Divide(const LineList& source, const DelimiterList& delimiters, bool markers) {
+    LineList sentences;
+    DivideText(source.Text(), sentences, delimiters, markers);
+    return sentences;
+}
+
+int Detect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Arguments a(args, {});
+    if (a.Positional().empty()) throw UsageError("detect needs at least one file");
+    int status = CliOk;
+    for (const auto& path : a.Positional()) {
+        try {
+            TNxFileUnit file;
+            file.DetectFile(path);
+            out << path << '\t' << file.CodeName << '\t' << file.ReturnName << '\n';
+        } catch (const std::exception& e) {
+            err << "quillmesh-cli: " << e.what() << "\n";
+            status = CliFile;
+        }
+    }
+    return status;
+}
+
+int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Arguments a(args, kOutputOptions);
+    const auto& files = a.Positional(2);
+    const Output o = ParseOutput(a);
+    Save(files[1], Load(files[0], err), o, out);
+    return CliOk;
+}
+
+int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Arguments a(args, Merge({{"--side", true}, {"--delim", true}, {"--no-markers", false}},
+                                  kOutputOptions));
+    const auto& files = a.Positional(2);
+    const bool sideB = Choice<bool>(a, "--side", false, {{"a", false}, {"b", true}});
+    const DelimiterList delimiters =
+        ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA());
+    const Output o = ParseOutput(a);
+    Save(files[1], Divide(Load(files[0], err), delimiters, !a.Has("--no-markers")), o, out);
+    return CliOk;
+}
+
+int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Arguments a(args, kCombineOptions);
+    const auto& files = a.Positional(3);
+    const CombineSettings s = ParseCombine(a);
+    const Output o = ParseOutput(a);
+    const LineList left = Load(files[0], err);
+    const LineList right = Load(files[1], err);
+    Save(files[2], Combine(left, right, s), o, out);
+    return CliOk;
+}
+
+int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Arguments a(args, Merge({{"--delim-a", true},
+                                   {"--delim-b", true},
+                                   {"--no-markers", false},
+                                   {"--delete-blank-lines", false}},
+                                  kCombineOptions));
+    const auto& files = a.Positional(3);
+    const DelimiterList da = ParseDelimiters(a, "--delim-a", DefaultDelimitersA());
+    const DelimiterList db = ParseDelimiters(a, "--delim-b", DefaultDelimitersB());
+    const bool markers = !a.Has("--no-markers");
+    const CombineSettings s = ParseCombine(a);
+    const Output o = ParseOutput(a);
+    // Each source text is freed as soon as it is divided, to keep the peak memory low.
+    LineList left = Divide(Load(files[0], err), da, markers);
+    LineList right = Divide(Load(files[1], err), db, markers);
+    if (a.Has("--delete-blank-lines")) {
+        const auto blank = [](std::string_view line) { return line.empty(); };
+        left.RemoveIf(blank);
+        right.RemoveIf(blank);
+    }
+    LineList result = Combine(left, right, s);
+    left.Clear();
+    right.Clear();
+    Save(files[2], result, o, out);
+    return CliOk;
+}
+
+} // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    for (const auto& a : args) {
+        if (a == "--help" || a == "-h") {
+            out << kCliUsage;
+            return CliOk;
+        }
+    }
+    try {
+        if (args.empty()) throw UsageError("no command given");
+        const std::string& command = args[0];
+        if (command == "detect") return Detect(args, out, err);
+        if (command == "convert") return Convert(args, out, err);
+        if (command == "divide") return DivideCommand(args, out, err);
+        if (command == "combine") return CombineCommand(args, out, err);
+        if (command == "align") return AlignCommand(args, out, err);
+        throw UsageError("unknown command " + command);
+    } catch (const UsageError& e) {
+        err << "quillmesh-cli: " << e.what() << "\n\n" << kCliUsage;
+        return CliUsage;
+    } catch (const Refused&) {
+        return CliBinary;
+    } catch (const std::exception& e) {
+        err << "quillmesh-cli: " << e.what() << "\n";
+        return CliFile;
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,24 @@
+// Cli: the command-line companion quillmesh-cli, as a function that tests can call.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qm {
+
+// Exit statuses of the command-line tool.
+enum CliStatus : int {
+    CliOk = 0,
+    CliUsage = 1,   // bad arguments; the usage text went to err
+    CliFile = 2,    // a file could not be read or written; the message names it
+    CliBinary = 3,  // an input file was refused as binary
+};
+
+// Runs quillmesh-cli with args (without the program name).  Results written to "-" go to out;
+// messages go to err.  Never throws.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+extern const char* const kCliUsage;
+
+} // namespace qm

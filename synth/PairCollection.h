@@ -1,0 +1,51 @@
+// PairCollection: pairing the lines of the two sentence panes, trimming and marker lines.
+#pragma once
+
+#include "textio/LineList.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace qm {
+
+// How a pair is read: RGOrder ("A -> B" or "B -> A") and CBTrim.
+struct PairOptions {
+    bool bToA = false; // false: first text from side A; true: first text from side B
+    bool trim = true;  // remove bytes 0x00-0x20 from both ends of both texts
+};
+
+// True when the first six bytes of line are "= Par(".
+constexpr bool IsMarkerLine(std::string_view line) noexcept {
+    return line.substr(0, 6) == "= Par(";
+}
+
+// Removes every paragraph marker line; the other lines keep their order.
+void DeleteMarkerLines(LineList& lines);
+
+// s without the bytes 0x00-0x20 at its start and end.  Double-byte spaces stay.
+constexpr std::string_view TrimPairText(std::string_view s) noexcept {
+    std::size_t b = 0, e = s.size();
+    while (b < e && static_cast<unsigned char>(s[b]) <= 0x20) ++b;
+    while (e > b && static_cast<unsigned char>(s[e - 1]) <= 0x20) --e;
+    return s.substr(b, e - b);
+}
+
+// Calls f(first, second) for pair i = 0 .. min(a, b) - 1, in index order, with the options
+// applied.
+template <class F>
+void ForEachPair(const LineList& a, const LineList& b, const PairOptions& opt, F&& f) {
+    const std::size_t n = a.Count() < b.Count() ? a.Count() : b.Count();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::string_view x = a[i], y = b[i];
+        if (opt.trim) {
+            x = TrimPairText(x);
+            y = TrimPairText(y);
+        }
+        if (opt.bToA)
+            f(y, x);
+        else
+            f(x, y);
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,102 @@
+// TmxWriter: the aligned pairs as a TMX 1.1 translation memory.
+#include "synth/TmxWriter.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace qm {
+
+const char* const kTmxLanguageCodes[56] = {
+    "AF-01",  "AR-01",  "BE-01",  "BG-01",  "CA-01",  "CS-01",  "DA-01",  "DE-AT ",
+    "DE-CH ", "DE-DE ", "EL-01",  "EN-CA ", "EN-GB ", "EN-US ", "ES-AR ", "ES-CL ",
+    "ES-ES ", "ET-01",  "EU-01",  "FA-01",  "FI-01",  "FR-CA ", "FR-FR ", "HR-01",
+    "HU-01",  "IN-01",  "IS-01",  "IT-CH ", "IT-IT ", "IW-01",  "JA-01",  "KO-01",
+    "LT-01",  "LV-01",  "MK-01",  "MT-01",  "NL-BE ", "NL-NL ", "NO-01",  "PL-01",
+    "PT-BR ", "PT-PT ", "RO-01",  "RU-01",  "SH-01",  "SK-01",  "SL-01",  "SO-01",
+    "SQ-01",  "SV-01",  "TR-01",  "UK-01",  "VI-01",  "ZH-CN ", "ZH-SG ", "ZH-TW "};
+
+std::string TmxDateTime(std::chrono::system_clock::time_point t) {
+    const std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    std::tm utc{};
+    gmtime_r(&secs, &utc);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
+}
+
+std::string TmxDateTime() { return TmxDateTime(std::chrono::system_clock::now()); }
+
+bool IsTmxDateTime(std::string_view s) noexcept {
+    if (s.size() != 16 || s[8] != 'T' || s[15] != 'Z') return false;
+    for (std::size_t i = 0; i < 15; ++i)
+        if (i != 8 && (s[i] < '0' || s[i] > '9')) return false;
+    return true;
+}
+
+std::string TmxEscape(std::string_view s, bool attribute) {
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (const char c : s) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"':
+            if (attribute)
+                out += "&quot;";
+            else
+                out += c;
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') break;
+            out += c;
+        }
+    }
+    return out;
+}
+
+void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
+              const std::function<std::string()>& stamp, LineList& out) {
+    LineList ca = a, cb = b;
+    DeleteMarkerLines(ca);
+    DeleteMarkerLines(cb);
+    out.Clear();
+    const std::string l1 = TmxEscape(opt.bToA ? tmx.langB : tmx.langA, true);
+    const std::string l2 = TmxEscape(opt.bToA ? tmx.langA : tmx.langB, true);
+    const std::string id = TmxEscape(tmx.creationId, true);
+    const std::string header = "<?xml version=\"1.0\" ?>\r\n"
+                               "<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\r\n"
+                               "<tmx version=\"1.1\">\r\n"
+                               "<header\r\n"
+                               "  creationtool=\"Quillmesh\"\r\n"
+                               "  creationtoolversion=\"1.00\"\r\n"
+                               "  segtype=\"sentence\"\r\n"
+                               "  o-tmf=\"Quillmesh TMX\"\r\n"
+                               "  adminlang=\"EN-US\"\r\n"
+                               "  srclang=\"" +
+                               l1 + "\"\r\n  datatype=\"PlainText\"\r\n  creationdate=\"" +
+                               stamp() + "\"\r\n  creationid=\"" + id +
+                               "\"\r\n>\r\n</header>\r\n\r\n<body>";
+    // The header is set as the whole text, so "<body>" is the open last line and every line
+    // added after it leaves the newest one open: the document ends without a break.
+    out.SetText(header);
+    out.Reserve(out.Count() + 9 * std::min(ca.Count(), cb.Count()) + 2);
+    const std::string tuv1 = "<tuv lang=\"" + l1 + "\">";
+    const std::string tuv2 = "<tuv lang=\"" + l2 + "\">";
+    ForEachPair(ca, cb, opt, [&](std::string_view first, std::string_view second) {
+        out.AddLine("<tu creationdate=\"" + stamp() + "\" creationid=\"" + id +
+                    "\" usagecount=\"0\">");
+        out.AddLine(tuv1);
+        out.AddLine("<seg>" + TmxEscape(first, false) + "</seg>");
+        out.AddLine("</tuv>");
+        out.AddLine(tuv2);
+        out.AddLine("<seg>" + TmxEscape(second, false) + "</seg>");
+        out.AddLine("</tuv>");
+        out.AddLine("</tu>");
+        out.AddLine(" ");
+    });
+    out.AddLine("</body>");
+    out.AddLine("</tmx>");
+}
+
+} // namespace qm

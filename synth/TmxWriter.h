@@ -1,0 +1,45 @@
+// TmxWriter: the aligned pairs as a TMX 1.1 translation memory.
+#pragma once
+
+#include "synth/PairCollection.h"
+#include "textio/LineList.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// The 56 language codes of the two combo boxes, in order; "EN-US " (item 13) and "JA-01"
+// (item 30) are the initial choices.
+extern const char* const kTmxLanguageCodes[56];
+inline constexpr int kDefaultSourceAItem = 13;
+inline constexpr int kDefaultSourceBItem = 30;
+
+struct TmxOptions {
+    std::string langA = "EN-US "; // CBSourceA, used as it stands
+    std::string langB = "JA-01";  // CBSourceB
+    std::string creationId = "QM_TEST";
+};
+
+// The 16-character UTC stamp "YYYYMMDDTHHMMSSZ" of t, e.g. 20240305T140709Z.
+std::string TmxDateTime(std::chrono::system_clock::time_point t);
+// The same for the current time, read once.
+std::string TmxDateTime();
+
+// True when stamp has the form that TmxDateTime gives (digits, "T", digits, "Z").
+bool IsTmxDateTime(std::string_view stamp) noexcept;
+
+// s with "&", "<", ">" and, when attribute is true, '"' replaced by their entities.  Control
+// bytes below 0x20 other than the tab are left out, since XML 1.0 cannot hold them.  Works
+// byte by byte: none of these bytes occurs inside a double-byte character.
+std::string TmxEscape(std::string_view s, bool attribute);
+
+// Replaces out by the whole TMX document for the pairs of a and b, after their marker lines
+// are removed.  stamp is called once for the header and once for every unit.  The last line
+// "</tmx>" is left without a line break.
+void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
+              const std::function<std::string()>& stamp, LineList& out);
+
+} // namespace qm

@@ -1,0 +1,172 @@
+// FileBytes: reading a whole file and replacing a file safely.
+#include "textio/FileBytes.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qm {
+namespace {
+
+// Closes a descriptor on every path.
+class Fd {
+public:
+    explicit Fd(int fd) noexcept : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const noexcept { return fd_; }
+    int Release() noexcept {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+int OpenForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw FileError("Cannot open", path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        throw FileError("Cannot open", path, EISDIR);
+    }
+    return fd;
+}
+
+// Reads up to n bytes into p; returns how many were read before end of file.
+std::size_t ReadUpTo(int fd, char* p, std::size_t n, const std::string& path) {
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, p + got, n - got);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("Cannot read", path, errno);
+        }
+        if (r == 0) break;
+        got += static_cast<std::size_t>(r);
+    }
+    return got;
+}
+
+void WriteAll(int fd, std::string_view bytes, const std::string& path) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            throw FileError("Cannot write", path, errno);
+        }
+        if (w == 0) throw FileError("Cannot write", path, ENOSPC);
+        done += static_cast<std::size_t>(w);
+    }
+}
+
+std::string Folder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+FileError::FileError(const std::string& action, const std::string& path, int err)
+    : FileError(action, path, std::string(std::strerror(err))) {}
+
+FileError::FileError(const std::string& action, const std::string& path,
+                     const std::string& reason)
+    : std::runtime_error(action + " \"" + path + "\": " + reason), path_(path) {}
+
+std::string ReadFileBytes(const std::string& path) {
+    Fd fd(OpenForReading(path));
+    struct stat st {};
+    std::string out;
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        out.resize(static_cast<std::size_t>(st.st_size));
+    out.resize(ReadUpTo(fd.Get(), out.data(), out.size(), path));
+    // A file that grew, or one whose size is not known (a pipe), is read to its end.
+    char buf[65536];
+    for (;;) {
+        const std::size_t n = ReadUpTo(fd.Get(), buf, sizeof buf, path);
+        out.append(buf, n);
+        if (n < sizeof buf) break;
+    }
+    return out;
+}
+
+std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::size_t& fileSize) {
+    Fd fd(OpenForReading(path));
+    std::string out(maxBytes, '\0');
+    out.resize(ReadUpTo(fd.Get(), out.data(), maxBytes, path));
+    struct stat st {};
+    fileSize = out.size();
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode)) {
+        fileSize = static_cast<std::size_t>(st.st_size);
+    } else if (out.size() == maxBytes) {
+        // Not a regular file: count the rest by reading it.
+        char buf[65536];
+        for (std::size_t n; (n = ReadUpTo(fd.Get(), buf, sizeof buf, path)) > 0;) fileSize += n;
+    }
+    return out;
+}
+
+void WriteFileAtomically(const std::string& requested, std::string_view bytes) {
+    std::string path = requested;
+    struct stat st {};
+    bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists) {
+        if (S_ISDIR(st.st_mode)) throw FileError("Cannot create", requested, EISDIR);
+        if (!S_ISREG(st.st_mode)) {
+            // A device or a pipe is written in place: there is nothing to keep.
+            Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+            if (fd.Get() < 0) throw FileError("Cannot create", requested, errno);
+            WriteAll(fd.Get(), bytes, requested);
+            return;
+        }
+        if (::access(path.c_str(), W_OK) != 0) throw FileError("Cannot create", requested, errno);
+        struct stat lst {};
+        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+            char resolved[PATH_MAX];
+            if (::realpath(path.c_str(), resolved) != nullptr) path = resolved;
+        }
+    }
+    std::string temp = Folder(path) + "/." + BaseName(path) + ".XXXXXX";
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.Get() < 0) throw FileError("Cannot create", requested, errno);
+    try {
+        WriteAll(fd.Get(), bytes, requested);
+        if (::fchmod(fd.Get(), exists ? (st.st_mode & 07777) : NewFileMode()) != 0)
+            throw FileError("Cannot create", requested, errno);
+        if (::fsync(fd.Get()) != 0 && errno != EINVAL)
+            throw FileError("Cannot write", requested, errno);
+        if (::close(fd.Release()) != 0) throw FileError("Cannot write", requested, errno);
+        if (::rename(temp.c_str(), path.c_str()) != 0)
+            throw FileError("Cannot create", requested, errno);
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,322 @@
+// Jconvert: detection of Japanese encodings and byte-level Shift_JIS <-> JIS / EUC-JP conversion.
+#include "textio/Jconvert.h"
+
+#include "textio/CodePage932.h"
+
+#include <cstring>
+
+namespace qm {
+namespace {
+
+using uchar = unsigned char;
+
+constexpr uchar kEsc = 0x1B;
+
+// Byte i of s, or 0 past its end.
+inline uchar At(std::string_view s, std::size_t i) noexcept {
+    return i < s.size() ? static_cast<uchar>(s[i]) : 0;
+}
+
+inline bool In(uchar b, uchar lo, uchar hi) noexcept { return b >= lo && b <= hi; }
+
+// Second bytes of the JIS X 0208 characters of the half-width katakana 0x21-0x5F.
+constexpr uchar kHankanaSecond[63] = {
+    0x23, 0x56, 0x57, 0x22, 0x26, 0x72, 0x21, 0x23, 0x25, 0x27, 0x29, 0x63, 0x65, 0x67, 0x43, 0x3C,
+    0x22, 0x24, 0x26, 0x28, 0x2A, 0x2B, 0x2D, 0x2F, 0x31, 0x33, 0x35, 0x37, 0x39, 0x3B, 0x3D, 0x3F,
+    0x41, 0x44, 0x46, 0x48, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E, 0x4F, 0x52, 0x55, 0x58, 0x5B, 0x5E, 0x5F,
+    0x60, 0x61, 0x62, 0x64, 0x66, 0x68, 0x69, 0x6A, 0x6B, 0x6C, 0x6D, 0x6F, 0x73, 0x2B, 0x2C};
+
+// Row 1 (symbols) for 0x21-0x25, 0x30, 0x5E, 0x5F; row 5 (katakana) for the rest.
+constexpr uchar HankanaFirst(unsigned k) noexcept {
+    return (k <= 0x25 || k == 0x30 || k >= 0x5E) ? 0x21 : 0x25;
+}
+
+// The look-ahead after a byte 0xA1-0xDF followed by 0xE0-0xEF: returns the new result and
+// sets p past the byte at which the look-ahead ended.
+KanjiCode LookAhead(std::string_view s, std::size_t& p) noexcept {
+    std::size_t q = p;
+    KanjiCode r = KanjiCode::EucOrSjis;
+    while (q < s.size()) {
+        const uchar b = static_cast<uchar>(s[q]);
+        if (b < 0x40) break;
+        if (In(b, 0x81, 0x8D) || In(b, 0x8F, 0x9C)) {
+            r = KanjiCode::Sjis;
+            break;
+        }
+        if (b == 0xFD || b == 0xFE) {
+            r = KanjiCode::Euc;
+            break;
+        }
+        ++q;
+    }
+    p = q + 1;
+    return r;
+}
+
+// Classifies the byte at p (0-based, p + 1 < size) and moves p past what was consumed.
+KanjiCode Classify(std::string_view s, std::size_t& p, KanjiCode r) noexcept {
+    const uchar c = static_cast<uchar>(s[p]);
+    const uchar d = At(s, p + 1);
+    if (c == kEsc) {
+        if (d != 0x24) {
+            p += 2;
+            return r;
+        }
+        const uchar e = At(s, p + 2);
+        p += 3;
+        if (e == 0x42) return KanjiCode::Jis83;
+        if (e == 0x40) return KanjiCode::Jis78;
+        return r;
+    }
+    if (c <= 0x07 || c == 0xFF) {
+        p += 1;
+        return KanjiCode::Binary;
+    }
+    if (c <= 0x7F || c == 0x80 || c == 0xA0) {
+        p += 1;
+        return r;
+    }
+    if (In(c, 0x81, 0x8D) || In(c, 0x8F, 0x9F)) {
+        p += 1;
+        return KanjiCode::Sjis;
+    }
+    if (c >= 0xF0) { // 0xF0-0xFE
+        p += 1;
+        return KanjiCode::Euc;
+    }
+    p += 2; // c and d are consumed together
+    if (c == 0x8E) {
+        if (In(d, 0x40, 0x7E) || In(d, 0x80, 0xA0) || In(d, 0xE0, 0xFC)) return KanjiCode::Sjis;
+        if (In(d, 0xA1, 0xDF)) return KanjiCode::EucOrSjis;
+        return r;
+    }
+    if (In(c, 0xA1, 0xDF)) {
+        if (In(d, 0xF0, 0xFE)) return KanjiCode::Euc;
+        if (In(d, 0xA1, 0xDF)) return KanjiCode::EucOrSjis;
+        if (In(d, 0xE0, 0xEF)) return LookAhead(s, p);
+        if (d <= 0x9F) return KanjiCode::Sjis;
+        return r; // 0xA0 or 0xFF
+    }
+    // c is 0xE0-0xEF
+    if (In(d, 0x40, 0x7E) || In(d, 0x80, 0xA0)) return KanjiCode::Sjis;
+    if (In(d, 0xFD, 0xFE)) return KanjiCode::Euc;
+    if (In(d, 0xA1, 0xFC)) return KanjiCode::EucOrSjis;
+    return r;
+}
+
+// Hiragana, 々 〆, and the ideographs up to U+F93F: what marks a plausible Japanese reading.
+std::size_t JapaneseScore(std::string_view cp932) {
+    std::size_t n = 0;
+    for (const char16_t u : Cp932ToUtf16(cp932)) {
+        if ((u >= 0x3041 && u <= 0x309E) || u == 0x3005 || u == 0x3006 ||
+            (u >= 0x3590 && u <= 0xF93F))
+            ++n;
+    }
+    return n;
+}
+
+std::string CutAtZero(std::string s) {
+    const std::size_t z = s.find('\0');
+    if (z != std::string::npos) s.resize(z);
+    return s;
+}
+
+} // namespace
+
+KanjiCode DetectKanjiCode(std::string_view s) noexcept {
+    const std::size_t n = s.size();
+    for (std::size_t p = 0; p < DetectWindow && p + 1 < n; ++p) {
+        const uchar b = static_cast<uchar>(s[p]);
+        if (b <= 0x07 || b == 0xFF) return KanjiCode::Binary;
+    }
+    KanjiCode r = KanjiCode::Ascii;
+    std::size_t p = 0;
+    while ((r == KanjiCode::Ascii || r == KanjiCode::EucOrSjis) && p + 1 < n) r = Classify(s, p, r);
+    return r;
+}
+
+bool ResolveEucOrSjis(std::string_view sample) {
+    const std::size_t sjis = JapaneseScore(sample);
+    const std::size_t euc = JapaneseScore(EucToSjis(sample));
+    return euc > sjis;
+}
+
+BytePair HankanaToJis(std::string_view text, std::size_t& pos) noexcept {
+    const unsigned k = static_cast<uchar>(text[pos]) - 0x80u;
+    uchar first = 0x21, second = 0x21;
+    if (k >= 0x21 && k <= 0x5F) {
+        first = HankanaFirst(k);
+        second = kHankanaSecond[k - 0x21];
+    }
+    ++pos;
+    if (pos < text.size()) {
+        const uchar mark = static_cast<uchar>(text[pos]);
+        if (k == 0x33 && mark == 0xDE) { // ｳﾞ
+            second = 0x74;
+            ++pos;
+        } else if (k >= 0x36 && k <= 0x44 && mark == 0xDE) { // ｶﾞ to ﾄﾞ
+            second += 1;
+            ++pos;
+        } else if (k >= 0x4A && k <= 0x4E && (mark == 0xDE || mark == 0xDF)) { // ﾊﾞ ﾊﾟ to ﾎﾞ ﾎﾟ
+            second += (mark == 0xDE) ? 1 : 2;
+            ++pos;
+        }
+    }
+    return {first, second};
+}
+
+std::string JisToSjis(std::string_view s) {
+    std::string out;
+    out.resize(s.size() + 1);
+    char* o = out.data();
+    const std::size_t n = s.size();
+    bool kanji = false;
+    std::size_t i = 0;
+    while (i < n) {
+        while (i < n && static_cast<uchar>(s[i]) == kEsc) {
+            const uchar b = At(s, i + 1);
+            if (b == 0x24)
+                kanji = true;
+            else if (b == 0x28)
+                kanji = false;
+            i += 3;
+        }
+        if (i >= n) break;
+        if (kanji) {
+            const BytePair c = JisToSjisChar(static_cast<uchar>(s[i]), At(s, i + 1));
+            *o++ = static_cast<char>(c[0]);
+            *o++ = static_cast<char>(c[1]);
+            i += 2;
+        } else {
+            *o++ = s[i++];
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return CutAtZero(std::move(out));
+}
+
+std::string EucToSjis(std::string_view s) {
+    std::string out;
+    out.resize(s.size() + 1);
+    char* o = out.data();
+    const std::size_t n = s.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const uchar b = static_cast<uchar>(s[i]);
+        if (b <= 0x80 || b == 0xFF) {
+            *o++ = static_cast<char>(b);
+            ++i;
+        } else if (b == 0x8E) {
+            // A lone 0x8E at the end has no katakana to pass on.
+            if (i + 1 < n) *o++ = s[i + 1];
+            i += 2;
+        } else {
+            const BytePair c = JisToSjisChar(b & 0x7Fu, At(s, i + 1) & 0x7Fu);
+            *o++ = static_cast<char>(c[0]);
+            *o++ = static_cast<char>(c[1]);
+            i += 2;
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::string SjisToJis(std::string_view s) {
+    static constexpr char kToKanji[3] = {0x1B, 0x24, 0x42};  // ESC $ B
+    static constexpr char kToRoman[3] = {0x1B, 0x28, 0x4A};  // ESC ( J
+    const std::size_t n = s.size();
+    std::string out;
+    // Worst case: every byte starts a run (3 + 2 bytes out of 1), plus the closing escape.
+    out.resize(5 * n + 3);
+    char* o = out.data();
+    bool kanji = false;
+    std::size_t i = 0;
+    while (i < n) {
+        const uchar b = static_cast<uchar>(s[i]);
+        if (b < 0x80) {
+            if (kanji) {
+                std::memcpy(o, kToRoman, 3);
+                o += 3;
+                kanji = false;
+            }
+            *o++ = static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        if (!kanji) {
+            std::memcpy(o, kToKanji, 3);
+            o += 3;
+            kanji = true;
+        }
+        BytePair c;
+        if (b >= 0xA1 && b <= 0xDF) {
+            c = HankanaToJis(s, i);
+        } else {
+            c = SjisToJisChar(b, At(s, i + 1));
+            i += 2;
+        }
+        *o++ = static_cast<char>(c[0]);
+        *o++ = static_cast<char>(c[1]);
+    }
+    if (kanji) {
+        std::memcpy(o, kToRoman, 3);
+        o += 3;
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+std::string SjisToEuc(std::string_view s) {
+    const std::size_t n = s.size();
+    std::string out;
+    out.resize(2 * n + 1);
+    char* o = out.data();
+    std::size_t i = 0;
+    while (i < n) {
+        const uchar b = static_cast<uchar>(s[i]);
+        if (b < 0x80) {
+            *o++ = static_cast<char>(b);
+            ++i;
+        } else if (b >= 0xA1 && b <= 0xDF) {
+            *o++ = static_cast<char>(0x8E);
+            *o++ = static_cast<char>(b);
+            ++i;
+        } else {
+            const BytePair c = SjisToJisChar(b, At(s, i + 1));
+            *o++ = static_cast<char>(c[0] | 0x80);
+            *o++ = static_cast<char>(c[1] | 0x80);
+            i += 2;
+        }
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return out;
+}
+
+int DetectReturn(std::string_view text) noexcept {
+    const std::size_t i = text.find_first_of("\r\n");
+    if (i == std::string_view::npos) return ReturnNone;
+    if (text[i] == '\n') return ReturnLf;
+    return (i + 1 < text.size() && text[i + 1] == '\n') ? ReturnCrLf : ReturnCr;
+}
+
+std::string ConvertReturn(std::string_view text, int target) {
+    const int k = DetectReturn(text);
+    if (k == ReturnNone || k == target || target < ReturnCrLf || target > ReturnLf)
+        return std::string(text);
+    static constexpr std::string_view kSeq[4] = {"", "\r\n", "\r", "\n"};
+    const std::string_view from = kSeq[k], to = kSeq[target];
+    std::string out;
+    out.reserve(text.size() + text.size() / 16 + 16);
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t j = text.find(from, i);
+        if (j == std::string_view::npos) break;
+        out.append(text.substr(i, j - i));
+        out.append(to);
+        i = j + from.size();
+    }
+    out.append(text.substr(i));
+    return out;
+}
+
+} // namespace qm

@@ -1,0 +1,79 @@
+// LineList: an ordered list of code page 932 lines, the text model of every pane.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// A list of lines held without their line breaks.
+//
+// The text form joins the lines, each followed by CR LF, except an "open" last line: one that
+// had no break after it when the text was set.  The rules:
+//   - SetText() replaces every line by the text split at CR LF, CR or LF; a final break adds no
+//     empty line, and without a final break the last line is left open.
+//   - Add() appends at the end, one line per CR LF separated segment of its argument.  When the
+//     last line was open, a break is put after it and the new last line becomes the open one.
+//   - Text() joins the lines back: every line followed by CR LF, an open last line without.
+// Lines are byte strings; nothing here interprets the bytes beyond CR and LF.
+class LineList {
+public:
+    LineList() = default;
+    LineList(std::initializer_list<std::string> lines) : lines_(lines) {}
+
+    std::size_t Count() const noexcept { return lines_.size(); }
+    bool Empty() const noexcept { return lines_.empty(); }
+
+    // Line i without its break.  Precondition: i < Count().
+    const std::string& operator[](std::size_t i) const noexcept { return lines_[i]; }
+    const std::string& Strings(std::size_t i) const noexcept { return lines_[i]; }
+
+    void Clear() noexcept;
+
+    // Removes line i; later lines move up.  Out-of-range indices are ignored.  Deleting the
+    // open last line leaves the new last line open.
+    void Delete(std::size_t i);
+
+    // Appends the CR LF separated segments of s as lines (an empty s adds one empty line; s
+    // ending in CR LF adds a final empty line).  Lone CR or LF bytes stay inside a line.
+    void Add(std::string_view s);
+
+    // Appends exactly one line, taken as it is (no splitting).
+    void AddLine(std::string line);
+
+    void SetText(std::string_view text);
+    std::string Text() const;
+
+    // Total bytes of Text() without building it.
+    std::size_t TextSize() const noexcept;
+
+    bool LastLineOpen() const noexcept { return lastOpen_; }
+
+    // Removes, in one pass, every line for which drop(line) is true; the rest keep their order.
+    template <class Pred> void RemoveIf(Pred drop) {
+        std::size_t out = 0;
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            if (drop(std::string_view(lines_[i]))) continue;
+            if (out != i) lines_[out] = std::move(lines_[i]);
+            ++out;
+        }
+        lines_.resize(out);
+        if (lines_.empty()) lastOpen_ = false;
+    }
+
+    const std::vector<std::string>& Lines() const noexcept { return lines_; }
+    auto begin() const noexcept { return lines_.begin(); }
+    auto end() const noexcept { return lines_.end(); }
+
+    void Reserve(std::size_t n) { lines_.reserve(n); }
+
+    friend bool operator==(const LineList&, const LineList&) = default;
+
+private:
+    std::vector<std::string> lines_;
+    bool lastOpen_ = false;
+};
+
+} // namespace qm

@@ -1,0 +1,296 @@
+// NxFileUnit: reading text files of any supported encoding into line lists, and writing them.
+#include "textio/NxFileUnit.h"
+
+#include "textio/CodePage932.h"
+#include "textio/FileBytes.h"
+
+#include <algorithm>
+
+namespace qm {
+namespace {
+
+using uchar = unsigned char;
+
+constexpr std::size_t kSampleSize = 2049;
+
+inline uchar At(std::string_view s, std::size_t i) noexcept {
+    return i < s.size() ? static_cast<uchar>(s[i]) : 0;
+}
+
+std::string_view UpToZero(std::string_view s) noexcept {
+    const std::size_t z = s.find('\0');
+    return z == std::string_view::npos ? s : s.substr(0, z);
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) noexcept {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// UTF-8 without a mark is recognised by its window alone: only three-byte sequences count,
+// and a window of pure ASCII does not pass.  `head` holds at least the window and the two bytes
+// a sequence may reach past it; fileSize is the size of the whole file.
+bool LooksLikeUtf8(std::string_view head, std::size_t fileSize) noexcept {
+    if (fileSize >= 3 && StartsWith(head, "\xEF\xBB\xBF")) return true;
+    if (fileSize <= 5) return false;
+    const std::size_t limit = std::min(DetectWindow, fileSize - 5); // last 1-based position
+    bool valid = false;
+    std::size_t p = 0; // 0-based
+    while (p < limit) {
+        const uchar b = At(head, p);
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        const uchar c1 = At(head, p + 1), c2 = At(head, p + 2);
+        const bool tail2 = c2 >= 0x80 && c2 <= 0xBF;
+        if (b == 0xE0 && c1 >= 0xA0 && c1 <= 0xBF && tail2) {
+            valid = true;
+        } else if (b >= 0xE1 && b <= 0xEF && c1 >= 0x80 && c1 <= 0xBF && tail2) {
+            valid = true;
+        } else {
+            return false;
+        }
+        p += 3;
+    }
+    return valid;
+}
+
+// A zero byte within the window (never in the last five bytes of the file) means binary.
+bool HasZeroInWindow(std::string_view head, std::size_t fileSize) noexcept {
+    if (fileSize <= 5) return false;
+    const std::size_t limit = std::min({DetectWindow, fileSize - 5, head.size()});
+    return head.substr(0, limit).find('\0') != std::string_view::npos;
+}
+
+std::u16string Utf16LeUnits(std::string_view bytes) {
+    std::u16string u;
+    u.reserve(bytes.size() / 2 + 1);
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        const char16_t unit =
+            static_cast<char16_t>(static_cast<uchar>(bytes[i]) | (At(bytes, i + 1) << 8));
+        if (unit == 0) break;
+        u.push_back(unit);
+    }
+    return u;
+}
+
+std::string Utf16LeBytes(std::u16string_view u) {
+    std::string out;
+    out.resize(2 + 2 * u.size());
+    out[0] = '\xFF';
+    out[1] = '\xFE';
+    for (std::size_t i = 0; i < u.size(); ++i) {
+        out[2 + 2 * i] = static_cast<char>(u[i] & 0xFF);
+        out[3 + 2 * i] = static_cast<char>(u[i] >> 8);
+    }
+    return out;
+}
+
+} // namespace
+
+const char* const kBinaryRefusalText =
+    "テキストファイルではないか，不明なファイルタイプです。\r\n"
+    "データ損失の危険を避けるため，開きません。適切なアプリケーションか，バイナリエディタをご利用"
+    "ください。";
+
+const char* KanjiCodeName(KanjiCode kind) noexcept {
+    switch (kind) {
+    case KanjiCode::Ascii: return "ASCII";
+    case KanjiCode::Binary: return "BINARY";
+    case KanjiCode::Jis83: return "JIS83";
+    case KanjiCode::Jis78: return "JIS78";
+    case KanjiCode::Euc: return "EUC";
+    case KanjiCode::Sjis: return "SJIS";
+    case KanjiCode::EucOrSjis: return "";
+    case KanjiCode::Unicode: return "Unicode";
+    case KanjiCode::Utf8: return "UTF";
+    }
+    return "";
+}
+
+void TNxFileUnit::SetCode(KanjiCode kind, const char* name) {
+    CodeKind = static_cast<int>(kind);
+    CodeName = name;
+}
+
+void TNxFileUnit::NoteReturn(std::string_view text) {
+    switch (DetectReturn(text)) {
+    case ReturnCr: ReturnKind = ReturnCr; ReturnName = "CR"; break;
+    case ReturnLf: ReturnKind = ReturnLf; ReturnName = "LF"; break;
+    default: ReturnKind = ReturnCrLf; ReturnName = "CRLF"; break;
+    }
+}
+
+KanjiCode TNxFileUnit::DetectFromHead(std::string_view head, std::size_t fileSize) {
+    const std::string_view sample = UpToZero(head.substr(0, kSampleSize));
+    const KanjiCode k = DetectKanjiCode(sample);
+    NoteReturn(sample);
+    KanjiCode kind;
+    const char* name;
+    if (fileSize >= 2 && StartsWith(head, "\xFF\xFE")) {
+        kind = KanjiCode::Unicode;
+        name = "Unicode";
+    } else if (LooksLikeUtf8(head, fileSize)) {
+        kind = KanjiCode::Utf8;
+        name = "UTF";
+    } else if (HasZeroInWindow(head, fileSize)) {
+        kind = KanjiCode::Binary;
+        name = "BINARY";
+    } else if (k == KanjiCode::EucOrSjis) {
+        kind = ResolveEucOrSjis(sample) ? KanjiCode::Euc : KanjiCode::Sjis;
+        name = KanjiCodeName(kind);
+    } else if (k == KanjiCode::Binary) {
+        // A control byte other than zero: most likely Shift_JIS with stray bytes.
+        kind = KanjiCode::Sjis;
+        name = "UnKnown(SJIS?)";
+    } else {
+        kind = k;
+        name = KanjiCodeName(k);
+    }
+    SetCode(kind, name);
+    return kind;
+}
+
+KanjiCode TNxFileUnit::DetectBytes(std::string_view bytes) {
+    return DetectFromHead(bytes, bytes.size());
+}
+
+KanjiCode TNxFileUnit::DetectFile(const std::string& fileName) {
+    std::size_t size = 0;
+    const std::string head = ReadFileHead(fileName, kSampleSize, size);
+    return DetectFromHead(head, size);
+}
+
+void TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes, LineList& lines) {
+    if (kind == KanjiCode::Unicode) {
+        SetCode(KanjiCode::Unicode, "Unicode");
+        if (StartsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
+        const std::string text = Utf16ToCp932(Utf16LeUnits(bytes));
+        lines.SetText(text);
+        NoteReturn(text);
+        return;
+    }
+    if (kind == KanjiCode::Utf8 && StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const std::string_view text = UpToZero(bytes);
+    KanjiCode code = kind;
+    switch (kind) {
+    case KanjiCode::Utf8: lines.SetText(Utf8ToCp932(text)); break;
+    case KanjiCode::Jis83:
+    case KanjiCode::Jis78:
+        code = KanjiCode::Jis83;
+        lines.SetText(JisToSjis(text));
+        break;
+    case KanjiCode::Euc: lines.SetText(EucToSjis(text)); break;
+    case KanjiCode::Ascii: lines.SetText(text); break;
+    default:
+        code = KanjiCode::Sjis;
+        lines.SetText(text);
+        break;
+    }
+    SetCode(code, KanjiCodeName(code));
+    NoteReturn(text);
+}
+
+bool TNxFileUnit::LoadBytes(std::string_view bytes, LineList& lines) {
+    const KanjiCode kind = DetectBytes(bytes);
+    if (kind == KanjiCode::Binary) {
+        SetCode(KanjiCode::Binary, "BINARY");
+        if (onRefuse_) onRefuse_(kBinaryRefusalText);
+        return false;
+    }
+    Decode(kind, bytes, lines);
+    return true;
+}
+
+bool TNxFileUnit::LoadFile(const std::string& fileName, LineList& lines) {
+    return LoadBytes(ReadFileBytes(fileName), lines);
+}
+
+bool TNxFileUnit::LoadUnicode(const std::string& fileName, LineList& lines) {
+    Decode(KanjiCode::Unicode, ReadFileBytes(fileName), lines);
+    return true;
+}
+bool TNxFileUnit::LoadUtf8(const std::string& fileName, LineList& lines) {
+    Decode(KanjiCode::Utf8, ReadFileBytes(fileName), lines);
+    return true;
+}
+bool TNxFileUnit::LoadSjis(const std::string& fileName, LineList& lines) {
+    Decode(KanjiCode::Sjis, ReadFileBytes(fileName), lines);
+    return true;
+}
+bool TNxFileUnit::LoadJis(const std::string& fileName, LineList& lines) {
+    Decode(KanjiCode::Jis83, ReadFileBytes(fileName), lines);
+    return true;
+}
+bool TNxFileUnit::LoadEuc(const std::string& fileName, LineList& lines) {
+    Decode(KanjiCode::Euc, ReadFileBytes(fileName), lines);
+    return true;
+}
+
+std::string TNxFileUnit::Encode(CodeType code, const LineList& lines, int returnType) {
+    const std::string text = ConvertReturn(lines.Text(), returnType);
+    std::string bytes;
+    KanjiCode kind;
+    switch (code) {
+    case CodeType::Unicode:
+        bytes = Utf16LeBytes(Cp932ToUtf16(text));
+        kind = KanjiCode::Unicode;
+        break;
+    case CodeType::Utf8:
+        bytes = "\xEF\xBB\xBF" + Cp932ToUtf8(text);
+        kind = KanjiCode::Utf8;
+        break;
+    case CodeType::Sjis:
+        bytes = text;
+        kind = KanjiCode::Sjis;
+        break;
+    case CodeType::Jis:
+        bytes = SjisToJis(text);
+        kind = KanjiCode::Jis83;
+        break;
+    case CodeType::Euc:
+        bytes = SjisToEuc(text);
+        kind = KanjiCode::Euc;
+        break;
+    default: return {};
+    }
+    SetCode(kind, KanjiCodeName(kind));
+    // The encodings keep every CR and LF where the text had it, so the text tells the break.
+    NoteReturn(text);
+    return bytes;
+}
+
+void TNxFileUnit::Save(CodeType code, const std::string& fileName, const LineList& lines,
+                       int returnType) {
+    if (code < CodeType::Unicode || code > CodeType::Euc) return;
+    // The fields describe the last file written: keep the old ones when the write fails.
+    const TNxFileUnit before = *this;
+    const std::string bytes = Encode(code, lines, returnType);
+    try {
+        WriteFileAtomically(fileName, bytes);
+    } catch (...) {
+        CodeKind = before.CodeKind;
+        CodeName = before.CodeName;
+        ReturnKind = before.ReturnKind;
+        ReturnName = before.ReturnName;
+        throw;
+    }
+}
+
+void TNxFileUnit::SaveUnicode(const std::string& f, const LineList& l, int r) {
+    Save(CodeType::Unicode, f, l, r);
+}
+void TNxFileUnit::SaveUtf8(const std::string& f, const LineList& l, int r) {
+    Save(CodeType::Utf8, f, l, r);
+}
+void TNxFileUnit::SaveSjis(const std::string& f, const LineList& l, int r) {
+    Save(CodeType::Sjis, f, l, r);
+}
+void TNxFileUnit::SaveJis(const std::string& f, const LineList& l, int r) {
+    Save(CodeType::Jis, f, l, r);
+}
+void TNxFileUnit::SaveEuc(const std::string& f, const LineList& l, int r) {
+    Save(CodeType::Euc, f, l, r);
+}
+
+} // namespace qm

@@ -1,0 +1,82 @@
+// NxFileUnit: reading text files of any supported encoding into line lists, and writing them.
+#pragma once
+
+#include "textio/Jconvert.h"
+#include "textio/LineList.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// The encodings the writer offers, numbered as the Tools menu numbers them.
+enum class CodeType : int { Unicode = 1, Utf8 = 2, Sjis = 3, Jis = 4, Euc = 5 };
+
+// Text shown when a file is refused as binary (UTF-8).
+extern const char* const kBinaryRefusalText;
+
+// The text-file object: reads with encoding detection, writes in a chosen encoding and line
+// break, and remembers the encoding and first line break of the last file read or written.
+//
+// File names are paths in the file system's encoding.  Lines hold code page 932.  Every
+// operation that touches a file throws FileError (see FileBytes.h) when the file cannot be
+// opened or created; the line list is then left unchanged and nothing is written.
+class TNxFileUnit {
+public:
+    // Receives the refusal text of a binary file; the GUI shows it in a message box.
+    using RefusalHandler = std::function<void(std::string_view messageUtf8)>;
+
+    explicit TNxFileUnit(RefusalHandler onRefuse = {}) : onRefuse_(std::move(onRefuse)) {}
+
+    // Detects the file's kind and reads it into lines.  Returns false, leaving lines untouched
+    // and CodeKind at 1, when the file is refused as binary (the handler is told first).
+    bool LoadFile(const std::string& fileName, LineList& lines);
+
+    // The kind of the file (never 6); sets CodeKind/CodeName and, from the sample, the return
+    // fields.  Reads only the first 2049 bytes.
+    KanjiCode DetectFile(const std::string& fileName);
+
+    bool LoadUnicode(const std::string& fileName, LineList& lines);
+    bool LoadUtf8(const std::string& fileName, LineList& lines);
+    bool LoadSjis(const std::string& fileName, LineList& lines);
+    bool LoadJis(const std::string& fileName, LineList& lines);
+    bool LoadEuc(const std::string& fileName, LineList& lines);
+
+    // Write lines' text with its breaks converted to returnType (1-3).
+    void SaveUnicode(const std::string& fileName, const LineList& lines, int returnType);
+    void SaveUtf8(const std::string& fileName, const LineList& lines, int returnType);
+    void SaveSjis(const std::string& fileName, const LineList& lines, int returnType);
+    void SaveJis(const std::string& fileName, const LineList& lines, int returnType);
+    void SaveEuc(const std::string& fileName, const LineList& lines, int returnType);
+
+    // Dispatches to the Save operation of code; any other value writes nothing.
+    void Save(CodeType code, const std::string& fileName, const LineList& lines, int returnType);
+
+    // The kind of the first line break of text: 1 "CRLF" (also for none), 2 "CR", 3 "LF".
+    void NoteReturn(std::string_view text);
+
+    // The byte-level halves of the operations above, for callers that hold the bytes already.
+    // Decode: kind as DetectFile/LoadFile decide it, then the text as the matching Load reads
+    // it.  Encode: the bytes that Save(code, ...) writes; updates the fields like Save.
+    KanjiCode DetectBytes(std::string_view bytes);
+    bool LoadBytes(std::string_view bytes, LineList& lines);
+    std::string Encode(CodeType code, const LineList& lines, int returnType);
+
+    int CodeKind = 0;
+    std::string CodeName;
+    int ReturnKind = 0;
+    std::string ReturnName;
+
+private:
+    KanjiCode DetectFromHead(std::string_view head, std::size_t fileSize);
+    void Decode(KanjiCode kind, std::string_view bytes, LineList& lines);
+    void SetCode(KanjiCode kind, const char* name);
+
+    RefusalHandler onRefuse_;
+};
+
+// The name the reader records for each kind ("ASCII", "BINARY", "JIS83", ...).
+const char* KanjiCodeName(KanjiCode kind) noexcept;
+
+} // namespace qm
