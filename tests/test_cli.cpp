@@ -1,1 +1,161 @@
+// Tests of quillmesh-cli: the worked examples byte for byte, exit statuses, usage.
+#include "cli/Cli.h"
+
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace qm;
+using qm::test::ReadAll;
+using qm::test::TempDir;
+using namespace std::string_literals;
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun Cli(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = RunCli(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// Shift_JIS byte literals of the examples.
+const std::string kPen = "\x82\xb1\x82\xea\x82\xcd\x83\x79\x83\x93\x82\xc5\x82\xb7\x81\x42"; // これはペンです。
+const std::string kRed = "\x90\xd4\x82\xa2\x82\xc5\x82\xb7\x81\x42"; // 赤いです。
+const std::string kHare = "\x8d\xa1\x93\xfa\x82\xcd\x90\xb0\x82\xea\x81\x42"; // 今日は晴れ。
+const std::string kAsu = "\x96\xbe\x93\xfa\x81\x42";                         // 明日。
+
+TEST(Cli, DivideReproducesTheDividerExamples) {
+    TempDir dir;
+    const struct {
+        std::vector<std::string> options;
+        std::string source, expected;
+    } rows[] = {
+        {{"--no-markers"}, "Is it? Yes. Go! Now", "Is it? \r\nYes. \r\nGo! \r\nNow\r\n"},
+        {{}, "One.\r\nTwo. Three", "One.\r\n= Par(1)==============\r\nTwo. \r\nThree\r\n"},
+        {{"--side", "b"}, kHare + "\r\n" + kAsu,
+         kHare + "\r\n\r\n= Par(1)==============\r\n" + kAsu + "\r\n\r\n"},
+        {{"--delim", "."}, "a.bc", "a.b\r\nc\r\n"},
+        {{"--side", "b", "--delim", "\xe3\x80\x82", "--return", "lf"}, kHare + kHare,
+         kHare + "\n" + kHare + "\n\n"}, // UTF-8 "。" arrives as Shift_JIS
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> args = {"divide"};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        args.push_back(dir.Write("in.txt", r.source));
+        args.push_back("-");
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, CliOk) << run.err;
+        EXPECT_EQ(run.out, r.expected) << r.source;
+    }
+}
+
+TEST(Cli, CombineReproducesTheWorkedExample) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "This is a pen.\r\nIt is red.\r\n");
+    const std::string b = dir.Write("b.txt", kPen + "\r\n" + kRed + "\r\n");
+    EXPECT_EQ(Cli({"combine", a, b, "-"}).out,
+              "This is a pen.\r\n" + kPen + "\r\nIt is red.\r\n" + kRed + "\r\n");
+    EXPECT_EQ(Cli({"combine", "--format", "horizontal", a, b, "-"}).out,
+              "This is a pen. /// " + kPen + "\r\nIt is red. /// " + kRed + "\r\n");
+    EXPECT_EQ(Cli({"combine", "--format=horizontal", "--order", "ba", "--separator", "|", a, b,
+                   "-"})
+                  .out,
+              kPen + "|This is a pen.\r\n" + kRed + "|It is red.\r\n");
+}
+
+TEST(Cli, TmxWithAFixedDateAndUtf8) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "R&D <beta>\r\n");
+    const std::string b = dir.Write("b.txt", kRed + "\r\n");
+    const CliRun run = Cli({"combine", "--format", "tmx", "--tmx-date", "20240305T140709Z", "--code",
+                         "utf8", "--return", "lf", "--id", "Q\"M", a, b, "-"});
+    ASSERT_EQ(run.status, CliOk) << run.err;
+    EXPECT_EQ(run.out,
+              "\xef\xbb\xbf<?xml version=\"1.0\" ?>\n<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\n"
+              "<tmx version=\"1.1\">\n<header\n  creationtool=\"Quillmesh\"\n"
+              "  creationtoolversion=\"1.00\"\n  segtype=\"sentence\"\n"
+              "  o-tmf=\"Quillmesh TMX\"\n  adminlang=\"EN-US\"\n  srclang=\"EN-US \"\n"
+              "  datatype=\"PlainText\"\n  creationdate=\"20240305T140709Z\"\n"
+              "  creationid=\"Q&quot;M\"\n>\n</header>\n\n<body>\n"
+              "<tu creationdate=\"20240305T140709Z\" creationid=\"Q&quot;M\" usagecount=\"0\">\n"
+              "<tuv lang=\"EN-US \">\n<seg>R&amp;D &lt;beta&gt;</seg>\n</tuv>\n"
+              "<tuv lang=\"JA-01\">\n<seg>\xe8\xb5\xa4\xe3\x81\x84\xe3\x81\xa7\xe3\x81\x99"
+              "\xe3\x80\x82</seg>\n</tuv>\n</tu>\n \n</body>\n</tmx>");
+}
+
+TEST(Cli, AlignRunsTheWholeRoad) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "This is a pen. It is red.\n");
+    const std::string b = dir.Write("b.txt", "\xe3\x81\x93\xe3\x82\x8c\xe3\x81\xaf\xe3\x83\x9a"
+                                             "\xe3\x83\xb3\xe3\x81\xa7\xe3\x81\x99\xe3\x80\x82"
+                                             "\xe8\xb5\xa4\xe3\x81\x84\xe3\x81\xa7\xe3\x81\x99"
+                                             "\xe3\x80\x82\n"); // UTF-8
+    const std::string out = dir.File("out.txt");
+    const CliRun run = Cli({"align", "--no-markers", "--delete-blank-lines", "--format",
+                         "horizontal", a, b, out});
+    ASSERT_EQ(run.status, CliOk) << run.err;
+    EXPECT_EQ(ReadAll(out), "This is a pen. /// " + kPen + "\r\nIt is red. /// " + kRed + "\r\n");
+}
+
+TEST(Cli, DetectPrintsKindAndBreak) {
+    TempDir dir;
+    const std::string f = dir.Write("e.txt", "\xc6\xfc\xcb\xdc\n");
+    const CliRun run = Cli({"detect", f});
+    EXPECT_EQ(run.status, CliOk);
+    EXPECT_EQ(run.out, f + "\tEUC\tLF\n");
+}
+
+TEST(Cli, ExitStatusesAndNothingWrittenOnFailure) {
+    TempDir dir;
+    const std::string good = dir.Write("good.txt", "text");
+    const std::string binary = dir.Write("bin.dat", "\0\x01\x02 binary data"s);
+    const std::string out = dir.File("out.txt");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+    } rows[] = {
+        {"no command", {}, CliUsage},
+        {"unknown command", {"frobnicate"}, CliUsage},
+        {"missing file argument", {"convert", good}, CliUsage},
+        {"unknown option", {"convert", "--colour", "x", good, out}, CliUsage},
+        {"bad code", {"convert", "--code", "latin1", good, out}, CliUsage},
+        {"bad date", {"combine", "--tmx-date", "today", good, good, out}, CliUsage},
+        {"eleven delimiters",
+         {"divide", "--delim", "1", "--delim", "2", "--delim", "3", "--delim", "4", "--delim",
+          "5", "--delim", "6", "--delim", "7", "--delim", "8", "--delim", "9", "--delim", "10",
+          "--delim", "11", good, out},
+         CliUsage},
+        {"missing input", {"combine", good, dir.File("missing.txt"), out}, CliFile},
+        {"binary input", {"align", good, binary, out}, CliBinary},
+        {"unwritable output", {"convert", good, dir.File("no/dir/out.txt")}, CliFile},
+    };
+    for (const auto& r : rows) {
+        const CliRun run = Cli(r.args);
+        EXPECT_EQ(run.status, r.status) << r.what << ": " << run.err;
+        EXPECT_FALSE(run.err.empty()) << r.what;
+        EXPECT_TRUE(run.out.empty()) << r.what;
+    }
+    EXPECT_EQ(dir.Count(), 2u) << "no output file may appear";
+    const CliRun refused = Cli({"convert", binary, out});
+    EXPECT_NE(refused.err.find("\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"), // テキスト
+              std::string::npos);
+    const CliRun missing = Cli({"detect", dir.File("missing.txt")});
+    EXPECT_EQ(missing.status, CliFile);
+    EXPECT_NE(missing.err.find("missing.txt\": No such file or directory"), std::string::npos);
+}
+
+TEST(Cli, HelpPrintsUsageAndSucceeds) {
+    const CliRun run = Cli({"align", "--help"});
+    EXPECT_EQ(run.status, CliOk);
+    EXPECT_EQ(run.out, kCliUsage);
+}
+
+} // namespace

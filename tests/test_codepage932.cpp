@@ -1,1 +1,68 @@
+// Tests of the code page 932 conversions on ICU.
+#include "textio/CodePage932.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+
+using namespace qm;
+
+namespace {
+
+TEST(CodePage932, WindowsTableForTheUsualTroublemakers) {
+    const struct {
+        const char* what;
+        std::string cp932;
+        std::u16string utf16;
+    } rows[] = {
+        {"backslash and tilde stay ASCII", "\\~", u"\\~"},
+        {"wave dash is the full-width tilde", "\x81\x60", u"\uFF5E"},
+        {"minus sign is the full-width hyphen-minus", "\x81\x7c", u"\uFF0D"},
+        {"NEC circled digit", "\x87\x40", u"\u2460"},
+        {"NEC roman numeral", "\x87\x56", u"\u2162"},
+        {"IBM extension kanji", "\xfa\x5c", u"\u7e8a"},
+        {"half-width katakana", "\xb1", u"\uFF71"},
+        {"あ", "\x82\xa0", u"\u3042"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(Cp932ToUtf16(r.cp932), r.utf16) << r.what;
+        EXPECT_EQ(Utf16ToCp932(r.utf16), r.cp932) << r.what;
+    }
+}
+
+TEST(CodePage932, MissingCharactersBecomeQuestionMarksWithoutBestFit) {
+    EXPECT_EQ(Utf16ToCp932(u"a\u00e9b"), "a?b");      // é: no "e" guessed
+    EXPECT_EQ(Utf16ToCp932(u"\u00a5"), "?");          // yen sign: no fallback to 0x5C
+    EXPECT_EQ(Utf16ToCp932(u"x\U0001F600y"), "x?y"); // one "?" for a surrogate pair
+    EXPECT_EQ(Utf16ToCp932(std::u16string(1, u'\xD800') + u"z"), "?z"); // unpaired
+    EXPECT_EQ(Utf8ToCp932("a\xff" "b"), "a?b");       // malformed UTF-8
+    EXPECT_EQ(Cp932ToUtf8("\x82\xa0\x81\x42"), "\xe3\x81\x82\xe3\x80\x82"); // あ。
+}
+
+TEST(CodePage932, SeededRandomCharactersRoundTripThroughUtf8AndUtf16) {
+    std::mt19937 rng(932);
+    int tried = 0;
+    for (int i = 0; i < 20000; ++i) {
+        std::string c;
+        if (rng() % 4 == 0) {
+            c = std::string(1, static_cast<char>(0x20 + rng() % 0x5F));
+        } else {
+            const unsigned lead = rng() % 2 ? 0x81 + rng() % 0x1F : 0xE0 + rng() % 0x0D;
+            unsigned trail = 0x40 + rng() % 0xBD;
+            if (trail == 0x7F) trail = 0x80;
+            c = {static_cast<char>(lead), static_cast<char>(trail)};
+        }
+        const std::u16string u = Cp932ToUtf16(c);
+        ASSERT_EQ(u.size(), 1u);
+        if (u[0] == 0xFFFD) continue; // an unassigned cell
+        // Some characters stand in two or three cells (NEC row 13, the NEC-selected IBM rows,
+        // the IBM rows); only the preferred cell comes back, holding the same character.
+        const std::string back = Utf16ToCp932(u);
+        ASSERT_EQ(Cp932ToUtf16(back), u);
+        ASSERT_EQ(Utf8ToCp932(Cp932ToUtf8(c)), back);
+        ++tried;
+    }
+    EXPECT_GT(tried, 10000);
+}
+
+} // namespace

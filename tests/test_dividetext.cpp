@@ -1,1 +1,183 @@
+// Tests of the sentence divider: cutting, marker lines, Shift_JIS-aware matching.
+#include "align/DivideText.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+using namespace qm;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Shift_JIS byte literals.
+const std::string kHare = "\x8d\xa1\x93\xfa\x82\xcd\x90\xb0\x82\xea\x81\x42"; // 今日は晴れ。
+const std::string kAme = "\x96\xbe\x93\xfa\x82\xcd\x89\x4a\x81\x42";         // 明日は雨。
+const std::string kAsu = "\x96\xbe\x93\xfa";                                 // 明日
+const std::string kMaru = "\x81\x42";                                        // 。
+const std::string kHyo = "\x95\x5c";                                         // 表
+
+DelimiterList Only(std::initializer_list<std::string> ds) {
+    DelimiterList list;
+    std::size_t i = 0;
+    for (const auto& d : ds) list[i++] = d;
+    return list;
+}
+
+Lines Divide(const std::string& text, const DelimiterList& d, bool markers) {
+    LineList out;
+    DivideText(text, out, d, markers);
+    return out.Lines();
+}
+
+struct DivideCase {
+    const char* what;
+    std::string text;
+    DelimiterList delimiters;
+    bool markers;
+    Lines expected;
+};
+
+class DivideTextTest : public ::testing::TestWithParam<DivideCase> {};
+
+TEST_P(DivideTextTest, GivesTheSentenceLines) {
+    const auto& c = GetParam();
+    EXPECT_EQ(Divide(c.text, c.delimiters, c.markers), c.expected) << c.what;
+}
+
+const DelimiterList A = DefaultDelimitersA();
+const DelimiterList B = DefaultDelimitersB();
+const std::string P1 = "= Par(1)==============";
+const std::string P2 = "= Par(2)==============";
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, DivideTextTest,
+    ::testing::Values(
+        DivideCase{"empty text gives one empty line", "", A, true, {""}},
+        DivideCase{"no delimiter, no break: one line", "No stop here", A, true,
+                   {"No stop here"}},
+        DivideCase{"the earliest delimiter of any kind cuts", "Is it? Yes. Go! Now", A, false,
+                   {"Is it? ", "Yes. ", "Go! ", "Now"}},
+        DivideCase{"a later list entry still cuts", "Wait; then stop", A, false,
+                   {"Wait; ", "then stop"}},
+        DivideCase{"a second space starts the next line", "A.  B", A, false, {"A. ", " B"}},
+        DivideCase{"a text ending in a delimiter ends with an empty line", kHare + kAme, B,
+                   false, {kHare, kAme, ""}},
+        DivideCase{"line breaks stay, without markers", "One.\r\nTwo. Three", A, false,
+                   {"One.", "Two. ", "Three"}},
+        DivideCase{"a marker after each source line", "One.\r\nTwo. Three", A, true,
+                   {"One.", P1, "Two. ", "Three"}},
+        DivideCase{"a delimiter before a break leaves an empty line", kHare + "\r\n" + kAsu, B,
+                   false, {kHare, "", kAsu}},
+        DivideCase{"the same with a marker", kHare + "\r\n" + kAsu + kMaru, B, true,
+                   {kHare, "", P1, kAsu + kMaru, ""}},
+        DivideCase{"an empty source line gets its own marker", "P1\r\n\r\nP2", A, true,
+                   {"P1", P1, "", P2, "P2"}},
+        DivideCase{"a final break gives a last marker and an empty line", "a\r\n", A, true,
+                   {"a", P1, ""}},
+        DivideCase{"。 straddling two characters does not cut",
+                   "\x88\x81" "B" + kAsu + kMaru + "x", B, false,
+                   {"\x88\x81" "B" + kAsu + kMaru, "x"}},
+        DivideCase{"a three-byte delimiter cuts after its second byte", "xabcy",
+                   Only({"abc"}), false, {"xab", "cy"}},
+        DivideCase{"a one-byte delimiter takes the next character", "a.bc", Only({"."}),
+                   false, {"a.b", "c"}},
+        DivideCase{"a delimiter inside marker lines cuts them too", "x\r\ny", Only({"= "}),
+                   true, {"x", "= ", "Par(1)==============", "y"}},
+        DivideCase{"repeated delimiters behave like one", "a. b. c", Only({". ", ". "}), false,
+                   {"a. ", "b. ", "c"}},
+        DivideCase{"empty boxes never match", "a. b", Only({"", "", ". "}), false,
+                   {"a. ", "b"}},
+        DivideCase{"no delimiters at all keep the text", "a. b\r\nc", Only({}), false,
+                   {"a. b", "c"}},
+        DivideCase{"a cut never splits a double-byte character", "a." + kHyo + "b",
+                   Only({"."}), false, {"a." + kHyo, "b"}},
+        DivideCase{"a cut never splits CR LF", "a.\r\nb", Only({"."}), false, {"a.", "", "b"}},
+        DivideCase{"a one-byte delimiter at the very end", "a.", Only({"."}), false,
+                   {"a.", ""}},
+        DivideCase{"matching is byte for byte, case kept", "A. a. ", Only({"a. "}), false,
+                   {"A. a.", " "}}));
+
+TEST(EarliestDelimiter, SmallestPositivePosition) {
+    EXPECT_EQ(EarliestDelimiter({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0);
+    EXPECT_EQ(EarliestDelimiter({5, 0, 3, 0, 0, 0, 0, 0, 0, 9}), 3);
+    EXPECT_EQ(EarliestDelimiter({0, 0, 0, 0, 0, 0, 0, 0, 0, 4}), 4);
+}
+
+TEST(MarkerLine, HasTheNumberWithoutPadding) {
+    EXPECT_EQ(MarkerLine(3), "= Par(3)==============");
+    EXPECT_EQ(MarkerLine(10), "= Par(10)==============");
+}
+
+TEST(DivideText, AppendsToWhatTheListHolds) {
+    LineList lines{"kept"};
+    DivideText("a. b", lines, A, false);
+    EXPECT_EQ(lines.Lines(), (Lines{"kept", "a. ", "b"}));
+}
+
+// The divider step by step as the algorithm reads: search every delimiter afresh in the rest
+// of the text, parsing characters from the start of the rest, and cut at the earliest.
+std::vector<std::string> ReferencePieces(std::string work, const DelimiterList& ds) {
+    auto charLen = [](const std::string& s, std::size_t p) -> std::size_t {
+        const unsigned char b = static_cast<unsigned char>(s[p]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        return lead && p + 1 < s.size() && static_cast<unsigned char>(s[p + 1]) >= 0x40 ? 2 : 1;
+    };
+    std::vector<std::string> pieces;
+    for (;;) {
+        std::array<int, 10> pos{};
+        for (std::size_t k = 0; k < 10; ++k) {
+            if (ds[k].empty()) continue;
+            for (std::size_t p = 0; p < work.size(); p += charLen(work, p)) {
+                if (work.compare(p, ds[k].size(), ds[k]) == 0) {
+                    pos[k] = static_cast<int>(p) + 1;
+                    break;
+                }
+            }
+        }
+        const int first = EarliestDelimiter(pos);
+        if (first == 0) break;
+        const std::size_t o = static_cast<std::size_t>(first) - 1;
+        std::size_t cut = o + 2;
+        if (charLen(work, o) == 1 && o + 1 < work.size()) {
+            if (work.compare(o + 1, 2, "\r\n") == 0)
+                cut = o + 3;
+            else
+                cut = o + 1 + charLen(work, o + 1);
+        }
+        cut = std::min(cut, work.size());
+        pieces.push_back(work.substr(0, cut));
+        work.erase(0, cut);
+    }
+    pieces.push_back(work);
+    return pieces;
+}
+
+TEST(DivisionCuts, AgreesWithTheStepByStepReferenceOnRandomText) {
+    std::mt19937 rng(4242);
+    const std::string alphabet[] = {"a", " ", ".", "\r\n", "\x81\x42", "\x88\x81", "B", "\x81",
+                                    "\xb1", "?", "\x95\x5c", "\r"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        for (int i = static_cast<int>(rng() % 40); i > 0; --i) text += alphabet[rng() % 12];
+        DelimiterList ds;
+        for (int k = static_cast<int>(rng() % 4); k > 0; --k) {
+            std::string d;
+            for (int i = 1 + static_cast<int>(rng() % 3); i > 0; --i) d += alphabet[rng() % 12];
+            ds[rng() % 10] = d;
+        }
+        const std::vector<std::size_t> cuts = DivisionCuts(text, ds);
+        std::vector<std::string> pieces;
+        std::size_t start = 0;
+        for (const std::size_t c : cuts) {
+            pieces.push_back(text.substr(start, c - start));
+            start = c;
+        }
+        pieces.push_back(text.substr(start));
+        ASSERT_EQ(pieces, ReferencePieces(text, ds)) << "round " << round;
+    }
+}
+
+} // namespace

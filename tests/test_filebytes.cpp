@@ -1,1 +1,113 @@
+// Tests of whole-file reading and the safe replacement of files.
+#include "textio/FileBytes.h"
+
+#include "TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace qm;
+using qm::test::ReadAll;
+using qm::test::TempDir;
+
+namespace {
+
+TEST(ReadFileBytes, ReadsEveryByteAndNamesAMissingFile) {
+    TempDir dir;
+    const std::string bytes("a\0b\xff", 4);
+    EXPECT_EQ(ReadFileBytes(dir.Write("f", bytes)), bytes);
+    try {
+        ReadFileBytes(dir.File("missing.txt"));
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot open \"" + dir.File("missing.txt") + "\": No such file or directory");
+    }
+    EXPECT_THROW(ReadFileBytes(dir.Path()), FileError); // a folder is not a text file
+}
+
+TEST(ReadFileHead, ReadsOnlyTheStartButKnowsTheSize) {
+    TempDir dir;
+    std::size_t size = 0;
+    EXPECT_EQ(ReadFileHead(dir.Write("f", std::string(5000, 'x')), 10, size), "xxxxxxxxxx");
+    EXPECT_EQ(size, 5000u);
+}
+
+TEST(WriteFileAtomically, CreatesAndReplacesWithoutLeftovers) {
+    TempDir dir;
+    const std::string p = dir.File("out.txt");
+    WriteFileAtomically(p, "first");
+    WriteFileAtomically(p, "second, longer");
+    EXPECT_EQ(ReadAll(p), "second, longer");
+    EXPECT_EQ(dir.Count(), 1u); // no temporary file stays behind
+}
+
+TEST(WriteFileAtomically, KeepsModeAndWritesThroughLinks) {
+    TempDir dir;
+    const std::string target = dir.Write("target.txt", "old");
+    ::chmod(target.c_str(), 0640);
+    const std::string link = dir.File("link.txt");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    WriteFileAtomically(link, "new");
+    EXPECT_EQ(ReadAll(target), "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(WriteFileAtomically, AMissingFolderIsReportedWithTheFileName) {
+    TempDir dir;
+    const std::string p = dir.File("no/such/folder/out.txt");
+    try {
+        WriteFileAtomically(p, "x");
+        FAIL() << "no error";
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create \"" + p + "\": No such file or directory");
+    }
+}
+
+// A file size limit makes write() stop short, as a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim = saved_;
+        lim.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(WriteFileAtomically, AShortWriteFailsAndKeepsThePreviousFile) {
+    TempDir dir;
+    const std::string p = dir.Write("keep.txt", "the user's previous work");
+    {
+        FileSizeLimit limit(1000);
+        try {
+            WriteFileAtomically(p, std::string(100000, 'x'));
+            FAIL() << "no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.Path(), p);
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot write \"" + p + "\": ", 0), 0u)
+                << e.what();
+        }
+    }
+    EXPECT_EQ(ReadAll(p), "the user's previous work");
+    EXPECT_EQ(dir.Count(), 1u);
+}
+
+} // namespace

@@ -1,1 +1,68 @@
+// Tests of the line list: splitting, joining and the open last line.
+#include "textio/LineList.h"
+
 #include <gtest/gtest.h>
+
+using namespace qm;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(LineList, SetTextSplitsAtEveryBreakKindAndKeepsTheLastLineOpen) {
+    const struct {
+        std::string text;
+        Lines lines;
+        std::string back; // Text() afterwards
+    } rows[] = {
+        {"", {}, ""},
+        {"a", {"a"}, "a"},                          // open last line: no break added
+        {"a\r\n", {"a"}, "a\r\n"},                  // a final break adds no empty line
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}, "a\r\nb\r\nc\r\nd"},
+        {"\r\n", {""}, "\r\n"},
+        {"a\r\n\r\n", {"a", ""}, "a\r\n\r\n"},
+        {"a\n\rb", {"a", "", "b"}, "a\r\n\r\nb"},   // LF then CR are two breaks
+    };
+    for (const auto& r : rows) {
+        LineList l;
+        l.SetText(r.text);
+        EXPECT_EQ(l.Lines(), r.lines) << r.text;
+        EXPECT_EQ(l.Text(), r.back) << r.text;
+        EXPECT_EQ(l.TextSize(), r.back.size()) << r.text;
+    }
+}
+
+TEST(LineList, AddSplitsAtCrLfOnly) {
+    LineList l;
+    l.Add("a\r\nb");
+    l.Add("c\r\n");
+    l.Add("d\ne");
+    EXPECT_EQ(l.Lines(), (Lines{"a", "b", "c", "", "d\ne"}));
+    EXPECT_EQ(l.Text(), "a\r\nb\r\nc\r\n\r\nd\ne\r\n"); // added lines end with a break
+}
+
+TEST(LineList, AddAfterAnOpenLastLineMovesTheOpenEnd) {
+    LineList l;
+    l.SetText("head");
+    l.Add("x");
+    l.AddLine("y");
+    EXPECT_EQ(l.Text(), "head\r\nx\r\ny");
+}
+
+TEST(LineList, DeleteAndRemoveIf) {
+    LineList l;
+    l.SetText("a\r\n\r\nb\r\n\r\nc");
+    l.Delete(1);
+    l.Delete(99); // ignored
+    EXPECT_EQ(l.Lines(), (Lines{"a", "b", "", "c"}));
+    l.RemoveIf([](std::string_view s) { return s.empty(); });
+    EXPECT_EQ(l.Text(), "a\r\nb\r\nc");
+    l.Delete(2); // deleting the open last line leaves the new last line open
+    EXPECT_EQ(l.Text(), "a\r\nb");
+    l.Clear();
+    EXPECT_EQ(l.Count(), 0u);
+    l.Add("z");
+    EXPECT_EQ(l.Text(), "z\r\n");
+}
+
+} // namespace
