@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs the Debian 12 packages that building, running and testing Quillmesh need, if missing.
+set -eu
+packages="
+  build-essential cmake ninja-build pkg-config
+  libicu-dev googletest libgtest-dev libbenchmark-dev
+  qt6-base-dev libgl-dev fonts-noto-cjk xvfb xauth
+  libxml2-utils libxml2-dev clang libclang-rt-14-dev
+"
+missing=""
+for p in $packages; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+as_root=""
+[ "$(id -u)" -eq 0 ] || as_root="sudo"
+$as_root apt-get update
+DEBIAN_FRONTEND=noninteractive $as_root apt-get install -y $missing

@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs what is missing, builds, and runs every test: the fuzz targets briefly, the test suite
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then the test suite of the normal build.
+set -eu
+cd "$(dirname "$0")/.."
+sh tools/install-deps.sh
+jobs=$(nproc)
+
+echo "== fuzz targets (clang, libFuzzer, ASan+UBSan)"
+if [ -x fuzz/run_fuzzers.sh ]; then
+  fuzz/run_fuzzers.sh build/fuzz "${QM_FUZZ_SECONDS:-10}"
+fi
+
+echo "== tests under ASan+UBSan"
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMESH_SANITIZE=ON >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
+
+echo "== tests"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release --output-on-failure -j "$jobs"
