@@ -198,9 +198,13 @@ LineList Load(const std::string& path, std::ostream& err) {
     return lines;
 }
 
-void Save(const std::string& path, const LineList& lines, const Output& o, std::ostream& out) {
+// Saves as "Save as Text" does.  Takes the lines over and frees them once they are joined.
+void Save(const std::string& path, LineList lines, const Output& o, std::ostream& out) {
+    std::string text = lines.Text();
+    lines = LineList();
     TNxFileUnit file;
-    const std::string bytes = file.Encode(o.code, lines, o.ret);
+    const std::string bytes = file.EncodeText(o.code, std::move(text), o.ret);
+    text = std::string();
     if (path == "-") {
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.flush();
@@ -224,9 +228,12 @@ LineList Combine(const LineList& a, const LineList& b, const CombineSettings& s)
     return result;
 }
 
-LineList Divide(const LineList& source, const DelimiterList& delimiters, bool markers) {
+// Divides a source text as DIVIDING divides a source pane; the source is freed on the way.
+LineList Divide(LineList source, const DelimiterList& delimiters, bool markers) {
+    const std::string text = source.Text();
+    source = LineList();
     LineList sentences;
-    DivideText(source.Text(), sentences, delimiters, markers);
+    DivideText(text, sentences, delimiters, markers);
     return sentences;
 }
 
@@ -299,9 +306,9 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         right.RemoveIf(blank);
     }
     LineList result = Combine(left, right, s);
-    left.Clear();
-    right.Clear();
-    Save(files[2], result, o, out);
+    left = LineList();
+    right = LineList();
+    Save(files[2], std::move(result), o, out);
     return CliOk;
 }
 

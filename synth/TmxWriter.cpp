@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <vector>
 
 namespace qm {
 
@@ -34,6 +35,12 @@ bool IsTmxDateTime(std::string_view s) noexcept {
 }
 
 std::string TmxEscape(std::string_view s, bool attribute) {
+    const auto special = [attribute](unsigned char c) {
+        return c == '&' || c == '<' || c == '>' || (attribute && c == '"') || (c < 0x20 && c != '\t');
+    };
+    bool plain = true;
+    for (const char c : s) plain = plain && !special(static_cast<unsigned char>(c));
+    if (plain) return std::string(s);
     std::string out;
     out.reserve(s.size() + 8);
     for (const char c : s) {
@@ -55,46 +62,74 @@ std::string TmxEscape(std::string_view s, bool attribute) {
     return out;
 }
 
+namespace {
+
+// The indices of the lines that are not paragraph marker lines.
+std::vector<std::size_t> SentenceIndices(const LineList& lines) {
+    std::vector<std::size_t> kept;
+    kept.reserve(lines.Count());
+    for (std::size_t i = 0; i < lines.Count(); ++i)
+        if (!IsMarkerLine(lines[i])) kept.push_back(i);
+    return kept;
+}
+
+std::string Concat(std::initializer_list<std::string_view> parts) {
+    std::size_t n = 0;
+    for (const auto p : parts) n += p.size();
+    std::string s;
+    s.reserve(n);
+    for (const auto p : parts) s.append(p);
+    return s;
+}
+
+} // namespace
+
 void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
               const std::function<std::string()>& stamp, LineList& out) {
-    LineList ca = a, cb = b;
-    DeleteMarkerLines(ca);
-    DeleteMarkerLines(cb);
+    // The panes keep their marker lines; the pairs are formed as if they had none.
+    const std::vector<std::size_t> ia = SentenceIndices(a), ib = SentenceIndices(b);
     out.Clear();
     const std::string l1 = TmxEscape(opt.bToA ? tmx.langB : tmx.langA, true);
     const std::string l2 = TmxEscape(opt.bToA ? tmx.langA : tmx.langB, true);
     const std::string id = TmxEscape(tmx.creationId, true);
-    const std::string header = "<?xml version=\"1.0\" ?>\r\n"
-                               "<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\r\n"
-                               "<tmx version=\"1.1\">\r\n"
-                               "<header\r\n"
-                               "  creationtool=\"Quillmesh\"\r\n"
-                               "  creationtoolversion=\"1.00\"\r\n"
-                               "  segtype=\"sentence\"\r\n"
-                               "  o-tmf=\"Quillmesh TMX\"\r\n"
-                               "  adminlang=\"EN-US\"\r\n"
-                               "  srclang=\"" +
-                               l1 + "\"\r\n  datatype=\"PlainText\"\r\n  creationdate=\"" +
-                               stamp() + "\"\r\n  creationid=\"" + id +
-                               "\"\r\n>\r\n</header>\r\n\r\n<body>";
+    const std::string header = Concat({"<?xml version=\"1.0\" ?>\r\n"
+                                       "<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\r\n"
+                                       "<tmx version=\"1.1\">\r\n"
+                                       "<header\r\n"
+                                       "  creationtool=\"Quillmesh\"\r\n"
+                                       "  creationtoolversion=\"1.00\"\r\n"
+                                       "  segtype=\"sentence\"\r\n"
+                                       "  o-tmf=\"Quillmesh TMX\"\r\n"
+                                       "  adminlang=\"EN-US\"\r\n"
+                                       "  srclang=\"",
+                                       l1, "\"\r\n  datatype=\"PlainText\"\r\n  creationdate=\"",
+                                       stamp(), "\"\r\n  creationid=\"", id,
+                                       "\"\r\n>\r\n</header>\r\n\r\n<body>"});
     // The header is set as the whole text, so "<body>" is the open last line and every line
     // added after it leaves the newest one open: the document ends without a break.
     out.SetText(header);
-    out.Reserve(out.Count() + 9 * std::min(ca.Count(), cb.Count()) + 2);
-    const std::string tuv1 = "<tuv lang=\"" + l1 + "\">";
-    const std::string tuv2 = "<tuv lang=\"" + l2 + "\">";
-    ForEachPair(ca, cb, opt, [&](std::string_view first, std::string_view second) {
-        out.AddLine("<tu creationdate=\"" + stamp() + "\" creationid=\"" + id +
-                    "\" usagecount=\"0\">");
+    const std::size_t pairs = std::min(ia.size(), ib.size());
+    out.Reserve(out.Count() + 9 * pairs + 2);
+    const std::string tuv1 = Concat({"<tuv lang=\"", l1, "\">"});
+    const std::string tuv2 = Concat({"<tuv lang=\"", l2, "\">"});
+    for (std::size_t i = 0; i < pairs; ++i) {
+        std::string_view first = a[ia[i]], second = b[ib[i]];
+        if (opt.trim) {
+            first = TrimPairText(first);
+            second = TrimPairText(second);
+        }
+        if (opt.bToA) std::swap(first, second);
+        out.AddLine(Concat({"<tu creationdate=\"", stamp(), "\" creationid=\"", id,
+                            "\" usagecount=\"0\">"}));
         out.AddLine(tuv1);
-        out.AddLine("<seg>" + TmxEscape(first, false) + "</seg>");
+        out.AddLine(Concat({"<seg>", TmxEscape(first, false), "</seg>"}));
         out.AddLine("</tuv>");
         out.AddLine(tuv2);
-        out.AddLine("<seg>" + TmxEscape(second, false) + "</seg>");
+        out.AddLine(Concat({"<seg>", TmxEscape(second, false), "</seg>"}));
         out.AddLine("</tuv>");
         out.AddLine("</tu>");
         out.AddLine(" ");
-    });
+    }
     out.AddLine("</body>");
     out.AddLine("</tmx>");
 }

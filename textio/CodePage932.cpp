@@ -37,6 +37,45 @@ UConverter* Cp932Converter() {
     return conv.get();
 }
 
+// ICU's UTF-8 converter: malformed input becomes U+FFFD, which code page 932 turns into "?".
+UConverter* Utf8Converter() {
+    thread_local ConverterPtr conv = [] {
+        UErrorCode err = U_ZERO_ERROR;
+        ConverterPtr c(ucnv_open("UTF-8", &err));
+        if (U_FAILURE(err) || !c)
+            throw std::runtime_error(std::string("Cannot open the UTF-8 converter: ") +
+                                     u_errorName(err));
+        return c;
+    }();
+    ucnv_reset(conv.get());
+    return conv.get();
+}
+
+// Converts all of in from one converter's encoding to the other's, appending to out at used
+// (growing out as needed) through a small UTF-16 pivot buffer, without a whole UTF-16 copy.
+void Convert(UConverter* to, UConverter* from, std::string_view in, std::string& out,
+             std::size_t& used, const char* what) {
+    UChar pivot[4096];
+    UChar* pivotSource = pivot;
+    UChar* pivotTarget = pivot;
+    const char* source = in.data();
+    bool reset = true;
+    for (;;) {
+        char* target = out.data() + used;
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_convertEx(to, from, &target, out.data() + out.size(), &source,
+                       in.data() + in.size(), pivot, &pivotSource, &pivotTarget,
+                       pivot + 4096, reset, true, &err);
+        used = static_cast<std::size_t>(target - out.data());
+        reset = false;
+        if (err != U_BUFFER_OVERFLOW_ERROR) {
+            if (U_FAILURE(err)) throw std::runtime_error(std::string(what) + ": " + u_errorName(err));
+            return;
+        }
+        out.resize(out.size() + out.size() / 2 + 64);
+    }
+}
+
 void Check(UErrorCode err, const char* what) {
     if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR)
         throw std::runtime_error(std::string(what) + ": " + u_errorName(err));
@@ -74,33 +113,26 @@ std::string Utf16ToCp932(std::u16string_view utf16) {
     return out;
 }
 
-std::string Cp932ToUtf8(std::string_view cp932) {
-    const std::u16string u = Cp932ToUtf16(cp932);
-    std::string out;
-    if (u.empty()) return out;
-    out.resize(3 * u.size());
-    int32_t n = 0;
-    UErrorCode err = U_ZERO_ERROR;
-    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &n, u.data(),
-                       static_cast<int32_t>(u.size()), 0xFFFD, nullptr, &err);
-    if (err == U_STRING_NOT_TERMINATED_WARNING) err = U_ZERO_ERROR;
-    Check(err, "UTF-16 to UTF-8 conversion failed");
-    out.resize(static_cast<std::size_t>(n));
+std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
+    std::string out = withMark ? "\xEF\xBB\xBF" : "";
+    if (cp932.empty()) return out;
+    // Half-width katakana take three bytes for one; most text takes far fewer.
+    std::size_t used = out.size();
+    out.resize(used + cp932.size() + cp932.size() / 2 + 64);
+    Convert(Utf8Converter(), Cp932Converter(), cp932, out, used, "Code page 932 to UTF-8");
+    out.resize(used);
     return out;
 }
 
 std::string Utf8ToCp932(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    std::u16string u(utf8.size(), u'\0');
-    int32_t n = 0;
-    UErrorCode err = U_ZERO_ERROR;
-    // Malformed sequences become U+FFFD, which code page 932 then turns into "?".
-    u_strFromUTF8WithSub(u.data(), static_cast<int32_t>(u.size()), &n, utf8.data(),
-                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &err);
-    if (err == U_STRING_NOT_TERMINATED_WARNING) err = U_ZERO_ERROR;
-    Check(err, "UTF-8 to UTF-16 conversion failed");
-    u.resize(static_cast<std::size_t>(n));
-    return Utf16ToCp932(u);
+    std::string out;
+    if (utf8.empty()) return out;
+    // No character takes more bytes in code page 932 than in UTF-8.
+    out.resize(utf8.size());
+    std::size_t used = 0;
+    Convert(Cp932Converter(), Utf8Converter(), utf8, out, used, "UTF-8 to code page 932");
+    out.resize(used);
+    return out;
 }
 
 } // namespace qm

@@ -9,7 +9,8 @@ namespace qm {
 // Bytes that form no code page 932 character become U+FFFD.  Throws std::runtime_error only
 // when the converter cannot be opened.
 std::u16string Cp932ToUtf16(std::string_view cp932);
-std::string Cp932ToUtf8(std::string_view cp932);
+// withMark puts the UTF-8 mark EF BB BF in front.
+std::string Cp932ToUtf8(std::string_view cp932, bool withMark = false);
 
 // Characters that code page 932 lacks become "?" (one per code point), with no best-fit
 // substitution.  Unpaired surrogates and malformed UTF-8 also become "?".

@@ -299,10 +299,20 @@ int DetectReturn(std::string_view text) noexcept {
     return (i + 1 < text.size() && text[i + 1] == '\n') ? ReturnCrLf : ReturnCr;
 }
 
+namespace {
+bool ReturnUnchanged(int kind, int target) noexcept {
+    return kind == ReturnNone || kind == target || target < ReturnCrLf || target > ReturnLf;
+}
+} // namespace
+
+std::string ConvertReturn(std::string&& text, int target) {
+    if (ReturnUnchanged(DetectReturn(text), target)) return std::move(text);
+    return ConvertReturn(std::string_view(text), target);
+}
+
 std::string ConvertReturn(std::string_view text, int target) {
     const int k = DetectReturn(text);
-    if (k == ReturnNone || k == target || target < ReturnCrLf || target > ReturnLf)
-        return std::string(text);
+    if (ReturnUnchanged(k, target)) return std::string(text);
     static constexpr std::string_view kSeq[4] = {"", "\r\n", "\r", "\n"};
     const std::string_view from = kSeq[k], to = kSeq[target];
     std::string out;

@@ -79,5 +79,7 @@ int DetectReturn(std::string_view text) noexcept;
 // sequence of target (1-3).  Text without breaks, or whose first break already has the target
 // form, is returned unchanged; so is any target outside 1-3.
 std::string ConvertReturn(std::string_view text, int target);
+// The same, taking the text over: when nothing changes it is returned without a copy.
+std::string ConvertReturn(std::string&& text, int target);
 
 } // namespace qm

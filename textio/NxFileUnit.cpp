@@ -228,36 +228,31 @@ bool TNxFileUnit::LoadEuc(const std::string& fileName, LineList& lines) {
 }
 
 std::string TNxFileUnit::Encode(CodeType code, const LineList& lines, int returnType) {
-    const std::string text = ConvertReturn(lines.Text(), returnType);
-    std::string bytes;
-    KanjiCode kind;
-    switch (code) {
-    case CodeType::Unicode:
-        bytes = Utf16LeBytes(Cp932ToUtf16(text));
-        kind = KanjiCode::Unicode;
-        break;
-    case CodeType::Utf8:
-        bytes = "\xEF\xBB\xBF" + Cp932ToUtf8(text);
-        kind = KanjiCode::Utf8;
-        break;
-    case CodeType::Sjis:
-        bytes = text;
-        kind = KanjiCode::Sjis;
-        break;
-    case CodeType::Jis:
-        bytes = SjisToJis(text);
-        kind = KanjiCode::Jis83;
-        break;
-    case CodeType::Euc:
-        bytes = SjisToEuc(text);
-        kind = KanjiCode::Euc;
-        break;
-    default: return {};
-    }
-    SetCode(kind, KanjiCodeName(kind));
+    return EncodeText(code, lines.Text(), returnType);
+}
+
+std::string TNxFileUnit::EncodeText(CodeType code, std::string joined, int returnType) {
+    if (code < CodeType::Unicode || code > CodeType::Euc) return {};
+    std::string text = ConvertReturn(std::move(joined), returnType);
     // The encodings keep every CR and LF where the text had it, so the text tells the break.
     NoteReturn(text);
-    return bytes;
+    switch (code) {
+    case CodeType::Unicode:
+        SetCode(KanjiCode::Unicode, "Unicode");
+        return Utf16LeBytes(Cp932ToUtf16(text));
+    case CodeType::Utf8:
+        SetCode(KanjiCode::Utf8, "UTF");
+        return Cp932ToUtf8(text, true);
+    case CodeType::Jis:
+        SetCode(KanjiCode::Jis83, "JIS83");
+        return SjisToJis(text);
+    case CodeType::Euc:
+        SetCode(KanjiCode::Euc, "EUC");
+        return SjisToEuc(text);
+    case CodeType::Sjis: break;
+    }
+    SetCode(KanjiCode::Sjis, "SJIS");
+    return text;
 }
 
 void TNxFileUnit::Save(CodeType code, const std::string& fileName, const LineList& lines,

@@ -62,6 +62,8 @@ public:
     KanjiCode DetectBytes(std::string_view bytes);
     bool LoadBytes(std::string_view bytes, LineList& lines);
     std::string Encode(CodeType code, const LineList& lines, int returnType);
+    // Encode for a text that is already joined (a line list's Text()); takes the text over.
+    std::string EncodeText(CodeType code, std::string text, int returnType);
 
     int CodeKind = 0;
     std::string CodeName;
