@@ -71,7 +71,9 @@ std::size_t CutAfter(std::string_view s, std::size_t p) noexcept {
 
 } // namespace
 
-DelimiterList DefaultDelimitersA() { return {". ", "; ", "? ", "\" ", "! ", "", "", "", "", ""}; }
+DelimiterList DefaultDelimitersA() {
+    return {". ", "; ", "? ", "\" ", "! ", "", "", "", "", ""};
+}
 
 DelimiterList DefaultDelimitersB() {
     return {"\x81\x42", "", "", "", "", "", "", "", "", ""};

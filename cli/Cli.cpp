@@ -123,8 +123,8 @@ struct CombineSettings {
 const std::map<std::string, bool> kOutputOptions = {{"--code", true}, {"--return", true}};
 
 const std::map<std::string, bool> kCombineOptions = {
-    {"--format", true}, {"--order", true},  {"--no-trim", false},  {"--separator", true},
-    {"--lang-a", true}, {"--lang-b", true}, {"--id", true},        {"--tmx-date", true},
+    {"--format", true}, {"--order", true},  {"--no-trim", false}, {"--separator", true},
+    {"--lang-a", true}, {"--lang-b", true}, {"--id", true},       {"--tmx-date", true},
     {"--code", true},   {"--return", true}};
 
 std::map<std::string, bool> Merge(std::map<std::string, bool> a,

@@ -10,9 +10,9 @@ namespace qm {
 // Exit statuses of the command-line tool.
 enum CliStatus : int {
     CliOk = 0,
-    CliUsage = 1,   // bad arguments; the usage text went to err
-    CliFile = 2,    // a file could not be read or written; the message names it
-    CliBinary = 3,  // an input file was refused as binary
+    CliUsage = 1,  // bad arguments; the usage text went to err
+    CliFile = 2,   // a file could not be read or written; the message names it
+    CliBinary = 3, // an input file was refused as binary
 };
 
 // Runs quillmesh-cli with args (without the program name).  Results written to "-" go to out;

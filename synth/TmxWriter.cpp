@@ -8,13 +8,13 @@
 namespace qm {
 
 const char* const kTmxLanguageCodes[56] = {
-    "AF-01",  "AR-01",  "BE-01",  "BG-01",  "CA-01",  "CS-01",  "DA-01",  "DE-AT ",
-    "DE-CH ", "DE-DE ", "EL-01",  "EN-CA ", "EN-GB ", "EN-US ", "ES-AR ", "ES-CL ",
-    "ES-ES ", "ET-01",  "EU-01",  "FA-01",  "FI-01",  "FR-CA ", "FR-FR ", "HR-01",
-    "HU-01",  "IN-01",  "IS-01",  "IT-CH ", "IT-IT ", "IW-01",  "JA-01",  "KO-01",
-    "LT-01",  "LV-01",  "MK-01",  "MT-01",  "NL-BE ", "NL-NL ", "NO-01",  "PL-01",
-    "PT-BR ", "PT-PT ", "RO-01",  "RU-01",  "SH-01",  "SK-01",  "SL-01",  "SO-01",
-    "SQ-01",  "SV-01",  "TR-01",  "UK-01",  "VI-01",  "ZH-CN ", "ZH-SG ", "ZH-TW "};
+    "AF-01",  "AR-01",  "BE-01", "BG-01",  "CA-01",  "CS-01",  "DA-01",  "DE-AT ",
+    "DE-CH ", "DE-DE ", "EL-01", "EN-CA ", "EN-GB ", "EN-US ", "ES-AR ", "ES-CL ",
+    "ES-ES ", "ET-01",  "EU-01", "FA-01",  "FI-01",  "FR-CA ", "FR-FR ", "HR-01",
+    "HU-01",  "IN-01",  "IS-01", "IT-CH ", "IT-IT ", "IW-01",  "JA-01",  "KO-01",
+    "LT-01",  "LV-01",  "MK-01", "MT-01",  "NL-BE ", "NL-NL ", "NO-01",  "PL-01",
+    "PT-BR ", "PT-PT ", "RO-01", "RU-01",  "SH-01",  "SK-01",  "SL-01",  "SO-01",
+    "SQ-01",  "SV-01",  "TR-01", "UK-01",  "VI-01",  "ZH-CN ", "ZH-SG ", "ZH-TW "};
 
 std::string TmxDateTime(std::chrono::system_clock::time_point t) {
     const std::time_t secs = std::chrono::system_clock::to_time_t(t);
@@ -25,7 +25,9 @@ std::string TmxDateTime(std::chrono::system_clock::time_point t) {
     return buf;
 }
 
-std::string TmxDateTime() { return TmxDateTime(std::chrono::system_clock::now()); }
+std::string TmxDateTime() {
+    return TmxDateTime(std::chrono::system_clock::now());
+}
 
 bool IsTmxDateTime(std::string_view s) noexcept {
     if (s.size() != 16 || s[8] != 'T' || s[15] != 'Z') return false;
@@ -36,7 +38,8 @@ bool IsTmxDateTime(std::string_view s) noexcept {
 
 std::string TmxEscape(std::string_view s, bool attribute) {
     const auto special = [attribute](unsigned char c) {
-        return c == '&' || c == '<' || c == '>' || (attribute && c == '"') || (c < 0x20 && c != '\t');
+        return c == '&' || c == '<' || c == '>' || (attribute && c == '"') ||
+               (c < 0x20 && c != '\t');
     };
     bool plain = true;
     for (const char c : s) plain = plain && !special(static_cast<unsigned char>(c));
@@ -92,19 +95,19 @@ void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, cons
     const std::string l1 = TmxEscape(opt.bToA ? tmx.langB : tmx.langA, true);
     const std::string l2 = TmxEscape(opt.bToA ? tmx.langA : tmx.langB, true);
     const std::string id = TmxEscape(tmx.creationId, true);
-    const std::string header = Concat({"<?xml version=\"1.0\" ?>\r\n"
-                                       "<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\r\n"
-                                       "<tmx version=\"1.1\">\r\n"
-                                       "<header\r\n"
-                                       "  creationtool=\"Quillmesh\"\r\n"
-                                       "  creationtoolversion=\"1.00\"\r\n"
-                                       "  segtype=\"sentence\"\r\n"
-                                       "  o-tmf=\"Quillmesh TMX\"\r\n"
-                                       "  adminlang=\"EN-US\"\r\n"
-                                       "  srclang=\"",
-                                       l1, "\"\r\n  datatype=\"PlainText\"\r\n  creationdate=\"",
-                                       stamp(), "\"\r\n  creationid=\"", id,
-                                       "\"\r\n>\r\n</header>\r\n\r\n<body>"});
+    const std::string header =
+        Concat({"<?xml version=\"1.0\" ?>\r\n"
+                "<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\r\n"
+                "<tmx version=\"1.1\">\r\n"
+                "<header\r\n"
+                "  creationtool=\"Quillmesh\"\r\n"
+                "  creationtoolversion=\"1.00\"\r\n"
+                "  segtype=\"sentence\"\r\n"
+                "  o-tmf=\"Quillmesh TMX\"\r\n"
+                "  adminlang=\"EN-US\"\r\n"
+                "  srclang=\"",
+                l1, "\"\r\n  datatype=\"PlainText\"\r\n  creationdate=\"", stamp(),
+                "\"\r\n  creationid=\"", id, "\"\r\n>\r\n</header>\r\n\r\n<body>"});
     // The header is set as the whole text, so "<body>" is the open last line and every line
     // added after it leaves the newest one open: the document ends without a break.
     out.SetText(header);
@@ -119,8 +122,8 @@ void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, cons
             second = TrimPairText(second);
         }
         if (opt.bToA) std::swap(first, second);
-        out.AddLine(Concat({"<tu creationdate=\"", stamp(), "\" creationid=\"", id,
-                            "\" usagecount=\"0\">"}));
+        out.AddLine(Concat(
+            {"<tu creationdate=\"", stamp(), "\" creationid=\"", id, "\" usagecount=\"0\">"}));
         out.AddLine(tuv1);
         out.AddLine(Concat({"<seg>", TmxEscape(first, false), "</seg>"}));
         out.AddLine("</tuv>");

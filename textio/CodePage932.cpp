@@ -63,13 +63,13 @@ void Convert(UConverter* to, UConverter* from, std::string_view in, std::string&
     for (;;) {
         char* target = out.data() + used;
         UErrorCode err = U_ZERO_ERROR;
-        ucnv_convertEx(to, from, &target, out.data() + out.size(), &source,
-                       in.data() + in.size(), pivot, &pivotSource, &pivotTarget,
-                       pivot + 4096, reset, true, &err);
+        ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, in.data() + in.size(),
+                       pivot, &pivotSource, &pivotTarget, pivot + 4096, reset, true, &err);
         used = static_cast<std::size_t>(target - out.data());
         reset = false;
         if (err != U_BUFFER_OVERFLOW_ERROR) {
-            if (U_FAILURE(err)) throw std::runtime_error(std::string(what) + ": " + u_errorName(err));
+            if (U_FAILURE(err))
+                throw std::runtime_error(std::string(what) + ": " + u_errorName(err));
             return;
         }
         out.resize(out.size() + out.size() / 2 + 64);

@@ -94,8 +94,7 @@ mode_t NewFileMode() {
 FileError::FileError(const std::string& action, const std::string& path, int err)
     : FileError(action, path, std::string(std::strerror(err))) {}
 
-FileError::FileError(const std::string& action, const std::string& path,
-                     const std::string& reason)
+FileError::FileError(const std::string& action, const std::string& path, const std::string& reason)
     : std::runtime_error(action + " \"" + path + "\": " + reason), path_(path) {}
 
 std::string ReadFileBytes(const std::string& path) {

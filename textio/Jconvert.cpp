@@ -17,7 +17,9 @@ inline uchar At(std::string_view s, std::size_t i) noexcept {
     return i < s.size() ? static_cast<uchar>(s[i]) : 0;
 }
 
-inline bool In(uchar b, uchar lo, uchar hi) noexcept { return b >= lo && b <= hi; }
+inline bool In(uchar b, uchar lo, uchar hi) noexcept {
+    return b >= lo && b <= hi;
+}
 
 // Second bytes of the JIS X 0208 characters of the half-width katakana 0x21-0x5F.
 constexpr uchar kHankanaSecond[63] = {
@@ -222,8 +224,8 @@ std::string EucToSjis(std::string_view s) {
 }
 
 std::string SjisToJis(std::string_view s) {
-    static constexpr char kToKanji[3] = {0x1B, 0x24, 0x42};  // ESC $ B
-    static constexpr char kToRoman[3] = {0x1B, 0x28, 0x4A};  // ESC ( J
+    static constexpr char kToKanji[3] = {0x1B, 0x24, 0x42}; // ESC $ B
+    static constexpr char kToRoman[3] = {0x1B, 0x28, 0x4A}; // ESC ( J
     const std::size_t n = s.size();
     std::string out;
     // Worst case: every byte starts a run (3 + 2 bytes out of 1), plus the closing escape.

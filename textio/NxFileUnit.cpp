@@ -115,9 +115,18 @@ void TNxFileUnit::SetCode(KanjiCode kind, const char* name) {
 
 void TNxFileUnit::NoteReturn(std::string_view text) {
     switch (DetectReturn(text)) {
-    case ReturnCr: ReturnKind = ReturnCr; ReturnName = "CR"; break;
-    case ReturnLf: ReturnKind = ReturnLf; ReturnName = "LF"; break;
-    default: ReturnKind = ReturnCrLf; ReturnName = "CRLF"; break;
+    case ReturnCr:
+        ReturnKind = ReturnCr;
+        ReturnName = "CR";
+        break;
+    case ReturnLf:
+        ReturnKind = ReturnLf;
+        ReturnName = "LF";
+        break;
+    default:
+        ReturnKind = ReturnCrLf;
+        ReturnName = "CRLF";
+        break;
     }
 }
 
@@ -240,15 +249,9 @@ std::string TNxFileUnit::EncodeText(CodeType code, std::string joined, int retur
     case CodeType::Unicode:
         SetCode(KanjiCode::Unicode, "Unicode");
         return Utf16LeBytes(Cp932ToUtf16(text));
-    case CodeType::Utf8:
-        SetCode(KanjiCode::Utf8, "UTF");
-        return Cp932ToUtf8(text, true);
-    case CodeType::Jis:
-        SetCode(KanjiCode::Jis83, "JIS83");
-        return SjisToJis(text);
-    case CodeType::Euc:
-        SetCode(KanjiCode::Euc, "EUC");
-        return SjisToEuc(text);
+    case CodeType::Utf8: SetCode(KanjiCode::Utf8, "UTF"); return Cp932ToUtf8(text, true);
+    case CodeType::Jis: SetCode(KanjiCode::Jis83, "JIS83"); return SjisToJis(text);
+    case CodeType::Euc: SetCode(KanjiCode::Euc, "EUC"); return SjisToEuc(text);
     case CodeType::Sjis: break;
     }
     SetCode(KanjiCode::Sjis, "SJIS");
