@@ -1,0 +1,46 @@
+// The sentence divider on English and Japanese text with the default delimiter lists.
+// Each case runs at 1 MB and 10 MB: equal bytes/s at both sizes shows the divider is linear.
+#include "bench/BenchText.h"
+
+#include "align/DivideText.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void RunDivide(benchmark::State& state, const std::string& text, const qm::DelimiterList& delims) {
+    std::size_t pieces = 0;
+    for (auto _ : state) {
+        qm::LineList lines;
+        qm::DivideText(text, lines, delims, true);
+        pieces = lines.Count();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(text.size()));
+    state.counters["lines"] = static_cast<double>(pieces);
+}
+
+void BM_DivideEnglish(benchmark::State& state) {
+    RunDivide(state, qmbench::English(static_cast<std::size_t>(state.range(0))),
+              qm::DefaultDelimitersA());
+}
+BENCHMARK(BM_DivideEnglish)->Arg(1)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond);
+
+void BM_DivideJapanese(benchmark::State& state) {
+    RunDivide(state, qmbench::Japanese(static_cast<std::size_t>(state.range(0))),
+              qm::DefaultDelimitersB());
+}
+BENCHMARK(BM_DivideJapanese)->Arg(1)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond);
+
+// The cut search alone, without building the line list.
+void BM_DivisionCutsJapanese(benchmark::State& state) {
+    const std::string work = qm::InsertMarkers(qmbench::Japanese(10));
+    const qm::DelimiterList delims = qm::DefaultDelimitersB();
+    for (auto _ : state) benchmark::DoNotOptimize(qm::DivisionCuts(work, delims));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(work.size()));
+}
+BENCHMARK(BM_DivisionCutsJapanese)->Unit(benchmark::kMillisecond);
+
+} // namespace
