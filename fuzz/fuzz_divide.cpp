@@ -1,0 +1,108 @@
+// The sentence divider with arbitrary delimiters.  Input layout: byte 0 holds the options
+// (bit 0 markers, bits 1-2 the delimiter source: 0 the input, 1 the English defaults, 2 the
+// Japanese defaults, 3 both), then, for input delimiters, a count byte (0-10) and for each
+// delimiter a length byte (0-3) and its bytes; the rest is the text.
+#include "fuzz/FuzzCheck.h"
+
+#include "align/DivideText.h"
+#include "textio/CodePage932.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The character boundaries the divider walks: a lead byte followed by a byte of 0x40 or above
+// forms one character, any other byte stands alone.
+std::vector<bool> Boundaries(std::string_view s) {
+    std::vector<bool> at(s.size() + 1, false);
+    std::size_t p = 0;
+    while (p < s.size()) {
+        at[p] = true;
+        const bool pair = qm::IsCp932LeadByte(static_cast<unsigned char>(s[p])) &&
+                          p + 1 < s.size() && static_cast<unsigned char>(s[p + 1]) >= 0x40;
+        p += pair ? 2 : 1;
+    }
+    at[s.size()] = true;
+    return at;
+}
+
+std::size_t CountCrLf(std::string_view s) {
+    std::size_t n = 0;
+    for (std::size_t i = s.find("\r\n"); i != std::string_view::npos; i = s.find("\r\n", i + 2))
+        ++n;
+    return n;
+}
+
+std::string WithoutCrLf(std::string_view s) {
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t j = s.find("\r\n"); j != std::string_view::npos; j = s.find("\r\n", i)) {
+        out.append(s.substr(i, j - i));
+        i = j + 2;
+    }
+    out.append(s.substr(i));
+    return out;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const bool markers = data[0] & 1;
+    const int source = (data[0] >> 1) & 3;
+    std::size_t pos = 1;
+    qm::DelimiterList delims{};
+    if (source == 1) delims = qm::DefaultDelimitersA();
+    if (source == 2) delims = qm::DefaultDelimitersB();
+    if (source == 3) {
+        delims = qm::DefaultDelimitersA();
+        delims[9] = qm::DefaultDelimitersB()[0];
+    }
+    if (source == 0 && pos < size) {
+        const std::size_t count = data[pos++] % 11;
+        for (std::size_t i = 0; i < count && pos < size; ++i) {
+            const std::size_t len = data[pos++] % 4;
+            for (std::size_t k = 0; k < len && pos < size; ++k)
+                delims[i] += static_cast<char>(data[pos++]);
+        }
+    }
+    const std::string_view text = qmfuzz::AsView(data + pos, size - pos);
+    bool anyDelimiter = false;
+    for (const auto& d : delims) anyDelimiter = anyDelimiter || !d.empty();
+
+    const std::string work = markers ? qm::InsertMarkers(text) : std::string(text);
+    if (!markers) QM_CHECK(qm::InsertMarkers(text).size() >= text.size());
+    const std::vector<std::size_t> cuts = qm::DivisionCuts(work, delims);
+    if (!anyDelimiter) QM_CHECK(cuts.empty());
+
+    const std::vector<bool> boundary = Boundaries(work);
+    std::size_t prev = 0;
+    for (const std::size_t c : cuts) {
+        QM_CHECK(c > prev && c <= work.size()); // strictly increasing, within the text
+        QM_CHECK(boundary[c]);                  // never inside a double-byte character
+        QM_CHECK(!(c < work.size() && work[c - 1] == '\r' && work[c] == '\n'));
+        prev = c;
+    }
+
+    // DivideText appends one line per CR LF separated segment of each piece, so the lines
+    // hold the working text without its CR LF pairs.
+    std::size_t expectedLines = 0, start = 0;
+    std::string pieces;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const std::size_t end = i < cuts.size() ? cuts[i] : work.size();
+        const std::string_view piece = std::string_view(work).substr(start, end - start);
+        expectedLines += CountCrLf(piece) + 1;
+        pieces.append(piece);
+        start = end;
+    }
+    QM_CHECK(pieces == work);
+
+    qm::LineList lines;
+    qm::DivideText(text, lines, delims, markers);
+    QM_CHECK(lines.Count() == expectedLines);
+    std::string joined;
+    for (const auto& line : lines) joined += line;
+    QM_CHECK(joined == WithoutCrLf(work));
+    return 0;
+}

@@ -1,0 +1,70 @@
+// Reading arbitrary bytes as a text file: TNxFileUnit::DetectBytes and LoadBytes, then writing
+// the lines in every encoding.  A text of valid code page 932 lines written as UTF-16 must read
+// back unchanged.
+#include "fuzz/FuzzCheck.h"
+
+#include "textio/CodePage932.h"
+#include "textio/NxFileUnit.h"
+
+#include <string>
+
+namespace {
+
+bool IsValidCp932(std::string_view s) {
+    const std::u16string u = qm::Cp932ToUtf16(s);
+    if (u.find(u'\uFFFD') != std::u16string::npos || u.find(u'\0') != std::u16string::npos)
+        return false;
+    return qm::Utf16ToCp932(u) == s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = qmfuzz::AsView(data, size);
+
+    qm::TNxFileUnit detector;
+    const qm::KanjiCode kind = detector.DetectBytes(bytes);
+    QM_CHECK(kind != qm::KanjiCode::EucOrSjis);
+    QM_CHECK(detector.CodeKind == static_cast<int>(kind));
+    QM_CHECK(detector.ReturnKind >= qm::ReturnCrLf && detector.ReturnKind <= qm::ReturnLf);
+
+    bool refused = false;
+    qm::TNxFileUnit unit([&refused](std::string_view) { refused = true; });
+    qm::LineList lines{"untouched"};
+    const bool loaded = unit.LoadBytes(bytes, lines);
+    QM_CHECK(loaded == (kind != qm::KanjiCode::Binary));
+    QM_CHECK(refused == !loaded);
+    if (!loaded) {
+        QM_CHECK(lines == qm::LineList{"untouched"});
+        QM_CHECK(unit.CodeKind == static_cast<int>(qm::KanjiCode::Binary));
+        return 0;
+    }
+    const std::string text = lines.Text();
+    QM_CHECK(lines.TextSize() == text.size());
+    for (const auto& line : lines) QM_CHECK(line.find_first_of("\r\n") == std::string::npos);
+
+    // Every encoding and break kind writes without fault.
+    for (int code = 1; code <= 5; ++code) {
+        for (int ret = qm::ReturnCrLf; ret <= qm::ReturnLf; ++ret) {
+            qm::TNxFileUnit writer;
+            writer.Encode(static_cast<qm::CodeType>(code), lines, ret);
+            if (lines.Count() > 1) QM_CHECK(writer.ReturnKind == ret);
+        }
+    }
+
+    // UTF-16 keeps every character of code page 932.
+    if (IsValidCp932(text)) {
+        qm::TNxFileUnit writer;
+        const std::string utf16 = writer.Encode(qm::CodeType::Unicode, lines, qm::ReturnCrLf);
+        qm::TNxFileUnit reader;
+        qm::LineList back;
+        QM_CHECK(reader.LoadBytes(utf16, back));
+        QM_CHECK(reader.CodeKind == static_cast<int>(qm::KanjiCode::Unicode));
+        if (back.Text() != text) {
+            qmfuzz::PrintBytes("lines", text);
+            qmfuzz::PrintBytes("read back", back.Text());
+            QM_CHECK(back.Text() == text);
+        }
+    }
+    return 0;
+}
