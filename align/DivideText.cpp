@@ -26,7 +26,12 @@ inline std::size_t CharLength(std::string_view s, std::size_t p) noexcept {
 // that begin with it, so most positions cost one table look-up.
 class DelimiterMatcher {
 public:
+    static constexpr unsigned char kLeadByte = 1;
+    static constexpr unsigned char kStartsDelimiter = 2;
+
     explicit DelimiterMatcher(const DelimiterList& delimiters) {
+        for (unsigned b = 0; b < 256; ++b)
+            class_[b] = IsCp932LeadByte(static_cast<uchar>(b)) ? kLeadByte : 0;
         for (const auto& d : delimiters) {
             if (d.empty()) continue;
             bool seen = false;
@@ -34,6 +39,7 @@ public:
             if (seen) continue; // a repeated delimiter cannot change the earliest position
             list_[count_] = d;
             firstByte_[static_cast<uchar>(d[0])] |= static_cast<uint16_t>(1u << count_);
+            class_[static_cast<uchar>(d[0])] |= kStartsDelimiter;
             ++count_;
         }
     }
@@ -51,10 +57,14 @@ public:
 
     bool Empty() const noexcept { return count_ == 0; }
 
+    // kLeadByte and kStartsDelimiter of byte b; 0 for most bytes of a text.
+    unsigned char Class(unsigned char b) const noexcept { return class_[b]; }
+
 private:
     std::string list_[10];
     std::size_t count_ = 0;
     uint16_t firstByte_[256] = {};
+    unsigned char class_[256] = {};
 };
 
 // The end of the piece for an occurrence at p: two bytes on, moved to the end of the
@@ -69,6 +79,31 @@ std::size_t CutAfter(std::string_view s, std::size_t p) noexcept {
     return q + CharLength(s, q);
 }
 
+constexpr std::string_view kMarkerTail = ")==============";
+
+std::size_t DecimalDigits(std::size_t k) noexcept {
+    std::size_t d = 1;
+    while (k >= 10) {
+        k /= 10;
+        ++d;
+    }
+    return d;
+}
+
+std::size_t MarkerLength(std::size_t k) noexcept {
+    return 6 + DecimalDigits(k) + kMarkerTail.size();
+}
+
+// Writes marker line k into buf, whose first six bytes already hold "= Par("; returns its
+// length.  buf has room for the longest number.
+std::size_t WriteMarker(char* buf, std::size_t k) noexcept {
+    const std::size_t digits = DecimalDigits(k);
+    for (std::size_t i = digits; i > 0; --i, k /= 10)
+        buf[6 + i - 1] = static_cast<char>('0' + k % 10);
+    std::memcpy(buf + 6 + digits, kMarkerTail.data(), kMarkerTail.size());
+    return 6 + digits + kMarkerTail.size();
+}
+
 } // namespace
 
 DelimiterList DefaultDelimitersA() {
@@ -80,23 +115,35 @@ DelimiterList DefaultDelimitersB() {
 }
 
 std::string MarkerLine(std::size_t k) {
-    return "= Par(" + std::to_string(k) + ")==============";
+    char marker[48] = "= Par(";
+    return std::string(marker, WriteMarker(marker, k));
 }
 
 std::string InsertMarkers(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 16 + 64);
-    std::size_t k = 0, i = 0;
-    for (;;) {
-        const std::size_t j = text.find("\r\n", i);
-        if (j == std::string_view::npos) break;
-        out.append(text.substr(i, j - i));
-        out.append("\r\n");
-        out.append(MarkerLine(++k));
-        out.append("\r\n");
-        i = j + 2;
+    // Size the result exactly first: a growing buffer would copy a book-length text again.
+    std::vector<std::size_t> breaks;
+    for (std::size_t i = text.find("\r\n"); i != std::string_view::npos;
+         i = text.find("\r\n", i + 2))
+        breaks.push_back(i);
+    std::size_t size = text.size();
+    for (std::size_t k = 1; k <= breaks.size(); ++k) size += MarkerLength(k) + 2;
+
+    std::string out(size, '\0');
+    char* o = out.data();
+    std::size_t from = 0;
+    char marker[48] = "= Par(";
+    for (std::size_t k = 1; k <= breaks.size(); ++k) {
+        const std::size_t to = breaks[k - 1] + 2; // the source line with its CR LF
+        std::memcpy(o, text.data() + from, to - from);
+        o += to - from;
+        const std::size_t n = WriteMarker(marker, k);
+        std::memcpy(o, marker, n);
+        o += n;
+        *o++ = '\r';
+        *o++ = '\n';
+        from = to;
     }
-    out.append(text.substr(i));
+    std::memcpy(o, text.data() + from, text.size() - from);
     return out;
 }
 
@@ -111,16 +158,29 @@ std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList
     std::vector<std::size_t> cuts;
     const DelimiterMatcher matcher(delimiters);
     if (matcher.Empty()) return cuts;
+    cuts.reserve(work.size() / 64);
+    const auto* const s = reinterpret_cast<const unsigned char*>(work.data());
     const std::size_t n = work.size();
     std::size_t p = 0;
     // One pass over the character boundaries: the first boundary at which any delimiter
     // matches is the earliest occurrence in the rest of the text.
     while (p < n) {
-        if (matcher.MatchesAt(work, p)) {
+        const unsigned char cls = matcher.Class(s[p]);
+        if (cls == 0) { // a single-byte character that starts no delimiter
+            ++p;
+            // Runs of such characters (English text) are skipped eight at a time.
+            while (p + 8 <= n &&
+                   (matcher.Class(s[p]) | matcher.Class(s[p + 1]) | matcher.Class(s[p + 2]) |
+                    matcher.Class(s[p + 3]) | matcher.Class(s[p + 4]) | matcher.Class(s[p + 5]) |
+                    matcher.Class(s[p + 6]) | matcher.Class(s[p + 7])) == 0)
+                p += 8;
+            continue;
+        }
+        if ((cls & DelimiterMatcher::kStartsDelimiter) && matcher.MatchesAt(work, p)) {
             p = CutAfter(work, p);
             cuts.push_back(p);
         } else {
-            p += CharLength(work, p);
+            p += ((cls & DelimiterMatcher::kLeadByte) && p + 1 < n && s[p + 1] >= 0x40) ? 2 : 1;
         }
     }
     return cuts;
@@ -132,6 +192,12 @@ void DivideText(std::string_view text, LineList& lines, const DelimiterList& del
     if (markers) withMarkers = InsertMarkers(text);
     const std::string_view work = markers ? std::string_view(withMarkers) : text;
     const std::vector<std::size_t> cuts = DivisionCuts(work, delimiters);
+    // Every piece gives one line, and every CR LF inside a piece one more.
+    std::size_t breaks = 0;
+    for (std::size_t i = work.find("\r\n"); i != std::string_view::npos;
+         i = work.find("\r\n", i + 2))
+        ++breaks;
+    lines.Reserve(lines.Count() + cuts.size() + 1 + breaks);
     std::size_t start = 0;
     for (const std::size_t cut : cuts) {
         lines.Add(work.substr(start, cut - start));
