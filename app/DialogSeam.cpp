@@ -1,0 +1,51 @@
+// DialogSeam: the modal dialogs of the window behind one interface, so tests can answer them.
+#include "DialogSeam.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace qm::gui {
+
+std::optional<QFont> QtDialogs::ChooseFixedFont(QWidget* parent, const QFont& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::MonospacedFonts);
+    if (!ok) return std::nullopt;
+    return font;
+}
+
+void QtDialogs::ShowError(QWidget* parent, const QString& text) {
+    QMessageBox::critical(parent, QApplication::applicationName(), text);
+}
+
+QString QtDialogs::OpenFileName(QWidget* parent, const QString& filter) {
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
+}
+
+QString QtDialogs::SaveFileName(QWidget* parent, const QString& suggested, const QString& filter) {
+    return QFileDialog::getSaveFileName(parent, QString(), suggested, filter);
+}
+
+std::optional<QFont> ScriptedDialogs::ChooseFixedFont(QWidget*, const QFont& initial) {
+    fontStarts.push_back(initial);
+    if (fonts.empty()) return std::nullopt;
+    auto answer = fonts.front();
+    fonts.pop_front();
+    return answer;
+}
+
+void ScriptedDialogs::ShowError(QWidget*, const QString& text) { errors.push_back(text); }
+
+QString ScriptedDialogs::OpenFileName(QWidget*, const QString&) {
+    if (fileNames.empty()) return QString();
+    QString name = fileNames.front();
+    fileNames.pop_front();
+    return name;
+}
+
+QString ScriptedDialogs::SaveFileName(QWidget* parent, const QString&, const QString& filter) {
+    return OpenFileName(parent, filter);
+}
+
+} // namespace qm::gui

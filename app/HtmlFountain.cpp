@@ -1,0 +1,180 @@
+// HtmlFountain: the colouring of the sentence panes and the result pane, drawn lazily.
+#include "HtmlFountain.h"
+
+#include <QTextBlockUserData>
+
+namespace qm::gui {
+
+namespace {
+
+// Marks a block whose colouring is complete.
+class Coloured : public QTextBlockUserData {};
+
+const QStringView kOpen = u"<!--";
+const QStringView kClose = u"-->";
+
+// The comment ranges of a line as [start, end) pairs, and the end state.
+int CommentRanges(QStringView line, int state, std::vector<std::pair<int, int>>* out) {
+    qsizetype pos = 0;
+    while (pos <= line.size()) {
+        if (state == kFountainInComment) {
+            const qsizetype close = line.indexOf(kClose, pos);
+            const qsizetype end = close < 0 ? line.size() : close + kClose.size();
+            if (out && end > pos) out->emplace_back(int(pos), int(end));
+            if (close < 0) return kFountainInComment;
+            pos = end;
+            state = kFountainNormal;
+        } else {
+            const qsizetype open = line.indexOf(kOpen, pos);
+            if (open < 0) return kFountainNormal;
+            const qsizetype close = line.indexOf(kClose, open + kOpen.size());
+            const qsizetype end = close < 0 ? line.size() : close + kClose.size();
+            if (out) out->emplace_back(int(open), int(end));
+            if (close < 0) return kFountainInComment;
+            pos = end;
+        }
+    }
+    return state;
+}
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'; }
+
+bool IsLinkChar(QChar c) {
+    if (c.unicode() > 0x7E || c.unicode() <= 0x20) return false;
+    return c != u'"' && c != u'<' && c != u'>' && c != u'\'';
+}
+
+// Length of a URL starting at i, or 0.
+int UrlLength(QStringView s, int i) {
+    static const QStringView schemes[] = {u"http://", u"https://", u"ftp://", u"mailto:", u"www."};
+    for (QStringView scheme : schemes) {
+        if (s.mid(i).startsWith(scheme, Qt::CaseInsensitive)) {
+            int j = i + int(scheme.size());
+            while (j < s.size() && IsLinkChar(s[j])) ++j;
+            if (j > i + scheme.size()) return j - i;
+        }
+    }
+    return 0;
+}
+
+// The mail address around the "@" at index at, as [start, end), or an empty range.
+std::pair<int, int> MailAround(QStringView s, int at, int from) {
+    int b = at;
+    while (b > from && IsWordChar(s[b - 1]) && s[b - 1].unicode() < 0x80) --b;
+    int e = at + 1;
+    bool dot = false;
+    while (e < s.size() && IsWordChar(s[e]) && s[e].unicode() < 0x80) {
+        dot = dot || s[e] == u'.';
+        ++e;
+    }
+    while (e > at + 1 && s[e - 1] == u'.') --e;
+    if (b == at || e == at + 1 || !dot) return {0, 0};
+    return {b, e};
+}
+
+// Scans the text between comments: tags, entities, strings, links and the reserved "=".
+void ScanPlain(QStringView s, int from, int to, std::vector<FountainSpan>& spans) {
+    int i = from;
+    while (i < to) {
+        const QChar c = s[i];
+        if (c == u'<' && i + 1 < to && (s[i + 1].isLetter() || s[i + 1] == u'/' || s[i + 1] == u'!' || s[i + 1] == u'?')) {
+            int j = i + 1;
+            while (j < to && s[j] != u'>') ++j;
+            if (j < to) ++j;
+            spans.push_back({i, j - i, FountainKind::Tag});
+            i = j;
+        } else if (c == u'&') {
+            int j = i + 1;
+            while (j < to && j - i < 12 && (s[j].isLetterOrNumber() || s[j] == u'#')) ++j;
+            if (j < to && s[j] == u';' && j > i + 1) {
+                spans.push_back({i, j + 1 - i, FountainKind::Tag});
+                i = j + 1;
+            } else {
+                ++i;
+            }
+        } else if (c == u'"') {
+            int j = i + 1;
+            while (j < to && s[j] != u'"') ++j;
+            if (j < to) ++j;
+            spans.push_back({i, j - i, FountainKind::String});
+            i = j;
+        } else if (c == u'=') {
+            spans.push_back({i, 1, FountainKind::Reserved});
+            ++i;
+        } else if (const int n = (c.isLetter() && (i == from || !IsWordChar(s[i - 1]))) ? UrlLength(s.mid(0, to), i) : 0) {
+            spans.push_back({i, n, FountainKind::Link});
+            i += n;
+        } else if (c == u'@') {
+            const auto [b, e] = MailAround(s.mid(0, to), i, from);
+            if (e > b) {
+                // The local part was scanned as plain text before; it joins the address.
+                while (!spans.empty() && spans.back().start >= b) spans.pop_back();
+                spans.push_back({b, e - b, FountainKind::Link});
+                i = e;
+            } else {
+                ++i;
+            }
+        } else {
+            ++i;
+        }
+    }
+}
+
+QTextCharFormat FormatOf(FountainKind kind) {
+    QTextCharFormat f;
+    switch (kind) {
+    case FountainKind::Reserved:
+        f.setForeground(Qt::blue);
+        f.setBackground(Qt::yellow);
+        f.setFontWeight(QFont::Bold);
+        break;
+    case FountainKind::Comment: f.setForeground(Qt::gray); break;
+    case FountainKind::Tag: f.setForeground(QColor(0, 0, 128)); break;
+    case FountainKind::String: f.setForeground(QColor(128, 0, 0)); break;
+    case FountainKind::Link: f.setForeground(Qt::blue); break;
+    }
+    return f;
+}
+
+} // namespace
+
+int FountainEndState(QStringView line, int state) { return CommentRanges(line, state, nullptr); }
+
+int ScanFountainLine(QStringView line, int state, std::vector<FountainSpan>& spans) {
+    spans.clear();
+    std::vector<std::pair<int, int>> comments;
+    const int end = CommentRanges(line, state, &comments);
+    int pos = 0;
+    for (const auto& [b, e] : comments) {
+        ScanPlain(line, pos, b, spans);
+        spans.push_back({b, e - b, FountainKind::Comment});
+        pos = e;
+    }
+    ScanPlain(line, pos, int(line.size()), spans);
+    return end;
+}
+
+HtmlFountain::HtmlFountain(QTextDocument* document) : QSyntaxHighlighter(document) {}
+
+void HtmlFountain::HighlightIfPending(const QTextBlock& block) {
+    if (!block.isValid() || block.userData()) return;
+    full_ = true;
+    rehighlightBlock(block);
+    full_ = false;
+}
+
+void HtmlFountain::highlightBlock(const QString& text) {
+    const int state = previousBlockState() < 0 ? kFountainNormal : previousBlockState();
+    if (!full_) {
+        // Light pass: carry the comment state, leave the colouring to the next paint.
+        setCurrentBlockState(FountainEndState(text, state));
+        if (currentBlockUserData()) setCurrentBlockUserData(nullptr);
+        return;
+    }
+    std::vector<FountainSpan> spans;
+    setCurrentBlockState(ScanFountainLine(text, state, spans));
+    for (const FountainSpan& s : spans) setFormat(s.start, s.length, FormatOf(s.kind));
+    setCurrentBlockUserData(new Coloured);
+}
+
+} // namespace qm::gui

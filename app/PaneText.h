@@ -1,0 +1,27 @@
+// PaneText: conversions between the panes' QString text and the core's code page 932 bytes.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <string>
+#include <string_view>
+
+namespace qm::gui {
+
+std::string ToCp932(QStringView text);
+QString FromCp932(std::string_view bytes);
+
+// The caret column in cells of the line prefix before the caret.
+int CellColumn(QStringView linePrefix);
+// The index into line of the character at which `cell` cells are reached (its end when the
+// line is shorter); a cell inside a double-byte character or a tab resolves to that character.
+int IndexOfCell(QStringView line, int cell);
+
+// The caret read-out "[col:row]" of a 0-based column and row.
+QString CaretReadOut(int col, int row);
+
+// Text with LF breaks as the core's CR LF text, and back.
+QString LfToCrLf(const QString& text);
+QString CrLfToLf(const QString& text);
+
+} // namespace qm::gui

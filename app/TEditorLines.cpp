@@ -1,0 +1,63 @@
+// TEditorLines: a pane's text seen as a line list (logical lines, CR LF text form).
+#include "TEditorLines.h"
+
+#include "PaneText.h"
+#include "TEditor.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace qm::gui {
+
+void TEditorLines::Clear() { pane_.SetWholeText(QString()); }
+
+int TEditorLines::Count() const {
+    const QTextDocument* doc = pane_.document();
+    const QTextBlock last = doc->lastBlock();
+    return doc->blockCount() - (last.length() <= 1 ? 1 : 0);
+}
+
+bool TEditorLines::LastLineOpen() const { return Count() > 0 && pane_.document()->lastBlock().length() > 1; }
+
+QString TEditorLines::Strings(int i) const {
+    if (i < 0 || i >= Count()) return QString();
+    return pane_.document()->findBlockByNumber(i).text();
+}
+
+void TEditorLines::Delete(int i) {
+    if (i < 0 || i >= Count()) return;
+    QTextDocument* doc = pane_.document();
+    const QTextBlock block = doc->findBlockByNumber(i);
+    QTextCursor c(doc);
+    if (block.next().isValid()) {
+        c.setPosition(block.position());
+        c.setPosition(block.next().position(), QTextCursor::KeepAnchor);
+    } else if (block.previous().isValid()) {
+        // The open last line: its break goes with it and the line before becomes open.
+        c.setPosition(block.previous().position() + block.previous().length() - 1);
+        c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+    } else {
+        c.select(QTextCursor::Document);
+    }
+    c.removeSelectedText();
+}
+
+void TEditorLines::Add(const QString& s) {
+    QString add = s;
+    add.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextDocument* doc = pane_.document();
+    QTextCursor c(doc);
+    c.movePosition(QTextCursor::End);
+    if (LastLineOpen()) {
+        c.insertText(QStringLiteral("\n") + add);
+    } else {
+        c.insertText(add + QStringLiteral("\n"));
+    }
+}
+
+QString TEditorLines::Text() const { return LfToCrLf(pane_.WholeText()); }
+
+void TEditorLines::SetText(const QString& text) { pane_.SetWholeText(CrLfToLf(text)); }
+
+} // namespace qm::gui

@@ -1,0 +1,165 @@
+// TQuillmesh: the main window with its two pages, five panes and every command.
+#pragma once
+
+#include "Actions.h"
+#include "align/DivideText.h"
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWheelEvent;
+
+namespace qm {
+class LineList;
+class TNxFileUnit;
+} // namespace qm
+
+namespace qm::gui {
+
+class DialogSeam;
+class PaneRow;
+class TEditor;
+
+class TQuillmesh : public QMainWindow {
+    Q_OBJECT
+public:
+    // dialogs answers the modal questions (font, errors, files); nullptr uses Qt's dialogs.
+    explicit TQuillmesh(DialogSeam* dialogs = nullptr, QWidget* parent = nullptr);
+    ~TQuillmesh() override;
+
+    // Unit-level state.
+    int ActivePane() const { return activePane_; }
+    int CodeType() const { return codeType_; }
+    int ReturnType() const { return returnType_; }
+    QString SaveFileName() const { return saveFileName_; }
+    int NormalTop() const { return normalTop_; }
+    int NormalLeft() const { return normalLeft_; }
+    int NormalHeight() const { return normalHeight_; }
+    int NormalWidth() const { return normalWidth_; }
+
+    // The pane of an ActivePane number (1 Editor3, 2 Editor4, 3 Editor1, 4 Editor2, 5 Editor5).
+    TEditor* PaneOf(int activePane) const;
+    TEditor* Editor(int n) const { return editors_[n]; } // Editor1 .. Editor5
+
+    // Handlers, named after control and event.
+    void FormCreate();
+    void FormClose();
+    void PageControl1Change(int index);
+    void OpenAnalyzeExecute();
+    void OpenCombineExecute();
+    void PageControl1Resize(int pageControlWidth);
+    void KeepNormalBounds();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn7Click();
+    void AppExitExecute();
+    void ExeDivideExecute();
+    void ExeRecycleExecute();
+    void SaveAsExecute();
+    void EditorEnter(int activePane);
+
+    void ButtonDivideClick();
+    void DivideText(std::string_view text, qm::LineList& lines, const qm::DelimiterList& delimiters);
+    bool EditorKeyDown(TEditor& pane, QKeyEvent& key);
+    void GoLeftClick();
+    void GoRightClick();
+    void MoveToNext1Click();
+    void Cut1Click();
+    void Copy1Click();
+    void Paste1Click();
+    void Undo1Click();
+    void SelectAll1Click();
+    void Deleteblankparagraphs1Click();
+    void MnuDelBlanksExecute();
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+
+    void Editor1CaretMoved();
+    void Editor2CaretMoved();
+    void Editor5CaretMoved();
+    bool Editor1MouseWheel(TEditor& pane, QWheelEvent& wheel);
+
+    void RGFormatClick(int index);
+    void RecycleButtonClick();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void FileOpenExecute();
+
+    // The ten delimiter boxes of a side (0 = A, 1 = B), in list order.
+    qm::DelimiterList Delimiters(int side) const;
+    QLineEdit* DelimiterBox(int n) const { return edits_[n]; } // Edit1 .. Edit20
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void BuildAnalyzePage(QWidget* page);
+    QWidget* BuildCaptionStrip();
+    QWidget* BuildBottomStrip();
+    void BuildCombinePage(QWidget* page);
+    QWidget* BuildFormatPanels();
+    TEditor* NewPane(int number, QFrame* panel);
+    void SetUpPanes();
+    void ConnectCommands();
+    void ApplyPageEnabling(bool analyze);
+    void ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence, int side);
+    void SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut);
+    void FocusPane(TEditor* pane);
+    void PasteInto(TEditor* pane);
+    // Runs f; a failure is shown in the error box and the window waits for the next command.
+    void Guarded(const std::function<void()>& f);
+
+    std::unique_ptr<DialogSeam> ownDialogs_;
+    DialogSeam* dialogs_;
+    std::unique_ptr<qm::TNxFileUnit> fileUnit_;
+    CommandTable commands_;
+
+    int activePane_ = 0;
+    QString saveFileName_;
+    int codeType_ = 3;
+    int returnType_ = 1;
+    int normalTop_ = 0, normalLeft_ = 0, normalHeight_ = 0, normalWidth_ = 0;
+
+    QTabWidget* pageControl_ = nullptr;
+    std::array<TEditor*, 6> editors_{};   // [1..5]
+    std::array<QFrame*, 14> panels_{};    // Panel4 .. Panel7, Panel11 .. Panel13
+    std::array<QLineEdit*, 21> edits_{};  // [1..20]
+    PaneRow* upperRow_ = nullptr;
+    PaneRow* lowerRow_ = nullptr;
+    QWidget* captionStrip_ = nullptr;
+    QWidget* readOutStrip_ = nullptr;
+    QToolButton* speedButton1_ = nullptr;
+    QToolButton* speedButton2_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLabel* label4_ = nullptr;
+    QLabel* label15_ = nullptr;
+    QLabel* label16_ = nullptr;
+    QLabel* label17_ = nullptr;
+    QPushButton* buttonDivide_ = nullptr;
+    QPushButton* recycleButton_ = nullptr;
+    QPushButton* goLeft_ = nullptr;
+    QPushButton* goRight_ = nullptr;
+    QCheckBox* cbSync_ = nullptr;
+    QCheckBox* cbGoTop_ = nullptr;
+    QCheckBox* cbPara_ = nullptr;
+    QButtonGroup* rgFormat_ = nullptr;
+    QButtonGroup* rgOrder_ = nullptr;
+};
+
+} // namespace qm::gui

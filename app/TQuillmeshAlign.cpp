@@ -1,0 +1,202 @@
+// TQuillmesh: DIVIDING, the alignment commands, synchronisation, read-outs and the wheel.
+#include "TQuillmesh.h"
+
+#include "PaneText.h"
+#include "TEditor.h"
+#include "textio/LineList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace qm::gui {
+
+namespace {
+
+// Box numbers of side A's and side B's delimiter lists, in list order.
+constexpr int kBoxesA[10] = {1, 2, 3, 4, 5, 11, 12, 13, 14, 15};
+constexpr int kBoxesB[10] = {6, 7, 8, 9, 10, 16, 17, 18, 19, 20};
+
+// The whole text of a pane as the core's CR LF separated code page 932 bytes.
+std::string PaneBytes(const TEditor& pane) { return ToCp932(LfToCrLf(pane.WholeText())); }
+
+// A line list's text as a pane's LF separated text.
+QString PaneTextOf(const qm::LineList& lines) {
+    QString text = FromCp932(lines.Text());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// Text without its empty lines; a closed last line stays closed.  Returns false when there
+// is no empty line to remove.
+bool WithoutEmptyLines(const QString& text, QString& out) {
+    const bool closed = text.endsWith(QLatin1Char('\n'));
+    const qsizetype end = closed ? text.size() - 1 : text.size();
+    if (text.isEmpty()) return false;
+    out.clear();
+    out.reserve(end + 1);
+    bool removed = false;
+    qsizetype start = 0;
+    while (start <= end) {
+        qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
+        if (nl < 0 || nl > end) nl = end;
+        if (nl == start) {
+            removed = true;
+        } else {
+            out.append(QStringView(text).mid(start, nl - start));
+            out.append(QLatin1Char('\n'));
+        }
+        start = nl + 1;
+    }
+    if (!removed) return false;
+    if (!closed && !out.isEmpty()) out.chop(1);
+    return true;
+}
+
+} // namespace
+
+qm::DelimiterList TQuillmesh::Delimiters(int side) const {
+    qm::DelimiterList list;
+    const int* boxes = side == 0 ? kBoxesA : kBoxesB;
+    for (int i = 0; i < 10; ++i) list[std::size_t(i)] = ToCp932(edits_[boxes[i]]->text());
+    return list;
+}
+
+void TQuillmesh::DivideText(std::string_view text, qm::LineList& lines, const qm::DelimiterList& delimiters) {
+    qm::DivideText(text, lines, delimiters, cbPara_->isChecked());
+}
+
+void TQuillmesh::ButtonDivideClick() {
+    struct Reenable {
+        QPushButton* button;
+        ~Reenable() { button->setEnabled(true); }
+    } reenable{buttonDivide_};
+    buttonDivide_->setEnabled(false);
+    Guarded([this] {
+        editors_[1]->Lines().Clear();
+        editors_[2]->Lines().Clear();
+        // Each side is divided as a whole and its pane filled in one step.
+        for (int side = 0; side < 2; ++side) {
+            qm::LineList lines;
+            DivideText(PaneBytes(*editors_[3 + side]), lines, Delimiters(side));
+            editors_[1 + side]->SetWholeText(PaneTextOf(lines));
+        }
+    });
+}
+
+bool TQuillmesh::EditorKeyDown(TEditor& pane, QKeyEvent& key) {
+    const int k = key.key();
+    const bool arrow = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+    if (arrow && (key.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+        // Alt+arrow: the pane beside or above/below in the grid of the four Analyze panes.
+        TEditor* target = nullptr;
+        TEditor *e1 = editors_[1], *e2 = editors_[2], *e3 = editors_[3], *e4 = editors_[4];
+        if (&pane == e3) target = k == Qt::Key_Right ? e4 : (k == Qt::Key_Down ? e1 : nullptr);
+        else if (&pane == e4) target = k == Qt::Key_Left ? e3 : (k == Qt::Key_Down ? e2 : nullptr);
+        else if (&pane == e1) target = k == Qt::Key_Right ? e2 : (k == Qt::Key_Up ? e3 : nullptr);
+        else if (&pane == e2) target = k == Qt::Key_Left ? e1 : (k == Qt::Key_Up ? e4 : nullptr);
+        if (target) {
+            FocusPane(target);
+            return true;
+        }
+    }
+    // Move to top: Up and Down in a sentence pane start from the beginning of the line.
+    const bool sentencePane = &pane == editors_[1] || &pane == editors_[2];
+    if (sentencePane && cbGoTop_->isChecked() && (k == Qt::Key_Up || k == Qt::Key_Down)) pane.SetCol(0);
+    return false;
+}
+
+void TQuillmesh::FocusPane(TEditor* pane) {
+    if (pane) pane->setFocus(Qt::OtherFocusReason);
+}
+
+void TQuillmesh::GoLeftClick() {
+    if (activePane_ == 2) FocusPane(editors_[3]);
+    else if (activePane_ == 4) FocusPane(editors_[1]);
+}
+
+void TQuillmesh::GoRightClick() {
+    if (activePane_ == 1) FocusPane(editors_[4]);
+    else if (activePane_ == 3) FocusPane(editors_[2]);
+}
+
+void TQuillmesh::MoveToNext1Click() {
+    switch (activePane_) {
+    case 1: FocusPane(editors_[4]); break;
+    case 2: FocusPane(editors_[3]); break;
+    case 3: FocusPane(editors_[2]); break;
+    case 4: FocusPane(editors_[1]); break;
+    case 5: OpenAnalyzeExecute(); break;
+    default: break;
+    }
+}
+
+void TQuillmesh::Cut1Click() {
+    if (TEditor* pane = PaneOf(activePane_)) pane->cut();
+}
+
+void TQuillmesh::Copy1Click() {
+    if (TEditor* pane = PaneOf(activePane_)) pane->copy();
+}
+
+void TQuillmesh::Paste1Click() {
+    if (TEditor* pane = PaneOf(activePane_)) pane->paste();
+}
+
+void TQuillmesh::Undo1Click() {
+    if (TEditor* pane = PaneOf(activePane_)) pane->undo();
+}
+
+void TQuillmesh::SelectAll1Click() {
+    if (TEditor* pane = PaneOf(activePane_)) pane->selectAll();
+}
+
+void TQuillmesh::Deleteblankparagraphs1Click() {
+    // With no active pane yet (and for sentence pane A itself) the command works on Editor1.
+    TEditor* pane = activePane_ == 0 ? editors_[1] : PaneOf(activePane_);
+    QString kept;
+    if (WithoutEmptyLines(pane->WholeText(), kept)) pane->SetWholeText(kept, true);
+}
+
+void TQuillmesh::MnuDelBlanksExecute() { Deleteblankparagraphs1Click(); }
+
+void TQuillmesh::PasteInto(TEditor* pane) {
+    const QString text = QApplication::clipboard()->text();
+    pane->SetWholeText(CrLfToLf(text));
+}
+
+void TQuillmesh::SpeedButton1Click() { PasteInto(editors_[3]); }
+void TQuillmesh::SpeedButton2Click() { PasteInto(editors_[4]); }
+
+void TQuillmesh::SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut) {
+    readOut->setText(CaretReadOut(leader.Col(), leader.Row()));
+    if (!cbSync_->isChecked()) return;
+    follower.SetRow(leader.Row());
+    follower.BringCaretIntoView();
+}
+
+void TQuillmesh::Editor1CaretMoved() { SyncFrom(*editors_[1], *editors_[2], label15_); }
+void TQuillmesh::Editor2CaretMoved() { SyncFrom(*editors_[2], *editors_[1], label16_); }
+
+void TQuillmesh::Editor5CaretMoved() {
+    label17_->setText(CaretReadOut(editors_[5]->Col(), editors_[5]->Row()));
+}
+
+bool TQuillmesh::Editor1MouseWheel(TEditor&, QWheelEvent& wheel) {
+    // The pane with the keyboard focus scrolls, whichever pane the pointer is over.
+    auto* focused = qobject_cast<TEditor*>(QApplication::focusWidget());
+    for (int n = 1; n <= 5; ++n) {
+        if (editors_[n] == focused) {
+            focused->ScrollOneLine(wheel.angleDelta().y() > 0);
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace qm::gui

@@ -1,0 +1,294 @@
+// TQuillmesh: building the controls of the Analyze and Combine pages.
+#include "TQuillmesh.h"
+
+#include "PaneFont.h"
+#include "PaneGeometry.h"
+#include "PaneRow.h"
+#include "PaneText.h"
+#include "TEditor.h"
+#include "synth/TmxWriter.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qm::gui {
+
+namespace {
+
+// Offsets that put the pane panels where the resize rule says: Panel4 starts at kRowLeft and
+// the handle between the panels is kHandle wide, so the right panel starts at half + 2.
+constexpr int kRowLeft = 8;
+constexpr int kHandle = 6;
+constexpr int kUpperRowHeight = 152;
+constexpr int kStripHeight = 24;
+
+template <class W> W* Named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+}
+
+QLabel* BoldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    QFont f = label->font();
+    f.setBold(true);
+    label->setFont(f);
+    return label;
+}
+
+QPushButton* Button(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
+    auto* button = Named(new QPushButton(caption, parent), name);
+    if (!hint.isEmpty()) button->setToolTip(hint);
+    return button;
+}
+
+QGroupBox* RadioGroup(const QString& name, const QString& title, const QStringList& items, QButtonGroup*& group,
+                      QWidget* parent) {
+    auto* box = Named(new QGroupBox(title, parent), name);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(6, 2, 6, 2);
+    layout->setSpacing(0);
+    group = new QButtonGroup(box);
+    group->setObjectName(name + QStringLiteral("Group"));
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = Named(new QRadioButton(items[i], box), name + QString::number(i));
+        group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    group->button(0)->setChecked(true);
+    return box;
+}
+
+} // namespace
+
+TEditor* TQuillmesh::NewPane(int number, QFrame* panel) {
+    auto* pane = Named(new TEditor(panel), QStringLiteral("Editor%1").arg(number));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pane);
+    editors_[number] = pane;
+    return pane;
+}
+
+void TQuillmesh::BuildAnalyzePage(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 2);
+    layout->setSpacing(0);
+    layout->addWidget(BuildCaptionStrip());
+
+    auto* rows = Named(new QSplitter(Qt::Vertical, page), QStringLiteral("Splitter3"));
+    rows->setHandleWidth(3);
+    upperRow_ = Named(new PaneRow(rows), QStringLiteral("UpperRow"));
+    lowerRow_ = Named(new PaneRow(rows), QStringLiteral("LowerRow"));
+    const int numbers[4] = {3, 4, 1, 2};
+    for (int i = 0; i < 4; ++i) {
+        PaneRow* row = i < 2 ? upperRow_ : lowerRow_;
+        auto* panel = Named(new QFrame(row), QStringLiteral("Panel%1").arg(4 + i));
+        panels_[4 + i] = panel;
+        NewPane(numbers[i], panel);
+        row->addWidget(panel);
+        row->setStretchFactor(i % 2, i % 2);
+    }
+    for (PaneRow* row : {upperRow_, lowerRow_}) {
+        row->setHandleWidth(kHandle);
+        row->setChildrenCollapsible(false);
+    }
+    rows->setStretchFactor(0, 0);
+    rows->setStretchFactor(1, 1);
+    rows->setSizes({kUpperRowHeight, 300});
+    rows->setChildrenCollapsible(false);
+
+    auto* block = new QHBoxLayout;
+    block->setContentsMargins(kRowLeft, 0, 4, 0);
+    block->addWidget(rows);
+    layout->addLayout(block, 1);
+    layout->addWidget(BuildBottomStrip());
+}
+
+QWidget* TQuillmesh::BuildCaptionStrip() {
+    captionStrip_ = Named(new QWidget, QStringLiteral("CaptionStrip"));
+    captionStrip_->setFixedHeight(kStripHeight);
+    auto makeSide = [&](int n, const QString& caption, QToolButton*& button, QLabel*& label) {
+        button = Named(new QToolButton(captionStrip_), QStringLiteral("SpeedButton%1").arg(n));
+        button->setToolTip(QStringLiteral("PasteFromClipBoard"));
+        button->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+        button->setIconSize(QSize(16, 16));
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(0, 1, 22, 22);
+        label = Named(new QLabel(caption, captionStrip_), QStringLiteral("Label%1").arg(n + 2));
+        QFont f = label->font();
+        f.setPixelSize(20);
+        label->setFont(f);
+        label->adjustSize();
+        label->move(0, (kStripHeight - label->height()) / 2);
+    };
+    makeSide(1, QStringLiteral("Source A (Original, etc)"), speedButton1_, label3_);
+    makeSide(2, QStringLiteral("Source B (Translated text,etc)"), speedButton2_, label4_);
+    speedButton1_->move(kRowLeft, 1);
+    label3_->move(kRowLeft + 28, label3_->y());
+    return captionStrip_;
+}
+
+QWidget* TQuillmesh::BuildBottomStrip() {
+    auto* strip = Named(new QWidget, QStringLiteral("BottomStrip"));
+    auto* outer = new QVBoxLayout(strip);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    readOutStrip_ = Named(new QWidget(strip), QStringLiteral("ReadOutStrip"));
+    readOutStrip_->setFixedHeight(16);
+    label15_ = Named(new QLabel(QStringLiteral("[1:1]"), readOutStrip_), QStringLiteral("Label15"));
+    label16_ = Named(new QLabel(QStringLiteral("[1:1]"), readOutStrip_), QStringLiteral("Label16"));
+    for (QLabel* l : {label15_, label16_}) l->setFixedSize(120, 16);
+    label15_->move(kRowLeft, 0);
+    outer->addWidget(readOutStrip_);
+
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(kRowLeft, 0, 4, 0);
+    grid->setHorizontalSpacing(3);
+    grid->setVerticalSpacing(2);
+    const QFont paneFont = DefaultPaneFont();
+    auto addBoxes = [&](int column, const int (&numbers)[10]) {
+        grid->addWidget(new QLabel(QStringLiteral("Delimiter:"), strip), 0, column, 2, 1);
+        for (int i = 0; i < 10; ++i) {
+            auto* box = Named(new QLineEdit(strip), QStringLiteral("Edit%1").arg(numbers[i]));
+            box->setFixedWidth(28);
+            box->setFont(paneFont);
+            edits_[numbers[i]] = box;
+            grid->addWidget(box, i / 5, column + 1 + i % 5);
+        }
+    };
+    addBoxes(0, {1, 2, 3, 4, 5, 11, 12, 13, 14, 15});
+
+    buttonDivide_ = Button(QStringLiteral("ButtonDivide"), QStringLiteral("&DIVIDING"),
+                           QStringLiteral("Start Dividing Documents"), strip);
+    buttonDivide_->setMinimumHeight(40);
+    grid->addWidget(buttonDivide_, 0, 6, 2, 1);
+
+    auto* checks = new QVBoxLayout;
+    checks->setSpacing(0);
+    cbSync_ = Named(new QCheckBox(QStringLiteral("Synclonize"), strip), QStringLiteral("CBSync"));
+    cbGoTop_ = Named(new QCheckBox(QStringLiteral("Move to top"), strip), QStringLiteral("CBGOTop"));
+    cbPara_ = Named(new QCheckBox(QStringLiteral("Paragraph Marker"), strip), QStringLiteral("CBPara"));
+    for (QCheckBox* box : {cbSync_, cbGoTop_, cbPara_}) {
+        box->setChecked(true);
+        checks->addWidget(box);
+    }
+    grid->addLayout(checks, 0, 7, 2, 1);
+
+    addBoxes(8, {6, 7, 8, 9, 10, 16, 17, 18, 19, 20});
+
+    grid->addWidget(Button(QStringLiteral("BitBtn3"), QStringLiteral("&Font A"),
+                           QStringLiteral("Change the Font of LeftSide"), strip), 0, 14);
+    grid->addWidget(Button(QStringLiteral("BitBtn4"), QStringLiteral("F&ont B"),
+                           QStringLiteral("Change the Font of RightSide"), strip), 1, 14);
+    goLeft_ = Button(QStringLiteral("GoLeft"), QStringLiteral("Left(Alt+Left)"), QStringLiteral("Move To Left"), strip);
+    goRight_ =
+        Button(QStringLiteral("GoRight"), QStringLiteral("Right(Alt+Right)"), QStringLiteral("Move To Right"), strip);
+    grid->addWidget(goLeft_, 0, 15);
+    grid->addWidget(goRight_, 1, 15);
+    grid->setColumnStretch(16, 1);
+    outer->addLayout(grid);
+
+    const qm::DelimiterList a = qm::DefaultDelimitersA(), b = qm::DefaultDelimitersB();
+    for (int i = 0; i < 10; ++i) {
+        const int na = i < 5 ? 1 + i : 6 + i, nb = i < 5 ? 6 + i : 11 + i;
+        edits_[na]->setText(FromCp932(a[i]));
+        edits_[nb]->setText(FromCp932(b[i]));
+    }
+    return strip;
+}
+
+void TQuillmesh::BuildCombinePage(QWidget* page) {
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(6, 4, 6, 2);
+    grid->setSpacing(4);
+
+    auto* buttons = new QVBoxLayout;
+    recycleButton_ = Button(QStringLiteral("RecycleButton"), QStringLiteral("Recycle!"), QStringLiteral("Start Synthesis"), page);
+    buttons->addWidget(recycleButton_);
+    buttons->addWidget(Button(QStringLiteral("BitBtn5"), QStringLiteral("Delete Markers"),
+                              QStringLiteral("Delete Marker lines"), page));
+    buttons->addWidget(Button(QStringLiteral("BitBtn6"), QStringLiteral("Save as Text"), QStringLiteral("Save as Text"), page));
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 0);
+
+    grid->addWidget(RadioGroup(QStringLiteral("RGOrder"), QStringLiteral("Order"),
+                               {QStringLiteral("A -> B"), QStringLiteral("B -> A")}, rgOrder_, page), 0, 1);
+    grid->addWidget(RadioGroup(QStringLiteral("RGFormat"), QStringLiteral("Format"),
+                               {QStringLiteral("Vertical (ex. PDIC)"), QStringLiteral("Horizontal"), QStringLiteral("TMX")},
+                               rgFormat_, page), 0, 2);
+    grid->addWidget(BuildFormatPanels(), 0, 3);
+
+    auto* right = new QVBoxLayout;
+    auto* trim = Named(new QCheckBox(QStringLiteral("Trim Top and Tail Spaces"), page), QStringLiteral("CBTrim"));
+    trim->setToolTip(QStringLiteral("Trim Spaces"));
+    trim->setChecked(true);
+    right->addWidget(trim);
+    right->addWidget(Button(QStringLiteral("BitBtn7"), QStringLiteral("Fo&nt"), QString(), page));
+    right->addStretch();
+    grid->addLayout(right, 0, 4);
+    grid->setColumnStretch(5, 1);
+
+    auto* panel = new QFrame(page);
+    NewPane(5, panel);
+    grid->addWidget(panel, 1, 0, 1, 6);
+    grid->setRowStretch(1, 1);
+    label17_ = Named(new QLabel(QStringLiteral("[1:1]"), page), QStringLiteral("Label17"));
+    grid->addWidget(label17_, 2, 0, 1, 6);
+}
+
+QWidget* TQuillmesh::BuildFormatPanels() {
+    // The three option panels share one place; only the chosen format's panel is shown.
+    auto* place = Named(new QWidget, QStringLiteral("FormatPanels"));
+    auto* stack = new QGridLayout(place);
+    stack->setContentsMargins(0, 0, 0, 0);
+    for (int n = 11; n <= 13; ++n) {
+        auto* panel = Named(new QFrame(place), QStringLiteral("Panel%1").arg(n));
+        panel->setFrameShape(QFrame::StyledPanel);
+        panels_[n] = panel;
+        stack->addWidget(panel, 0, 0);
+        panel->setVisible(n == 11);
+    }
+    auto* v = new QGridLayout(panels_[11]);
+    v->addWidget(BoldLabel(QStringLiteral("Vertical:"), panels_[11]), 0, 0);
+    v->addWidget(new QLabel(QStringLiteral("Text A Line1\nText B Line2\n:"), panels_[11]), 1, 0);
+
+    auto* h = new QGridLayout(panels_[12]);
+    h->addWidget(BoldLabel(QStringLiteral("Horizontal:"), panels_[12]), 0, 0, 1, 2);
+    h->addWidget(new QLabel(QStringLiteral("Text A Line1 /// Text B Line2\n:"), panels_[12]), 1, 0, 1, 2);
+    h->addWidget(new QLabel(QStringLiteral("Separating Character"), panels_[12]), 2, 0);
+    h->addWidget(Named(new QLineEdit(QStringLiteral(" /// "), panels_[12]), QStringLiteral("EditSepaChara")), 2, 1);
+
+    auto* t = new QGridLayout(panels_[13]);
+    t->addWidget(BoldLabel(QStringLiteral("TMX"), panels_[13]), 0, 0);
+    t->addWidget(new QLabel(QStringLiteral("(Translation Memory eXchagnge):"), panels_[13]), 0, 1, 1, 3);
+    QStringList codes;
+    for (const char* code : qm::kTmxLanguageCodes) codes << QString::fromLatin1(code);
+    auto addCombo = [&](const QString& name, const QString& caption, int item, int column) {
+        t->addWidget(new QLabel(caption, panels_[13]), 1, column);
+        auto* combo = Named(new QComboBox(panels_[13]), name);
+        combo->setEditable(true);
+        combo->addItems(codes);
+        combo->setCurrentIndex(item);
+        t->addWidget(combo, 1, column + 1);
+    };
+    addCombo(QStringLiteral("CBSourceA"), QStringLiteral("Source A:"), qm::kDefaultSourceAItem, 0);
+    addCombo(QStringLiteral("CBSourceB"), QStringLiteral("Source B:"), qm::kDefaultSourceBItem, 2);
+    t->addWidget(new QLabel(QStringLiteral("ID:"), panels_[13]), 2, 0);
+    t->addWidget(Named(new QLineEdit(QStringLiteral("QM_TEST"), panels_[13]), QStringLiteral("EDCreationID")), 2, 1, 1, 3);
+    return place;
+}
+
+} // namespace qm::gui

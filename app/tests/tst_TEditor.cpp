@@ -1,0 +1,231 @@
+// Tests of the pane widget: its line-list rules, cell caret, scrolling and events.
+#include "TEditor.h"
+
+#include <QScrollBar>
+#include <QTest>
+
+using namespace qm::gui;
+
+namespace {
+
+QStringList LinesOf(TEditor& pane) {
+    QStringList lines;
+    for (int i = 0; i < pane.Lines().Count(); ++i) lines << pane.Lines().Strings(i);
+    return lines;
+}
+
+QString NumberedLines(int n) {
+    QStringList lines;
+    for (int i = 1; i <= n; ++i) lines << QStringLiteral("line %1 with some text").arg(i);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+} // namespace
+
+class TestTEditor : public QObject {
+    Q_OBJECT
+private slots:
+    void lineList_data();
+    void lineList();
+    void deleteLines();
+    void caretCells_data();
+    void caretCells();
+    void setRowLimitsAndKeepsColumn();
+    void oneThirdRule();
+    void scrollOneLineKeepsCaret();
+    void caretMovedOnlyWithFocus();
+    void keyDownComesFirst();
+};
+
+void TestTEditor::lineList_data() {
+    QTest::addColumn<QString>("start");  // text set first, "\r\n" separated
+    QTest::addColumn<QStringList>("adds"); // then added one by one
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("text");
+    // adding to an empty pane gives one line with its break
+    QTest::newRow("add to empty") << QString() << QStringList{QStringLiteral("x")} << QStringList{QStringLiteral("x")}
+                                  << QStringLiteral("x\r\n");
+    // an empty string adds one empty line
+    QTest::newRow("add empty") << QString() << QStringList{QString()} << QStringList{QString()} << QStringLiteral("\r\n");
+    // a string holding CR LF adds one line per segment; a final CR LF adds an empty line
+    QTest::newRow("add segments") << QString() << QStringList{QStringLiteral("a\r\nb\r\n")}
+                                  << QStringList{QStringLiteral("a"), QStringLiteral("b"), QString()}
+                                  << QStringLiteral("a\r\nb\r\n\r\n");
+    // text without a final break leaves its last line open
+    QTest::newRow("open last") << QStringLiteral("a\r\nb") << QStringList{}
+                               << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QStringLiteral("a\r\nb");
+    // after an open last line a break comes first and the new line is the open one
+    QTest::newRow("add after open") << QStringLiteral("a\r\nb") << QStringList{QStringLiteral("c")}
+                                    << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+                                    << QStringLiteral("a\r\nb\r\nc");
+    // a final break adds no empty line
+    QTest::newRow("closed last") << QStringLiteral("a\r\nb\r\n") << QStringList{QStringLiteral("c")}
+                                 << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+                                 << QStringLiteral("a\r\nb\r\nc\r\n");
+    // CR, LF and CR LF all break when the text is set
+    QTest::newRow("any break") << QStringLiteral("a\rb\nc\r\nd") << QStringList{}
+                               << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}
+                               << QStringLiteral("a\r\nb\r\nc\r\nd");
+    QTest::newRow("empty") << QString() << QStringList{} << QStringList{} << QString();
+}
+
+void TestTEditor::lineList() {
+    QFETCH(QString, start);
+    QFETCH(QStringList, adds);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, text);
+    TEditor pane;
+    pane.Lines().SetText(start);
+    for (const QString& s : adds) pane.Lines().Add(s);
+    QCOMPARE(LinesOf(pane), lines);
+    QCOMPARE(pane.Lines().Count(), lines.size());
+    QCOMPARE(pane.Lines().Text(), text);
+}
+
+void TestTEditor::deleteLines() {
+    TEditor pane;
+    pane.Lines().SetText(QStringLiteral("a\r\nb\r\nc"));
+    pane.Lines().Delete(7); // out of range: ignored
+    pane.Lines().Delete(-1);
+    QCOMPARE(pane.Lines().Count(), 3);
+    pane.Lines().Delete(0); // later lines move up
+    QCOMPARE(LinesOf(pane), (QStringList{QStringLiteral("b"), QStringLiteral("c")}));
+    pane.Lines().Delete(1); // the open last line: the line before becomes the open one
+    QCOMPARE(pane.Lines().Text(), QStringLiteral("b"));
+    pane.Lines().SetText(QStringLiteral("a\r\nb\r\n"));
+    pane.Lines().Delete(1); // a closed last line: the line before keeps its break
+    QCOMPARE(pane.Lines().Text(), QStringLiteral("a\r\n"));
+    pane.Lines().Delete(0);
+    QCOMPARE(pane.Lines().Count(), 0);
+    pane.Lines().Add(QStringLiteral("x"));
+    pane.Lines().Clear();
+    QCOMPARE(pane.Lines().Count(), 0);
+    QCOMPARE(pane.Lines().Text(), QString());
+}
+
+void TestTEditor::caretCells_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("position"); // characters before the caret
+    QTest::addColumn<int>("col");
+    QTest::newRow("start") << QStringLiteral("abc") << 0 << 0;
+    QTest::newRow("after five") << QStringLiteral("abcdefg") << 5 << 5;
+    QTest::newRow("after kanji") << QString::fromUtf8("日本語です") << 3 << 6;
+    QTest::newRow("after tab") << QString::fromUtf8("あ\tb") << 2 << 8;
+    QTest::newRow("end") << QString::fromUtf8("a日") << 2 << 3;
+}
+
+void TestTEditor::caretCells() {
+    QFETCH(QString, line);
+    QFETCH(int, position);
+    QFETCH(int, col);
+    TEditor pane;
+    pane.SetWholeText(QStringLiteral("first\n") + line + QStringLiteral("\n"));
+    QTextCursor c(pane.document()->findBlockByNumber(1));
+    c.setPosition(c.position() + position);
+    pane.setTextCursor(c);
+    QCOMPARE(pane.Row(), 1);
+    QCOMPARE(pane.Col(), col);
+    // writing the column puts the caret back on the same cell
+    pane.SetCol(0);
+    pane.SetCol(col);
+    QCOMPARE(pane.textCursor().positionInBlock(), position);
+}
+
+void TestTEditor::setRowLimitsAndKeepsColumn() {
+    TEditor pane;
+    pane.SetWholeText(QStringLiteral("abcdefghij\nab\nabcdefghij\n"));
+    pane.SetRow(0);
+    pane.SetCol(6);
+    pane.SetRow(2);
+    QCOMPARE(pane.Row(), 2);
+    QCOMPARE(pane.Col(), 6);
+    pane.SetRow(1); // the column is kept within the shorter line
+    QCOMPARE(pane.Col(), 2);
+    pane.SetRow(99); // limited to the pane's lines
+    QCOMPARE(pane.Row(), 2);
+    pane.SetRow(-4);
+    QCOMPARE(pane.Row(), 0);
+}
+
+void TestTEditor::oneThirdRule() {
+    TEditor pane;
+    pane.resize(400, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.SetWholeText(NumberedLines(100));
+    const int shown = pane.VisibleRows();
+    QVERIFY(shown > 3 && shown < 60);
+    QCOMPARE(pane.FirstVisibleRow(), 0);
+
+    pane.SetRow(59); // setting the row alone does not scroll
+    QCOMPARE(pane.FirstVisibleRow(), 0);
+    pane.BringCaretIntoView();
+    QCOMPARE(pane.FirstVisibleRow(), 59 - shown / 3);
+
+    pane.SetRow(60); // already shown: no scrolling
+    pane.BringCaretIntoView();
+    QCOMPARE(pane.FirstVisibleRow(), 59 - shown / 3);
+
+    pane.SetRow(2); // above the view
+    pane.BringCaretIntoView();
+    QCOMPARE(pane.FirstVisibleRow(), 0);
+}
+
+void TestTEditor::scrollOneLineKeepsCaret() {
+    TEditor pane;
+    pane.resize(400, 200);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.SetWholeText(NumberedLines(50));
+    pane.SetRow(3);
+    pane.ScrollOneLine(false);
+    pane.ScrollOneLine(false);
+    QCOMPARE(pane.FirstVisibleRow(), 2);
+    pane.ScrollOneLine(true);
+    QCOMPARE(pane.FirstVisibleRow(), 1);
+    QCOMPARE(pane.Row(), 3);
+}
+
+void TestTEditor::caretMovedOnlyWithFocus() {
+    QWidget window;
+    auto* pane = new TEditor(&window);
+    auto* other = new TEditor(&window);
+    other->move(0, 200);
+    int moved = 0, entered = 0;
+    pane->OnCaretMoved = [&](TEditor&) { ++moved; };
+    pane->OnEnter = [&](TEditor&) { ++entered; };
+    pane->SetWholeText(NumberedLines(10));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    moved = entered = 0;
+
+    pane->SetRow(4); // without the focus: no event
+    QCOMPARE(moved, 0);
+    pane->setFocus(); // once when the focus arrives
+    QCOMPARE(entered, 1);
+    QCOMPARE(moved, 1);
+    QTest::keyClick(pane, Qt::Key_Down);
+    QCOMPARE(moved, 2);
+    QTest::keyClick(pane, Qt::Key_X); // typing moves the caret too
+    QCOMPARE(moved, 3);
+}
+
+void TestTEditor::keyDownComesFirst() {
+    QWidget window;
+    auto* pane = new TEditor(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    pane->setFocus();
+    QString seenText;
+    pane->OnKeyDown = [&](TEditor& p, QKeyEvent& k) {
+        seenText = p.WholeText();
+        return k.key() == Qt::Key_B; // swallow B
+    };
+    QTest::keyClicks(pane, QStringLiteral("ab"));
+    QCOMPARE(seenText, QStringLiteral("a")); // the handler saw the text before B
+    QCOMPARE(pane->WholeText(), QStringLiteral("a"));
+}
+
+QTEST_MAIN(TestTEditor)
+#include "tst_TEditor.moc"
