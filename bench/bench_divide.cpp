@@ -33,14 +33,26 @@ void BM_DivideJapanese(benchmark::State& state) {
 }
 BENCHMARK(BM_DivideJapanese)->Arg(1)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond);
 
-// The cut search alone, without building the line list.
-void BM_DivisionCutsJapanese(benchmark::State& state) {
-    const std::string work = qm::InsertMarkers(qmbench::Japanese(10));
-    const qm::DelimiterList delims = qm::DefaultDelimitersB();
+// The cut search alone, without building the line list: it allocates little, so its 1 MB and
+// 10 MB figures show the scan's own linearity, apart from the allocator's and the page
+// faults' share that the cases above include.
+void RunCuts(benchmark::State& state, const std::string& text, const qm::DelimiterList& delims) {
+    const std::string work = qm::InsertMarkers(text);
     for (auto _ : state) benchmark::DoNotOptimize(qm::DivisionCuts(work, delims));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(work.size()));
 }
-BENCHMARK(BM_DivisionCutsJapanese)->Unit(benchmark::kMillisecond);
+
+void BM_DivisionCutsEnglish(benchmark::State& state) {
+    RunCuts(state, qmbench::English(static_cast<std::size_t>(state.range(0))),
+            qm::DefaultDelimitersA());
+}
+BENCHMARK(BM_DivisionCutsEnglish)->Arg(1)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond);
+
+void BM_DivisionCutsJapanese(benchmark::State& state) {
+    RunCuts(state, qmbench::Japanese(static_cast<std::size_t>(state.range(0))),
+            qm::DefaultDelimitersB());
+}
+BENCHMARK(BM_DivisionCutsJapanese)->Arg(1)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond);
 
 } // namespace
