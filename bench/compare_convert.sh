@@ -21,7 +21,10 @@ if [ -z "$cli" ]; then
   if [ -x "$top/build/bench/quillmesh-cli" ]; then cli="$top/build/bench/quillmesh-cli"
   else cli=$(command -v quillmesh-cli || true); fi
 fi
-[ -n "$cli" ] && [ -x "$cli" ] || { echo "compare_convert.sh: quillmesh-cli not found; pass its path" >&2; exit 1; }
+if [ -z "$cli" ] || [ ! -x "$cli" ]; then
+  echo "compare_convert.sh: quillmesh-cli not found; pass its path" >&2
+  exit 1
+fi
 for f in sjis euc jis; do
   [ -s "$corpus/ja.$f.txt" ] || { echo "compare_convert.sh: $corpus/ja.$f.txt missing; run bench/make_corpus.sh $corpus" >&2; exit 1; }
 done

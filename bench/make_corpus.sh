@@ -85,4 +85,6 @@ iconv -c -f UTF-8 -t CP932 "$tmp/all.utf8" >"$dir/ja.sjis.txt"
 iconv -c -f UTF-8 -t EUC-JP "$tmp/all.utf8" >"$dir/ja.euc.txt"
 iconv -c -f UTF-8 -t ISO-2022-JP "$tmp/all.utf8" >"$dir/ja.jis.txt"
 echo "corpus in $dir ($rounds rounds of $round bytes of Shift_JIS prose):"
-ls -l "$dir"/ja.*.txt | awk '{printf "  %-40s %6.1f MB\n", $NF, $5 / 1048576}'
+for f in "$dir"/ja.*.txt; do
+  awk -v f="$f" -v b="$(wc -c <"$f")" 'BEGIN { printf "  %-40s %6.1f MB\n", f, b / 1048576 }'
+done

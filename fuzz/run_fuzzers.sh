@@ -50,13 +50,14 @@ failed=""
 for t in $targets; do
   corpus="$build/corpus/$t"
   mkdir -p "$corpus"
-  seeds="$here/corpus/$t"
-  [ -d "$seeds" ] || seeds=""
+  # The seed folder is read only; new inputs go to the build folder's corpus.
+  set -- "$corpus"
+  [ -d "$here/corpus/$t" ] && set -- "$corpus" "$here/corpus/$t"
   log="$build/logs/$t.log"
   echo "== $t for ${seconds}s"
   status=0
   "$build/fuzz/$t" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=8192 \
-    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$corpus" $seeds >"$log" 2>&1 || status=$?
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/$t-" "$@" >"$log" 2>&1 || status=$?
   if [ "$status" -ne 0 ] || grep -Eq 'runtime error:|ERROR: (Address|Leak|Undefined)Sanitizer|check failed:' "$log"; then
     echo "FAILED: $t (exit $status); log $log" >&2
     grep -E 'runtime error:|ERROR:|check failed:|SUMMARY:|Test unit written' "$log" | head -20 >&2 || true
@@ -70,4 +71,6 @@ if [ -n "$failed" ]; then
   echo "fuzzing failed:$failed" >&2
   exit 1
 fi
-echo "fuzzing passed: $(echo $targets | wc -w) targets, ${seconds}s each"
+count=0
+for t in $targets; do count=$((count + 1)); done
+echo "fuzzing passed: $count targets, ${seconds}s each"
