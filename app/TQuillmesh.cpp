@@ -43,6 +43,9 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent) : QMainWindow(paren
     combine->setObjectName(QStringLiteral("TabSheet2"));
     BuildAnalyzePage(analyze);
     BuildCombinePage(combine);
+    // Like the panels of a form, the pages clip their controls when the window gets small.
+    analyze->setMinimumSize(240, 240);
+    combine->setMinimumSize(240, 240);
     pageControl_->addTab(analyze, QStringLiteral("Analyze"));
     pageControl_->addTab(combine, QStringLiteral("Combine"));
     setCentralWidget(pageControl_);

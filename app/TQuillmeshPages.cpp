@@ -163,7 +163,7 @@ QWidget* TQuillmesh::BuildBottomStrip() {
         grid->addWidget(new QLabel(QStringLiteral("Delimiter:"), strip), 0, column, 2, 1);
         for (int i = 0; i < 10; ++i) {
             auto* box = Named(new QLineEdit(strip), QStringLiteral("Edit%1").arg(numbers[i]));
-            box->setFixedWidth(28);
+            box->setFixedWidth(26);
             box->setFont(paneFont);
             edits_[numbers[i]] = box;
             grid->addWidget(box, i / 5, column + 1 + i % 5);
