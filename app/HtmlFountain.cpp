@@ -2,13 +2,12 @@
 #include "HtmlFountain.h"
 
 #include <QTextBlockUserData>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace qm::gui {
 
 namespace {
-
-// Marks a block whose colouring is complete.
-class Coloured : public QTextBlockUserData {};
 
 const QStringView kOpen = u"<!--";
 const QStringView kClose = u"-->";
@@ -154,27 +153,91 @@ int ScanFountainLine(QStringView line, int state, std::vector<FountainSpan>& spa
     return end;
 }
 
-HtmlFountain::HtmlFountain(QTextDocument* document) : QSyntaxHighlighter(document) {}
+// What the fountain knows of a block: its end state and whether its colours are in place,
+// valid while `generation` is the fountain's.
+struct HtmlFountain::BlockInfo : QTextBlockUserData {
+    quint64 generation = 0;
+    int endState = kFountainNormal;
+    bool coloured = false;
+};
 
-void HtmlFountain::HighlightIfPending(const QTextBlock& block) {
-    if (!block.isValid() || block.userData()) return;
-    full_ = true;
-    rehighlightBlock(block);
-    full_ = false;
+HtmlFountain::HtmlFountain(QTextDocument* document) : QObject(document), document_(document) {
+    connect(document, &QTextDocument::contentsChange, this, &HtmlFountain::ContentsChange);
 }
 
-void HtmlFountain::highlightBlock(const QString& text) {
-    const int state = previousBlockState() < 0 ? kFountainNormal : previousBlockState();
-    if (!full_) {
-        // Light pass: carry the comment state, leave the colouring to the next paint.
-        setCurrentBlockState(FountainEndState(text, state));
-        if (currentBlockUserData()) setCurrentBlockUserData(nullptr);
+HtmlFountain::~HtmlFountain() = default;
+
+HtmlFountain::BlockInfo* HtmlFountain::Info(const QTextBlock& block) const {
+    auto* info = static_cast<BlockInfo*>(block.userData());
+    return info && info->generation == generation_ ? info : nullptr;
+}
+
+void HtmlFountain::SetInfo(const QTextBlock& block, int endState, bool coloured) {
+    auto* info = static_cast<BlockInfo*>(block.userData());
+    if (!info) {
+        info = new BlockInfo;
+        QTextBlock(block).setUserData(info);
+    }
+    info->generation = generation_;
+    info->endState = endState;
+    info->coloured = coloured;
+}
+
+int HtmlFountain::StartState(const QTextBlock& block) {
+    // Walk back to the nearest block whose end state is known, then forward again.
+    std::vector<QTextBlock> unknown;
+    int state = kFountainNormal;
+    for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
+        if (const BlockInfo* info = Info(b)) {
+            state = info->endState;
+            break;
+        }
+        unknown.push_back(b);
+    }
+    for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
+        state = FountainEndState(it->text(), state);
+        SetInfo(*it, state, false);
+    }
+    return state;
+}
+
+void HtmlFountain::ContentsChange(int from, int, int added) {
+    if (applying_) return;
+    const QTextBlock first = document_->findBlock(from);
+    QTextBlock last = document_->findBlock(from + added);
+    if (!last.isValid()) last = document_->lastBlock();
+    if (!first.isValid() || last.blockNumber() - first.blockNumber() > 64) {
+        ++generation_; // every block is worked out afresh when it is painted
         return;
     }
+    const BlockInfo* before = Info(last);
+    const int oldEnd = before ? before->endState : -1;
+    int state = StartState(first);
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
+        state = FountainEndState(b.text(), state);
+        SetInfo(b, state, false);
+        if (b == last) break;
+    }
+    // A comment opened or closed here changes the blocks after it as well.
+    if (state != oldEnd && last.next().isValid()) ++generation_;
+}
+
+void HtmlFountain::ColourBlock(const QTextBlock& block) {
+    if (!block.isValid()) return;
+    if (const BlockInfo* info = Info(block); info && info->coloured) return;
     std::vector<FountainSpan> spans;
-    setCurrentBlockState(ScanFountainLine(text, state, spans));
-    for (const FountainSpan& s : spans) setFormat(s.start, s.length, FormatOf(s.kind));
-    setCurrentBlockUserData(new Coloured);
+    const int end = ScanFountainLine(block.text(), StartState(block), spans);
+    QList<QTextLayout::FormatRange> formats;
+    formats.reserve(qsizetype(spans.size()));
+    for (const FountainSpan& s : spans) formats.append({s.start, s.length, FormatOf(s.kind)});
+    const bool changed = !formats.isEmpty() || !block.layout()->formats().isEmpty();
+    block.layout()->setFormats(formats);
+    SetInfo(block, end, true);
+    if (changed) {
+        applying_ = true;
+        document_->markContentsDirty(block.position(), block.length());
+        applying_ = false;
+    }
 }
 
 } // namespace qm::gui

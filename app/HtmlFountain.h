@@ -1,7 +1,8 @@
 // HtmlFountain: the colouring of the sentence panes and the result pane, drawn lazily.
 #pragma once
 
-#include <QSyntaxHighlighter>
+#include <QObject>
+#include <QTextBlock>
 #include <QStringView>
 #include <vector>
 
@@ -26,22 +27,30 @@ int FountainEndState(QStringView line, int state);
 // always equals FountainEndState(line, state).
 int ScanFountainLine(QStringView line, int state, std::vector<FountainSpan>& spans);
 
-// A QSyntaxHighlighter that, when the document changes, only carries the comment state from
-// block to block; the owning pane asks for the full colouring of the blocks it is about to
-// paint (HighlightIfPending).  So replacing a text of 150,000 lines costs a light pass, not
-// the colouring of every line.
-class HtmlFountain : public QSyntaxHighlighter {
+// The colouring of a document, worked out only for the blocks that are about to be painted.
+// A block is coloured when the pane paints it (ColourBlock); an edit marks the blocks it
+// touched for colouring again, and a change of many blocks (a whole new text) or one that
+// moves a comment bracket marks them all at once, without visiting them.  The comment state
+// at the start of a block is worked out from the nearest block before it whose state is
+// known.  So replacing a text of 150,000 lines costs nothing here.
+class HtmlFountain : public QObject {
 public:
     explicit HtmlFountain(QTextDocument* document);
+    ~HtmlFountain() override;
 
-    // Colours the block unless it already is.
-    void HighlightIfPending(const QTextBlock& block);
-
-protected:
-    void highlightBlock(const QString& text) override;
+    // Colours the block unless it is coloured already.
+    void ColourBlock(const QTextBlock& block);
 
 private:
-    bool full_ = false;
+    struct BlockInfo;
+    void ContentsChange(int from, int removed, int added);
+    BlockInfo* Info(const QTextBlock& block) const;
+    int StartState(const QTextBlock& block);
+    void SetInfo(const QTextBlock& block, int endState, bool coloured);
+
+    QTextDocument* document_;
+    quint64 generation_ = 1;
+    bool applying_ = false;
 };
 
 } // namespace qm::gui

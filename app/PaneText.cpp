@@ -16,6 +16,61 @@ QString FromCp932(std::string_view bytes) {
     return QString::fromUtf16(u.data(), qsizetype(u.size()));
 }
 
+namespace {
+
+bool IsBreak(char16_t c) { return c == u'\n' || c == 0x2029 || c == 0x2028; }
+
+} // namespace
+
+std::string ToCp932CrLf(QStringView text) {
+    std::string out;
+    out.reserve(std::size_t(text.size()) + std::size_t(text.size()) / 16);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    const char16_t* const end = p + text.size();
+    while (p < end) {
+        const char16_t c = *p;
+        if (IsBreak(c)) {
+            out += "\r\n";
+            ++p;
+        } else if (c < 0x80) {
+            out += char(c);
+            ++p;
+        } else {
+            const char16_t* q = p;
+            while (q < end && *q >= 0x80 && !IsBreak(*q)) ++q;
+            out += qm::Utf16ToCp932(std::u16string_view(p, std::size_t(q - p)));
+            p = q;
+        }
+    }
+    return out;
+}
+
+QString FromCp932Lf(std::string_view bytes) {
+    QString out;
+    out.reserve(qsizetype(bytes.size()));
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\r') {
+            out += QLatin1Char('\n');
+            i += (i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
+        } else if (b < 0x80) {
+            out += QLatin1Char(char(b));
+            ++i;
+        } else {
+            // A run of non-ASCII characters; a double-byte character's second byte may be ASCII.
+            std::size_t j = i;
+            while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x80)
+                j += (qm::IsCp932LeadByte(static_cast<unsigned char>(bytes[j])) && j + 1 < n) ? 2 : 1;
+            const std::u16string u = qm::Cp932ToUtf16(bytes.substr(i, j - i));
+            out.append(reinterpret_cast<const QChar*>(u.data()), qsizetype(u.size()));
+            i = j;
+        }
+    }
+    return out;
+}
+
 int CellColumn(QStringView linePrefix) { return CellsOfCp932(ToCp932(linePrefix)); }
 
 // Cells of one character (or surrogate pair) standing after `cells` cells.

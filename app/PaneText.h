@@ -11,6 +11,12 @@ namespace qm::gui {
 std::string ToCp932(QStringView text);
 QString FromCp932(std::string_view bytes);
 
+// A pane's document text (breaks as LF, U+2029 or U+2028) as CR LF separated code page 932
+// bytes, and such bytes back as LF separated text (a lone CR also breaks).  Runs of ASCII are
+// copied directly, so big texts convert quickly.
+std::string ToCp932CrLf(QStringView paneText);
+QString FromCp932Lf(std::string_view crlfBytes);
+
 // The caret column in cells of the line prefix before the caret.
 int CellColumn(QStringView linePrefix);
 // The index into line of the character at which `cell` cells are reached (its end when the

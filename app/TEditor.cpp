@@ -260,7 +260,7 @@ void TEditor::ColourShownBlocks() {
     const int height = viewport()->height();
     for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
         if (BlockRect(block).top() > height) break;
-        fountain_->HighlightIfPending(block);
+        fountain_->ColourBlock(block);
     }
 }
 

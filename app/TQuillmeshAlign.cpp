@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 
 namespace qm::gui {
 
@@ -23,28 +24,26 @@ constexpr int kBoxesA[10] = {1, 2, 3, 4, 5, 11, 12, 13, 14, 15};
 constexpr int kBoxesB[10] = {6, 7, 8, 9, 10, 16, 17, 18, 19, 20};
 
 // The whole text of a pane as the core's CR LF separated code page 932 bytes.
-std::string PaneBytes(const TEditor& pane) { return ToCp932(LfToCrLf(pane.WholeText())); }
+std::string PaneBytes(const TEditor& pane) { return ToCp932CrLf(pane.document()->toRawText()); }
 
 // A line list's text as a pane's LF separated text.
-QString PaneTextOf(const qm::LineList& lines) {
-    QString text = FromCp932(lines.Text());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
+QString PaneTextOf(const qm::LineList& lines) { return FromCp932Lf(lines.Text()); }
 
-// Text without its empty lines; a closed last line stays closed.  Returns false when there
-// is no empty line to remove.
+bool IsBreak(QChar c) { return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator; }
+
+// A pane's document text without its empty lines, with LF breaks; a closed last line stays
+// closed.  Returns false when there is no empty line to remove.
 bool WithoutEmptyLines(const QString& text, QString& out) {
-    const bool closed = text.endsWith(QLatin1Char('\n'));
-    const qsizetype end = closed ? text.size() - 1 : text.size();
     if (text.isEmpty()) return false;
+    const bool closed = IsBreak(text.back());
+    const qsizetype end = closed ? text.size() - 1 : text.size();
     out.clear();
     out.reserve(end + 1);
     bool removed = false;
     qsizetype start = 0;
     while (start <= end) {
-        qsizetype nl = text.indexOf(QLatin1Char('\n'), start);
-        if (nl < 0 || nl > end) nl = end;
+        qsizetype nl = start;
+        while (nl < end && !IsBreak(text[nl])) ++nl;
         if (nl == start) {
             removed = true;
         } else {
@@ -160,7 +159,7 @@ void TQuillmesh::Deleteblankparagraphs1Click() {
     // With no active pane yet (and for sentence pane A itself) the command works on Editor1.
     TEditor* pane = activePane_ == 0 ? editors_[1] : PaneOf(activePane_);
     QString kept;
-    if (WithoutEmptyLines(pane->WholeText(), kept)) pane->SetWholeText(kept, true);
+    if (WithoutEmptyLines(pane->document()->toRawText(), kept)) pane->SetWholeText(kept, true);
 }
 
 void TQuillmesh::MnuDelBlanksExecute() { Deleteblankparagraphs1Click(); }

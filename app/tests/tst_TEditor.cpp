@@ -35,6 +35,7 @@ private slots:
     void scrollOneLineKeepsCaret();
     void caretMovedOnlyWithFocus();
     void keyDownComesFirst();
+    void colouringFollowsEdits();
 };
 
 void TestTEditor::lineList_data() {
@@ -225,6 +226,35 @@ void TestTEditor::keyDownComesFirst() {
     QTest::keyClicks(pane, QStringLiteral("ab"));
     QCOMPARE(seenText, QStringLiteral("a")); // the handler saw the text before B
     QCOMPARE(pane->WholeText(), QStringLiteral("a"));
+}
+
+void TestTEditor::colouringFollowsEdits() {
+    TEditor pane;
+    pane.SetFountain(true);
+    pane.resize(400, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    auto formatsOf = [&](int row) {
+        pane.viewport()->repaint();
+        return pane.document()->findBlockByNumber(row).layout()->formats();
+    };
+    pane.SetWholeText(QStringLiteral("= Par(1)==\nplain\n<!-- open\ninside\n"));
+    QCOMPARE(formatsOf(0).size(), 3); // the three "="
+    QVERIFY(formatsOf(0).front().format.font().bold());
+    QCOMPARE(formatsOf(1).size(), 0);
+    QCOMPARE(formatsOf(3).size(), 1); // within the comment opened a line above
+    QCOMPARE(formatsOf(3).front().length, 6);
+
+    // closing the comment on its own line frees the line after it
+    QTextCursor c(pane.document()->findBlockByNumber(2));
+    c.movePosition(QTextCursor::EndOfBlock);
+    c.insertText(QStringLiteral(" -->"));
+    QCOMPARE(formatsOf(3).size(), 0);
+    // typing into a plain line colours what it now holds
+    QTextCursor d(pane.document()->findBlockByNumber(1));
+    d.insertText(QStringLiteral("a = b "));
+    QCOMPARE(formatsOf(1).size(), 1);
+    QCOMPARE(formatsOf(1).front().start, 2);
 }
 
 QTEST_MAIN(TestTEditor)
