@@ -56,8 +56,10 @@ QString FromCp932Lf(std::string_view bytes) {
             out += QLatin1Char('\n');
             i += (i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
         } else if (b < 0x80) {
-            out += QLatin1Char(char(b));
-            ++i;
+            std::size_t j = i + 1;
+            while (j < n && static_cast<unsigned char>(bytes[j]) < 0x80 && bytes[j] != '\r') ++j;
+            out.append(QLatin1StringView(bytes.data() + i, qsizetype(j - i)));
+            i = j;
         } else {
             // A run of non-ASCII characters; a double-byte character's second byte may be ASCII.
             std::size_t j = i;
