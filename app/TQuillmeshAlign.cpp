@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace qm::gui {
@@ -28,34 +30,6 @@ std::string PaneBytes(const TEditor& pane) { return ToCp932CrLf(pane.document()-
 
 // A line list's text as a pane's LF separated text.
 QString PaneTextOf(const qm::LineList& lines) { return FromCp932Lf(lines.Text()); }
-
-bool IsBreak(QChar c) { return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator; }
-
-// A pane's document text without its empty lines, with LF breaks; a closed last line stays
-// closed.  Returns false when there is no empty line to remove.
-bool WithoutEmptyLines(const QString& text, QString& out) {
-    if (text.isEmpty()) return false;
-    const bool closed = IsBreak(text.back());
-    const qsizetype end = closed ? text.size() - 1 : text.size();
-    out.clear();
-    out.reserve(end + 1);
-    bool removed = false;
-    qsizetype start = 0;
-    while (start <= end) {
-        qsizetype nl = start;
-        while (nl < end && !IsBreak(text[nl])) ++nl;
-        if (nl == start) {
-            removed = true;
-        } else {
-            out.append(QStringView(text).mid(start, nl - start));
-            out.append(QLatin1Char('\n'));
-        }
-        start = nl + 1;
-    }
-    if (!removed) return false;
-    if (!closed && !out.isEmpty()) out.chop(1);
-    return true;
-}
 
 } // namespace
 
@@ -158,8 +132,22 @@ void TQuillmesh::SelectAll1Click() {
 void TQuillmesh::Deleteblankparagraphs1Click() {
     // With no active pane yet (and for sentence pane A itself) the command works on Editor1.
     TEditor* pane = activePane_ == 0 ? editors_[1] : PaneOf(activePane_);
-    QString kept;
-    if (WithoutEmptyLines(pane->document()->toRawText(), kept)) pane->SetWholeText(kept, true);
+    // Every block but the last is a line with its break; the last is either an open line (never
+    // empty) or the empty place after the final break.  Removing an empty line's break removes
+    // the line; going from the end keeps the positions ahead valid.  One step of the undo history.
+    QTextDocument* doc = pane->document();
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (QTextBlock b = doc->lastBlock().previous(); b.isValid();) {
+        const QTextBlock before = b.previous();
+        if (b.length() == 1) {
+            c.setPosition(b.position());
+            c.setPosition(b.position() + 1, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+        b = before;
+    }
+    c.endEditBlock();
 }
 
 void TQuillmesh::MnuDelBlanksExecute() { Deleteblankparagraphs1Click(); }

@@ -448,6 +448,9 @@ void TestMainWindow::deleteBlankLines() {
     // the two commands are one: running the menu's does no more
     Act("MnuDelBlanks")->trigger();
     QCOMPARE(E(pane)->WholeText(), kept);
+    // one step of the pane's undo history brings the lines back
+    E(pane)->undo();
+    QCOMPARE(E(pane)->WholeText(), text);
 }
 
 void TestMainWindow::windowWideShortcuts() {
