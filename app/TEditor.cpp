@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 
@@ -223,7 +224,13 @@ void TEditor::UpdateMargins() {
         const int wrapWidth = wrapCells_ * CellWidth() + 2 * int(document()->documentMargin()) + 1;
         right = qMax(0, contentsRect().width() - verticalScrollBar()->sizeHint().width() - GutterWidth() - wrapWidth);
     }
+    const QMargins before = viewportMargins();
     setViewportMargins(GutterWidth(), rulerHeight, right, 0);
+    if (wrapCells_ && viewportMargins() != before) {
+        // The rows wrap at the viewport's width; have the view lay them out again for it.
+        QResizeEvent changed(viewport()->size(), QSize(-1, -1));
+        QPlainTextEdit::resizeEvent(&changed);
+    }
     const QRect cr = contentsRect();
     bar_->setGeometry(cr.left(), cr.top() + rulerHeight, GutterWidth(), viewport()->height());
     if (ruler_) ruler_->setGeometry(cr.left(), cr.top(), cr.width(), rulerHeight);

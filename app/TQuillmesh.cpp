@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <exception>
 
@@ -116,7 +117,10 @@ void TQuillmesh::SetUpPanes() {
     editors_[5]->SetRuler(true);
     editors_[5]->SetLeftMargin(3);
     editors_[5]->SetFountain(true);
-    for (int n = 1; n <= 5; ++n) editors_[n]->document()->clearUndoRedoStacks();
+    for (int n = 1; n <= 5; ++n) {
+        editors_[n]->moveCursor(QTextCursor::Start);
+        editors_[n]->document()->clearUndoRedoStacks();
+    }
 }
 
 void TQuillmesh::ConnectCommands() {

@@ -1,8 +1,11 @@
 // Tests of the pane widget: its line-list rules, cell caret, scrolling and events.
+#include "PaneFont.h"
+#include "PaneText.h"
 #include "TEditor.h"
 
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 
 using namespace qm::gui;
 
@@ -18,6 +21,10 @@ QString NumberedLines(int n) {
     QStringList lines;
     for (int i = 1; i <= n; ++i) lines << QStringLiteral("line %1 with some text").arg(i);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+int CellColumnOfRow0(const QTextLayout* layout, const QString& line) {
+    return qm::gui::CellColumn(QStringView(line).mid(0, layout->lineAt(0).textLength()));
 }
 
 } // namespace
@@ -36,6 +43,8 @@ private slots:
     void caretMovedOnlyWithFocus();
     void keyDownComesFirst();
     void colouringFollowsEdits();
+    void sourceWrap_data();
+    void sourceWrap();
 };
 
 void TestTEditor::lineList_data() {
@@ -255,6 +264,44 @@ void TestTEditor::colouringFollowsEdits() {
     d.insertText(QStringLiteral("a = b "));
     QCOMPARE(formatsOf(1).size(), 1);
     QCOMPARE(formatsOf(1).front().start, 2);
+}
+
+void TestTEditor::sourceWrap_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("noRowStart"); // characters no row may begin with
+    // English words are not broken
+    QTest::newRow("words") << QStringLiteral("the keeper climbed the hundred steps ").repeated(6) << QString();
+    // forty double-byte characters fill the 80 cells; the full stop may not begin the next row
+    QTest::newRow("full stop") << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("。い") << QString::fromUtf8("。");
+    QTest::newRow("closing bracket") << QString::fromUtf8("う").repeated(40) + QString::fromUtf8("」え")
+                                     << QString::fromUtf8("」");
+}
+
+void TestTEditor::sourceWrap() {
+    QFETCH(QString, line);
+    QFETCH(QString, noRowStart);
+    TEditor pane;
+    pane.SetPaneFont(qm::gui::DefaultPaneFont());
+    pane.SetWrapCells(80);
+    pane.resize(pane.CellWidth() * 120, 200); // wider than the wrap width
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.SetWholeText(line);
+    pane.viewport()->repaint();
+    const QTextLayout* layout = pane.document()->firstBlock().layout();
+    QVERIFY(layout->lineCount() >= 2);
+    QCOMPARE(pane.Lines().Count(), 1); // one line, however many rows
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine row = layout->lineAt(i);
+        const QString text = line.mid(row.textStart(), row.textLength());
+        QVERIFY2(qm::gui::CellColumn(text.trimmed()) <= 80, qPrintable(text));
+        if (i > 0) {
+            QVERIFY2(!noRowStart.contains(text.front()), qPrintable(text));
+            QVERIFY2(!line[row.textStart() - 1].isLetter() || !text.front().isLetter() || line[row.textStart() - 1] > QChar(0x7F),
+                     "a word was broken");
+        }
+    }
+    QVERIFY(CellColumnOfRow0(layout, line) > 60);
 }
 
 QTEST_MAIN(TestTEditor)
