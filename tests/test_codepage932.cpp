@@ -23,6 +23,7 @@ TEST(CodePage932, WindowsTableForTheUsualTroublemakers) {
         {"IBM extension kanji", "\xfa\x5c", u"\u7e8a"},
         {"half-width katakana", "\xb1", u"\uFF71"},
         {"あ", "\x82\xa0", u"\u3042"},
+        {"control codes keep their values", "\x1a\x1c\x7f\x01", u"\u001a\u001c\u007f\u0001"},
     };
     for (const auto& r : rows) {
         EXPECT_EQ(Cp932ToUtf16(r.cp932), r.utf16) << r.what;
@@ -37,6 +38,8 @@ TEST(CodePage932, MissingCharactersBecomeQuestionMarksWithoutBestFit) {
     EXPECT_EQ(Utf16ToCp932(std::u16string(1, u'\xD800') + u"z"), "?z"); // unpaired
     EXPECT_EQ(Utf8ToCp932("a\xff" "b"), "a?b");       // malformed UTF-8
     EXPECT_EQ(Cp932ToUtf8("\x82\xa0\x81\x42"), "\xe3\x81\x82\xe3\x80\x82"); // あ。
+    EXPECT_EQ(Cp932ToUtf8("\x1a\x1c\x7f"), "\x1a\x1c\x7f");
+    EXPECT_EQ(Utf8ToCp932("\x1a\x1c\x7f"), "\x1a\x1c\x7f");
 }
 
 TEST(CodePage932, SeededRandomCharactersRoundTripThroughUtf8AndUtf16) {

@@ -76,6 +76,31 @@ void Convert(UConverter* to, UConverter* from, std::string_view in, std::string&
     }
 }
 
+// ICU's table moves three control codes the IBM way (0x1A to U+001C, 0x1C to U+007F, 0x7F to
+// U+001A); Windows keeps each as it is.  None of these bytes occurs inside a double-byte
+// character, so the codes are put back after each conversion.
+template <class Units> void ControlsToUnicode(Units& s) noexcept {
+    for (auto& c : s) {
+        if (c == 0x1C)
+            c = 0x1A;
+        else if (c == 0x7F)
+            c = 0x1C;
+        else if (c == 0x1A)
+            c = 0x7F;
+    }
+}
+
+template <class Units> void ControlsFromUnicode(Units& s) noexcept {
+    for (auto& c : s) {
+        if (c == 0x1A)
+            c = 0x1C;
+        else if (c == 0x1C)
+            c = 0x7F;
+        else if (c == 0x7F)
+            c = 0x1A;
+    }
+}
+
 void Check(UErrorCode err, const char* what) {
     if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR)
         throw std::runtime_error(std::string(what) + ": " + u_errorName(err));
@@ -95,6 +120,7 @@ std::u16string Cp932ToUtf16(std::string_view cp932) {
     if (err == U_STRING_NOT_TERMINATED_WARNING) err = U_ZERO_ERROR;
     Check(err, "Code page 932 to UTF-16 conversion failed");
     out.resize(static_cast<std::size_t>(n));
+    ControlsToUnicode(out);
     return out;
 }
 
@@ -110,6 +136,7 @@ std::string Utf16ToCp932(std::u16string_view utf16) {
     if (err == U_STRING_NOT_TERMINATED_WARNING) err = U_ZERO_ERROR;
     Check(err, "UTF-16 to code page 932 conversion failed");
     out.resize(static_cast<std::size_t>(n));
+    ControlsFromUnicode(out);
     return out;
 }
 
@@ -121,6 +148,7 @@ std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
     out.resize(used + cp932.size() + cp932.size() / 2 + 64);
     Convert(Utf8Converter(), Cp932Converter(), cp932, out, used, "Code page 932 to UTF-8");
     out.resize(used);
+    ControlsToUnicode(out);
     return out;
 }
 
@@ -132,6 +160,7 @@ std::string Utf8ToCp932(std::string_view utf8) {
     std::size_t used = 0;
     Convert(Cp932Converter(), Utf8Converter(), utf8, out, used, "UTF-8 to code page 932");
     out.resize(used);
+    ControlsFromUnicode(out);
     return out;
 }
 
