@@ -117,6 +117,29 @@ std::size_t JapaneseScore(std::string_view cp932) {
     return n;
 }
 
+// Appends converted bytes to a string through a small buffer on the stack, so the result is
+// neither zero-filled first nor sized for the worst case.  Each step of a converter asks for
+// Room() before writing at most kStep bytes.
+class ChunkWriter {
+public:
+    static constexpr std::size_t kStep = 8;
+
+    explicit ChunkWriter(std::string& out) noexcept : out_(out) {}
+    char* Start() noexcept { return buf_; }
+    char* Room(char* o) {
+        if (o > buf_ + sizeof buf_ - kStep) {
+            out_.append(buf_, static_cast<std::size_t>(o - buf_));
+            return buf_;
+        }
+        return o;
+    }
+    void Finish(char* o) { out_.append(buf_, static_cast<std::size_t>(o - buf_)); }
+
+private:
+    std::string& out_;
+    char buf_[16384];
+};
+
 std::string CutAtZero(std::string s) {
     const std::size_t z = s.find('\0');
     if (z != std::string::npos) s.resize(z);
@@ -169,8 +192,9 @@ BytePair HankanaToJis(std::string_view text, std::size_t& pos) noexcept {
 
 std::string JisToSjis(std::string_view s) {
     std::string out;
-    out.resize(s.size() + 1);
-    char* o = out.data();
+    out.reserve(s.size());
+    ChunkWriter w(out);
+    char* o = w.Start();
     const std::size_t n = s.size();
     bool kanji = false;
     std::size_t i = 0;
@@ -184,6 +208,7 @@ std::string JisToSjis(std::string_view s) {
             i += 3;
         }
         if (i >= n) break;
+        o = w.Room(o);
         if (kanji) {
             const BytePair c = JisToSjisChar(static_cast<uchar>(s[i]), At(s, i + 1));
             *o++ = static_cast<char>(c[0]);
@@ -193,17 +218,19 @@ std::string JisToSjis(std::string_view s) {
             *o++ = s[i++];
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    w.Finish(o);
     return CutAtZero(std::move(out));
 }
 
 std::string EucToSjis(std::string_view s) {
     std::string out;
-    out.resize(s.size() + 1);
-    char* o = out.data();
+    out.reserve(s.size());
+    ChunkWriter w(out);
+    char* o = w.Start();
     const std::size_t n = s.size();
     std::size_t i = 0;
     while (i < n) {
+        o = w.Room(o);
         const uchar b = static_cast<uchar>(s[i]);
         if (b <= 0x80 || b == 0xFF) {
             *o++ = static_cast<char>(b);
@@ -219,7 +246,7 @@ std::string EucToSjis(std::string_view s) {
             i += 2;
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    w.Finish(o);
     return out;
 }
 
@@ -228,12 +255,13 @@ std::string SjisToJis(std::string_view s) {
     static constexpr char kToRoman[3] = {0x1B, 0x28, 0x4A}; // ESC ( J
     const std::size_t n = s.size();
     std::string out;
-    // Worst case: every byte starts a run (3 + 2 bytes out of 1), plus the closing escape.
-    out.resize(5 * n + 3);
-    char* o = out.data();
+    out.reserve(n + n / 8 + 16);
+    ChunkWriter w(out);
+    char* o = w.Start();
     bool kanji = false;
     std::size_t i = 0;
     while (i < n) {
+        o = w.Room(o); // at most an escape and two bytes per step
         const uchar b = static_cast<uchar>(s[i]);
         if (b < 0x80) {
             if (kanji) {
@@ -261,20 +289,23 @@ std::string SjisToJis(std::string_view s) {
         *o++ = static_cast<char>(c[1]);
     }
     if (kanji) {
+        o = w.Room(o);
         std::memcpy(o, kToRoman, 3);
         o += 3;
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    w.Finish(o);
     return out;
 }
 
 std::string SjisToEuc(std::string_view s) {
     const std::size_t n = s.size();
     std::string out;
-    out.resize(2 * n + 1);
-    char* o = out.data();
+    out.reserve(n + n / 16 + 16);
+    ChunkWriter w(out);
+    char* o = w.Start();
     std::size_t i = 0;
     while (i < n) {
+        o = w.Room(o);
         const uchar b = static_cast<uchar>(s[i]);
         if (b < 0x80) {
             *o++ = static_cast<char>(b);
@@ -290,7 +321,7 @@ std::string SjisToEuc(std::string_view s) {
             i += 2;
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    w.Finish(o);
     return out;
 }
 
