@@ -106,10 +106,11 @@ void TEditor::SetRow(int row) {
     SetCursorKeepingView(c);
 }
 
-void TEditor::SetCol(int col) {
+void TEditor::SetCol(int col, bool keepSelection) {
     QTextCursor c = textCursor();
     const QTextBlock block = c.block();
-    c.setPosition(block.position() + IndexOfCell(block.text(), qMax(0, col)));
+    c.setPosition(block.position() + IndexOfCell(block.text(), qMax(0, col)),
+                  keepSelection ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     SetCursorKeepingView(c);
 }
 

@@ -36,8 +36,9 @@ public:
     // Moves the caret to the row (limited to the lines), keeping the column within the line;
     // the view does not scroll.
     void SetRow(int row);
-    // Moves the caret to the cell column within its line; the view does not scroll.
-    void SetCol(int col);
+    // Moves the caret to the cell column within its line; the view does not scroll.  With
+    // keepSelection the selection's anchor stays where it is.
+    void SetCol(int col, bool keepSelection = false);
 
     // Scrolls only when the caret lies outside what is shown: the first row (column) shown
     // becomes the caret's minus a third of those shown.

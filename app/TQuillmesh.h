@@ -70,9 +70,16 @@ public:
     void ExeRecycleExecute();
     void SaveAsExecute();
     void EditorEnter(int activePane);
+    void Editor1Enter() { EditorEnter(3); }
+    void Editor2Enter() { EditorEnter(4); }
+    void Editor3Enter() { EditorEnter(1); }
+    void Editor4Enter() { EditorEnter(2); }
+    void Editor5Enter() { EditorEnter(5); }
 
     void ButtonDivideClick();
     void DivideText(std::string_view text, qm::LineList& lines, const qm::DelimiterList& delimiters);
+    // The key handler of Editor1 .. Editor4 (Editor1KeyDown .. Editor4KeyDown); true when the
+    // key was taken for a focus move.
     bool EditorKeyDown(TEditor& pane, QKeyEvent& key);
     void GoLeftClick();
     void GoRightClick();

@@ -78,9 +78,11 @@ bool TQuillmesh::EditorKeyDown(TEditor& pane, QKeyEvent& key) {
             return true;
         }
     }
-    // Move to top: Up and Down in a sentence pane start from the beginning of the line.
+    // Move to top: Up and Down in a sentence pane start from the beginning of the line.  With
+    // Shift held the selection keeps its anchor, so lines can still be selected by keyboard.
     const bool sentencePane = &pane == editors_[1] || &pane == editors_[2];
-    if (sentencePane && cbGoTop_->isChecked() && (k == Qt::Key_Up || k == Qt::Key_Down)) pane.SetCol(0);
+    if (sentencePane && cbGoTop_->isChecked() && (k == Qt::Key_Up || k == Qt::Key_Down))
+        pane.SetCol(0, key.modifiers() & Qt::ShiftModifier);
     return false;
 }
 

@@ -591,6 +591,15 @@ void TestMainWindow::moveToTop() {
     QTest::keyClick(E(1), Qt::Key_Up, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), E(3));
     QCOMPARE(E(1)->Col(), 12);
+    // with Shift the selection grows line by line from where it started
+    Focus(E(1));
+    E(1)->SetRow(1);
+    E(1)->SetCol(12);
+    QTest::keyClick(E(1), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(E(1), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(E(1)->Row(), 3);
+    QCOMPARE(E(1)->Col(), 0);
+    QCOMPARE(E(1)->textCursor().selectedText().size(), line.size() - 12 + 1 + line.size() + 1);
     // the source panes have no such rule
     E(3)->SetWholeText(QStringList(3, QStringLiteral("short text")).join('\n'));
     E(3)->SetCol(5);
