@@ -186,16 +186,31 @@ DelimiterList ParseDelimiters(const Arguments& args, const std::string& name,
     return list;
 }
 
-// Reads a file as "Open Source Text" does; a refused file ends the job with status 3.
-LineList Load(const std::string& path, std::ostream& err) {
-    TNxFileUnit file([&](std::string_view message) {
+// Prints the refusal text of a binary input, one line break a line.
+TNxFileUnit::RefusalHandler RefusalPrinter(const std::string& path, std::ostream& err) {
+    return [&path, &err](std::string_view message) {
         std::string text(message);
         for (std::size_t i; (i = text.find("\r\n")) != std::string::npos;) text.erase(i, 1);
         err << "quillmesh-cli: " << path << ": " << text << "\n";
-    });
+    };
+}
+
+// Reads a file as "Open Source Text" does; a refused file ends the job with status 3.
+LineList Load(const std::string& path, std::ostream& err) {
+    TNxFileUnit file(RefusalPrinter(path, err));
     LineList lines;
     if (!file.LoadFile(path, lines)) throw Refused{};
     return lines;
+}
+
+// Writes the finished bytes to path, or to out for "-".
+void Write(const std::string& path, const std::string& bytes, std::ostream& out) {
+    if (path == "-") {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+    } else {
+        WriteFileAtomically(path, bytes);
+    }
 }
 
 // Saves as "Save as Text" does.  Takes the lines over and frees them once they are joined.
@@ -203,14 +218,7 @@ void Save(const std::string& path, LineList lines, const Output& o, std::ostream
     std::string text = lines.Text();
     lines = LineList();
     TNxFileUnit file;
-    const std::string bytes = file.EncodeText(o.code, std::move(text), o.ret);
-    text = std::string();
-    if (path == "-") {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-    } else {
-        WriteFileAtomically(path, bytes);
-    }
+    Write(path, file.EncodeText(o.code, std::move(text), o.ret), out);
 }
 
 LineList Combine(const LineList& a, const LineList& b, const CombineSettings& s) {
@@ -254,11 +262,21 @@ int Detect(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return status;
 }
 
+// Converts without building the lines: the text is rejoined as a line list would join it,
+// which is what loading and saving the lines gives.
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Arguments a(args, kOutputOptions);
     const auto& files = a.Positional(2);
     const Output o = ParseOutput(a);
-    Save(files[1], Load(files[0], err), o, out);
+    static constexpr std::string_view kBreaks[] = {"\r\n", "\r\n", "\r", "\n"};
+    TNxFileUnit file(RefusalPrinter(files[0], err));
+    std::string text;
+    {
+        const MappedFile in(files[0]);
+        if (!file.LoadBytesRejoined(in.View(), kBreaks[o.ret], text)) throw Refused{};
+    }
+    // The breaks are the chosen ones already, so the encoder leaves them as they are.
+    Write(files[1], file.EncodeText(o.code, std::move(text), o.ret), out);
     return CliOk;
 }
 

@@ -104,6 +104,30 @@ TEST(Cli, AlignRunsTheWholeRoad) {
     EXPECT_EQ(ReadAll(out), "This is a pen. /// " + kPen + "\r\nIt is red. /// " + kRed + "\r\n");
 }
 
+TEST(Cli, ConvertEqualsLoadingAndSavingTheLines) {
+    TempDir dir;
+    const struct {
+        std::string source;
+        std::vector<std::string> options;
+        std::string expected;
+    } rows[] = {
+        {"a\nb\r\nc\rd", {"--return", "lf"}, "a\nb\nc\nd"},        // every break kind
+        {"a\n\rb\n", {}, "a\r\n\r\nb\r\n"},                      // LF then CR are two
+        {"", {"--code", "utf8"}, "\xef\xbb\xbf"},                   // empty file, mark only
+        {"\x82\xa0\r\n", {"--code", "jis", "--return", "cr"}, "\x1b$B\x24\x22\x1b(J\r"},
+        {"\xa4\xa2\xa4\xa4\n", {"--code", "sjis"}, "\x82\xa0\x82\xa2\r\n"}, // EUC in
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> args = {"convert"};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        args.push_back(dir.Write("in.txt", r.source));
+        args.push_back("-");
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, CliOk) << run.err;
+        EXPECT_EQ(run.out, r.expected) << r.source;
+    }
+}
+
 TEST(Cli, DetectPrintsKindAndBreak) {
     TempDir dir;
     const std::string f = dir.Write("e.txt", "\xc6\xfc\xcb\xdc\n");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace qm;
 
 namespace {
@@ -63,6 +65,18 @@ TEST(LineList, DeleteAndRemoveIf) {
     EXPECT_EQ(l.Count(), 0u);
     l.Add("z");
     EXPECT_EQ(l.Text(), "z\r\n");
+}
+
+TEST(LineList, RejoinGivesWhatSettingAndReadingTheTextGives) {
+    std::mt19937 rng(77);
+    const char alphabet[] = {'a', '\r', '\n', 'b', '\x82'};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int i = static_cast<int>(rng() % 12); i > 0; --i) text += alphabet[rng() % 5];
+        LineList l;
+        l.SetText(text);
+        ASSERT_EQ(LineList::Rejoin(text), l.Text()) << round;
+    }
 }
 
 } // namespace

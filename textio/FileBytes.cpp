@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,6 +113,27 @@ std::string ReadFileBytes(const std::string& path) {
         if (n < sizeof buf) break;
     }
     return out;
+}
+
+MappedFile::MappedFile(const std::string& path) {
+    Fd fd(OpenForReading(path));
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        size_ = static_cast<std::size_t>(st.st_size);
+        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.Get(), 0);
+        if (p != MAP_FAILED) {
+            map_ = p;
+            ::madvise(p, size_, MADV_SEQUENTIAL);
+            view_ = std::string_view(static_cast<const char*>(p), size_);
+            return;
+        }
+    }
+    copy_ = ReadFileBytes(path);
+    view_ = copy_;
+}
+
+MappedFile::~MappedFile() {
+    if (map_ != nullptr) ::munmap(map_, size_);
 }
 
 std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::size_t& fileSize) {

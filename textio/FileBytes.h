@@ -23,6 +23,23 @@ private:
 // Reads the whole file.  Throws FileError.
 std::string ReadFileBytes(const std::string& path);
 
+// A file's bytes mapped into memory for reading, without copying them.  Files that cannot be
+// mapped (pipes, devices) are read instead.  Throws FileError.
+class MappedFile {
+public:
+    explicit MappedFile(const std::string& path);
+    ~MappedFile();
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    std::string_view View() const noexcept { return view_; }
+
+private:
+    void* map_ = nullptr;
+    std::size_t size_ = 0;
+    std::string copy_;
+    std::string_view view_;
+};
+
 // Reads at most maxBytes from the start of the file and reports its size.  Throws FileError.
 std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::size_t& fileSize);
 

@@ -49,6 +49,27 @@ void LineList::SetText(std::string_view text) {
     }
 }
 
+std::string LineList::Rejoin(std::string_view text, std::string_view lineBreak) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 64 + 2);
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const char* run = p;
+    while (p < end) {
+        const char c = *p;
+        if (c != '\r' && c != '\n') {
+            ++p;
+            continue;
+        }
+        out.append(run, p);
+        out += lineBreak;
+        p += (c == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
+        run = p;
+    }
+    out.append(run, end);
+    return out;
+}
+
 std::size_t LineList::TextSize() const noexcept {
     std::size_t n = 0;
     for (const auto& l : lines_) n += l.size() + 2;

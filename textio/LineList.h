@@ -46,6 +46,11 @@ public:
     void SetText(std::string_view text);
     std::string Text() const;
 
+    // What SetText(text) followed by Text() gives, without building the lines: every CR LF,
+    // CR or LF becomes CR LF.
+    // lineBreak replaces CR LF in the result.
+    static std::string Rejoin(std::string_view text, std::string_view lineBreak = "\r\n");
+
     // Total bytes of Text() without building it.
     std::size_t TextSize() const noexcept;
 

@@ -170,44 +170,73 @@ KanjiCode TNxFileUnit::DetectFile(const std::string& fileName) {
     return DetectFromHead(head, size);
 }
 
-void TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes, LineList& lines) {
+// The text of bytes read as kind, in code page 932; records the kind and the first break.
+std::string TNxFileUnit::DecodeText(KanjiCode kind, std::string_view bytes) {
     if (kind == KanjiCode::Unicode) {
         SetCode(KanjiCode::Unicode, "Unicode");
         if (StartsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
-        const std::string text = Utf16ToCp932(Utf16LeUnits(bytes));
-        lines.SetText(text);
+        std::string text = Utf16ToCp932(Utf16LeUnits(bytes));
         NoteReturn(text);
-        return;
+        return text;
     }
     if (kind == KanjiCode::Utf8 && StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    const std::string_view text = UpToZero(bytes);
+    const std::string_view read = UpToZero(bytes);
     KanjiCode code = kind;
+    std::string text;
     switch (kind) {
-    case KanjiCode::Utf8: lines.SetText(Utf8ToCp932(text)); break;
+    case KanjiCode::Utf8: text = Utf8ToCp932(read); break;
     case KanjiCode::Jis83:
     case KanjiCode::Jis78:
         code = KanjiCode::Jis83;
-        lines.SetText(JisToSjis(text));
+        text = JisToSjis(read);
         break;
-    case KanjiCode::Euc: lines.SetText(EucToSjis(text)); break;
-    case KanjiCode::Ascii: lines.SetText(text); break;
+    case KanjiCode::Euc: text = EucToSjis(read); break;
+    case KanjiCode::Ascii: text = read; break;
     default:
         code = KanjiCode::Sjis;
-        lines.SetText(text);
+        text = read;
         break;
     }
     SetCode(code, KanjiCodeName(code));
-    NoteReturn(text);
+    NoteReturn(read);
+    return text;
+}
+
+// True, after telling the handler, when a file of this kind is refused.
+bool TNxFileUnit::Refuse(KanjiCode kind) {
+    if (kind != KanjiCode::Binary) return false;
+    SetCode(KanjiCode::Binary, "BINARY");
+    if (onRefuse_) onRefuse_(kBinaryRefusalText);
+    return true;
+}
+
+bool TNxFileUnit::LoadBytesAsText(std::string_view bytes, std::string& text) {
+    const KanjiCode kind = DetectBytes(bytes);
+    if (Refuse(kind)) return false;
+    text = DecodeText(kind, bytes);
+    return true;
+}
+
+bool TNxFileUnit::LoadBytesRejoined(std::string_view bytes, std::string_view lineBreak,
+                                    std::string& text) {
+    const KanjiCode kind = DetectBytes(bytes);
+    if (Refuse(kind)) return false;
+    if (kind == KanjiCode::Ascii || kind == KanjiCode::Sjis) {
+        // The bytes are the text already: record them as DecodeText would, and join from them.
+        const std::string_view read = UpToZero(bytes);
+        SetCode(kind, KanjiCodeName(kind));
+        NoteReturn(read);
+        text = LineList::Rejoin(read, lineBreak);
+    } else {
+        text = LineList::Rejoin(DecodeText(kind, bytes), lineBreak);
+    }
+    return true;
 }
 
 bool TNxFileUnit::LoadBytes(std::string_view bytes, LineList& lines) {
-    const KanjiCode kind = DetectBytes(bytes);
-    if (kind == KanjiCode::Binary) {
-        SetCode(KanjiCode::Binary, "BINARY");
-        if (onRefuse_) onRefuse_(kBinaryRefusalText);
-        return false;
-    }
-    Decode(kind, bytes, lines);
+    std::string text;
+    if (!LoadBytesAsText(bytes, text)) return false;
+    lines.SetText(text);
     return true;
 }
 
@@ -216,23 +245,23 @@ bool TNxFileUnit::LoadFile(const std::string& fileName, LineList& lines) {
 }
 
 bool TNxFileUnit::LoadUnicode(const std::string& fileName, LineList& lines) {
-    Decode(KanjiCode::Unicode, ReadFileBytes(fileName), lines);
+    lines.SetText(DecodeText(KanjiCode::Unicode, ReadFileBytes(fileName)));
     return true;
 }
 bool TNxFileUnit::LoadUtf8(const std::string& fileName, LineList& lines) {
-    Decode(KanjiCode::Utf8, ReadFileBytes(fileName), lines);
+    lines.SetText(DecodeText(KanjiCode::Utf8, ReadFileBytes(fileName)));
     return true;
 }
 bool TNxFileUnit::LoadSjis(const std::string& fileName, LineList& lines) {
-    Decode(KanjiCode::Sjis, ReadFileBytes(fileName), lines);
+    lines.SetText(DecodeText(KanjiCode::Sjis, ReadFileBytes(fileName)));
     return true;
 }
 bool TNxFileUnit::LoadJis(const std::string& fileName, LineList& lines) {
-    Decode(KanjiCode::Jis83, ReadFileBytes(fileName), lines);
+    lines.SetText(DecodeText(KanjiCode::Jis83, ReadFileBytes(fileName)));
     return true;
 }
 bool TNxFileUnit::LoadEuc(const std::string& fileName, LineList& lines) {
-    Decode(KanjiCode::Euc, ReadFileBytes(fileName), lines);
+    lines.SetText(DecodeText(KanjiCode::Euc, ReadFileBytes(fileName)));
     return true;
 }
 

@@ -61,6 +61,11 @@ public:
     // it.  Encode: the bytes that Save(code, ...) writes; updates the fields like Save.
     KanjiCode DetectBytes(std::string_view bytes);
     bool LoadBytes(std::string_view bytes, LineList& lines);
+    // LoadBytes for a caller that wants the converted text itself rather than its lines.
+    bool LoadBytesAsText(std::string_view bytes, std::string& text);
+    // What LoadBytes and then the lines' Text() give, with lineBreak for every line break,
+    // without building the lines or copying text that needs no conversion.
+    bool LoadBytesRejoined(std::string_view bytes, std::string_view lineBreak, std::string& text);
     std::string Encode(CodeType code, const LineList& lines, int returnType);
     // Encode for a text that is already joined (a line list's Text()); takes the text over.
     std::string EncodeText(CodeType code, std::string text, int returnType);
@@ -72,7 +77,8 @@ public:
 
 private:
     KanjiCode DetectFromHead(std::string_view head, std::size_t fileSize);
-    void Decode(KanjiCode kind, std::string_view bytes, LineList& lines);
+    std::string DecodeText(KanjiCode kind, std::string_view bytes);
+    bool Refuse(KanjiCode kind);
     void SetCode(KanjiCode kind, const char* name);
 
     RefusalHandler onRefuse_;
