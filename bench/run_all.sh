@@ -8,7 +8,7 @@
 #
 # Results also go to BUILD_DIR/results/ (benchmarks.json, benchmarks.txt, compare.txt,
 # align.txt).  Set QM_BENCH_FILTER to a regular expression to run only some benchmark cases.
-# Debian packages: cmake ninja-build g++ libicu-dev libbenchmark-dev nkf manpages-ja time.
+# The Debian packages it needs (the build's, and nkf, manpages-ja, time) are installed if missing.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +16,7 @@ top=$(dirname "$here")
 build=${1:-$top/build/bench}
 corpus=${2:-/tmp/qm-corpus}
 results="$build/results"
+sh "$top/tools/install-deps.sh" bench
 
 generator=""
 command -v ninja >/dev/null 2>&1 && generator="-G Ninja"

@@ -1,5 +1,6 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building, running and testing Quillmesh need, if missing.
+#   sh tools/install-deps.sh [bench]     (bench: also what the speed measurements compare with)
 set -eu
 packages="
   build-essential cmake ninja-build pkg-config
@@ -7,6 +8,7 @@ packages="
   qt6-base-dev libgl-dev fonts-noto-cjk xvfb xauth
   libxml2-utils libxml2-dev clang libclang-rt-14-dev
 "
+[ "${1:-}" = bench ] && packages="$packages nkf manpages-ja time"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
