@@ -16,7 +16,8 @@ namespace qm::gui {
 namespace {
 
 const CommandDef kCommands[] = {
-    {"FileOpen", "&File", "O&pen Source Text", "&Open Source Text", "Open Source Text", nullptr, false},
+    {"FileOpen", "&File", "O&pen Source Text", "&Open Source Text", "Open Source Text", nullptr,
+     false},
     {"SaveAs", "&File", nullptr, "&SaveAsText", nullptr, nullptr, false},
     {"AppExit", "&File", "&Exit", "Exit", nullptr, nullptr, true},
     {"MnuCut", "&Edit", "&Cut", "Cut", "Cut Selected line", "Ctrl+X", false},
@@ -24,16 +25,19 @@ const CommandDef kCommands[] = {
     {"MnuPaste", "&Edit", "&Paste", "Paste", "Paste from clip board", "Ctrl+V", false},
     {"MnuUndo", "&Edit", "&Undo", "Undo", "Undo", "Ctrl+Z", false},
     {"MnuSelectAll", "&Edit", "&SelectAll", "SelectAll", "Select all the texts", nullptr, false},
-    {"MnuDelBlanks", "&Edit", "&Delete Blank lines", "Delete Blank lines", "Delete only Blank lines", nullptr, false},
-    {"OpenAnalyze", "&View", "&Open Analyze Page", "Open Analyze Page", "Open Analyze Page", nullptr, false},
-    {"OpenCombine", "&View", "O&pen Combine Page", "Open Combine Page", "Open Combine Page", nullptr, false},
+    {"MnuDelBlanks", "&Edit", "&Delete Blank lines", "Delete Blank lines",
+     "Delete only Blank lines", nullptr, false},
+    {"OpenAnalyze", "&View", "&Open Analyze Page", "Open Analyze Page", "Open Analyze Page",
+     nullptr, false},
+    {"OpenCombine", "&View", "O&pen Combine Page", "Open Combine Page", "Open Combine Page",
+     nullptr, false},
     {"ExeRecycle", "E&xecute", nullptr, "&Recycle", "Execute Recycle", nullptr, false},
     {"ExeDivide", "E&xecute", nullptr, "&Divide", "Execute Divide", nullptr, false},
     {"CodeSpecify", "&Tools", "&Code", "&Code", nullptr, nullptr, false},
     {"ReturnSpecify", "&Tools", "&Return", "&Return", nullptr, nullptr, false},
     {"HelpOpen", "&Help", "&Help", "&Help", "Help", nullptr, false},
-    {"GotoHomePage", "&Help", "G&o to Author's Homepage", "&Go to Author's Homepage", "Go to Author's HomePage", nullptr,
-     false},
+    {"GotoHomePage", "&Help", "G&o to Author's Homepage", "&Go to Author's Homepage",
+     "Go to Author's HomePage", nullptr, false},
     {"TellFriends", "&Help", "&Write to friends", "Write to friends", nullptr, nullptr, false},
     {"About", "&Help", nullptr, "&About Quillmesh", "About", nullptr, true},
 };
@@ -44,28 +48,38 @@ const SubItemDef kReturnItems[] = {{"CRLF", "&CR+LF"}, {"CR", "C&R"}, {"LF", "&L
 
 const char* const kMenuTitles[] = {"&File", "&Edit", "&View", "E&xecute", "&Tools", "&Help"};
 
-const char* const kToolBarOrder[] = {"FileOpen",    "MnuCut",    "MnuCopy",   "MnuPaste",   "MnuUndo",     "OpenAnalyze",
-                                     "OpenCombine", "ExeDivide", "ExeRecycle", "HelpOpen", "GotoHomePage"};
+const char* const kToolBarOrder[] = {"FileOpen",   "MnuCut",      "MnuCopy",     "MnuPaste",
+                                     "MnuUndo",    "OpenAnalyze", "OpenCombine", "ExeDivide",
+                                     "ExeRecycle", "HelpOpen",    "GotoHomePage"};
 
 const PopupItemDef kPopupItems[] = {
-    {"Cut1", "Cu&t", "Ctrl+X"},          {"Copy1", "&Copy", "Ctrl+C"},
-    {"Paste1", "&Paste", "Ctrl+V"},      {"Undo1", "&Undo", "Ctrl+Z"},
-    {"SelectAll1", "Select&All", "Ctrl+A"}, {"MoveToNext1", "Move To &Next", "Ctrl+N"},
+    {"Cut1", "Cu&t", "Ctrl+X"},
+    {"Copy1", "&Copy", "Ctrl+C"},
+    {"Paste1", "&Paste", "Ctrl+V"},
+    {"Undo1", "&Undo", "Ctrl+Z"},
+    {"SelectAll1", "Select&All", "Ctrl+A"},
+    {"MoveToNext1", "Move To &Next", "Ctrl+N"},
     {"Deleteblankparagraphs1", "Delete blank paragraphs", nullptr},
 };
 
 // A tool-bar picture: the theme's icon when there is one, else a drawn badge.
 QIcon CommandIcon(const QString& name) {
     static const QHash<QString, QPair<const char*, const char*>> themed = {
-        {"FileOpen", {"document-open", "Op"}},  {"MnuCut", {"edit-cut", "Ct"}},
-        {"MnuCopy", {"edit-copy", "Cp"}},       {"MnuPaste", {"edit-paste", "Ps"}},
-        {"MnuUndo", {"edit-undo", "Un"}},       {"OpenAnalyze", {"", "An"}},
-        {"OpenCombine", {"", "Cb"}},            {"ExeDivide", {"", "Dv"}},
-        {"ExeRecycle", {"", "Rc"}},             {"HelpOpen", {"help-contents", "?"}},
+        {"FileOpen", {"document-open", "Op"}},
+        {"MnuCut", {"edit-cut", "Ct"}},
+        {"MnuCopy", {"edit-copy", "Cp"}},
+        {"MnuPaste", {"edit-paste", "Ps"}},
+        {"MnuUndo", {"edit-undo", "Un"}},
+        {"OpenAnalyze", {"", "An"}},
+        {"OpenCombine", {"", "Cb"}},
+        {"ExeDivide", {"", "Dv"}},
+        {"ExeRecycle", {"", "Rc"}},
+        {"HelpOpen", {"help-contents", "?"}},
         {"GotoHomePage", {"go-home", "Hp"}},
     };
     const auto entry = themed.value(name);
-    if (entry.first && *entry.first && QIcon::hasThemeIcon(entry.first)) return QIcon::fromTheme(entry.first);
+    if (entry.first && *entry.first && QIcon::hasThemeIcon(entry.first))
+        return QIcon::fromTheme(entry.first);
     QPixmap pixmap(24, 24);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
@@ -78,7 +92,8 @@ QIcon CommandIcon(const QString& name) {
     f.setPixelSize(11);
     f.setBold(true);
     p.setFont(f);
-    p.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromLatin1(entry.second ? entry.second : ""));
+    p.drawText(pixmap.rect(), Qt::AlignCenter,
+               QString::fromLatin1(entry.second ? entry.second : ""));
     return QIcon(pixmap);
 }
 
@@ -93,12 +108,14 @@ QAction* NewAction(QObject* owner, const char* name, const char* text) {
 CommandTable BuildCommandTable(QMainWindow& window) {
     CommandTable table;
     QHash<QString, QMenu*> menus;
-    for (const char* title : kMenuTitles) menus.insert(title, window.menuBar()->addMenu(QString::fromUtf8(title)));
+    for (const char* title : kMenuTitles)
+        menus.insert(title, window.menuBar()->addMenu(QString::fromUtf8(title)));
 
     for (const CommandDef& def : kCommands) {
         QMenu* menu = menus.value(def.menu);
         if (def.separatorBefore) menu->addSeparator();
-        QAction* action = NewAction(&window, def.name, def.menuCaption ? def.menuCaption : def.caption);
+        QAction* action =
+            NewAction(&window, def.name, def.menuCaption ? def.menuCaption : def.caption);
         action->setProperty("caption", QString::fromUtf8(def.caption));
         if (def.hint) {
             action->setToolTip(QString::fromUtf8(def.hint));

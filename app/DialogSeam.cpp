@@ -10,7 +10,8 @@ namespace qm::gui {
 
 std::optional<QFont> QtDialogs::ChooseFixedFont(QWidget* parent, const QFont& initial) {
     bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::MonospacedFonts);
+    const QFont font =
+        QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::MonospacedFonts);
     if (!ok) return std::nullopt;
     return font;
 }
@@ -35,7 +36,9 @@ std::optional<QFont> ScriptedDialogs::ChooseFixedFont(QWidget*, const QFont& ini
     return answer;
 }
 
-void ScriptedDialogs::ShowError(QWidget*, const QString& text) { errors.push_back(text); }
+void ScriptedDialogs::ShowError(QWidget*, const QString& text) {
+    errors.push_back(text);
+}
 
 QString ScriptedDialogs::OpenFileName(QWidget*, const QString&) {
     if (fileNames.empty()) return QString();

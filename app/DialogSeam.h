@@ -20,7 +20,8 @@ public:
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
     // A file to open or to save to; empty when cancelled.
     virtual QString OpenFileName(QWidget* parent, const QString& filter) = 0;
-    virtual QString SaveFileName(QWidget* parent, const QString& suggested, const QString& filter) = 0;
+    virtual QString SaveFileName(QWidget* parent, const QString& suggested,
+                                 const QString& filter) = 0;
 };
 
 // The real dialogs of Qt.

@@ -36,7 +36,9 @@ int CommentRanges(QStringView line, int state, std::vector<std::pair<int, int>>*
     return state;
 }
 
-bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.'; }
+bool IsWordChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'-' || c == u'.';
+}
 
 bool IsLinkChar(QChar c) {
     if (c.unicode() > 0x7E || c.unicode() <= 0x20) return false;
@@ -76,7 +78,8 @@ void ScanPlain(QStringView s, int from, int to, std::vector<FountainSpan>& spans
     int i = from;
     while (i < to) {
         const QChar c = s[i];
-        if (c == u'<' && i + 1 < to && (s[i + 1].isLetter() || s[i + 1] == u'/' || s[i + 1] == u'!' || s[i + 1] == u'?')) {
+        if (c == u'<' && i + 1 < to &&
+            (s[i + 1].isLetter() || s[i + 1] == u'/' || s[i + 1] == u'!' || s[i + 1] == u'?')) {
             int j = i + 1;
             while (j < to && s[j] != u'>') ++j;
             if (j < to) ++j;
@@ -100,7 +103,9 @@ void ScanPlain(QStringView s, int from, int to, std::vector<FountainSpan>& spans
         } else if (c == u'=') {
             spans.push_back({i, 1, FountainKind::Reserved});
             ++i;
-        } else if (const int n = (c.isLetter() && (i == from || !IsWordChar(s[i - 1]))) ? UrlLength(s.mid(0, to), i) : 0) {
+        } else if (const int n = (c.isLetter() && (i == from || !IsWordChar(s[i - 1])))
+                                     ? UrlLength(s.mid(0, to), i)
+                                     : 0) {
             spans.push_back({i, n, FountainKind::Link});
             i += n;
         } else if (c == u'@') {
@@ -137,7 +142,9 @@ QTextCharFormat FormatOf(FountainKind kind) {
 
 } // namespace
 
-int FountainEndState(QStringView line, int state) { return CommentRanges(line, state, nullptr); }
+int FountainEndState(QStringView line, int state) {
+    return CommentRanges(line, state, nullptr);
+}
 
 int ScanFountainLine(QStringView line, int state, std::vector<FountainSpan>& spans) {
     spans.clear();

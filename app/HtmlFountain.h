@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QObject>
-#include <QTextBlock>
 #include <QStringView>
+#include <QTextBlock>
 #include <vector>
 
 namespace qm::gui {

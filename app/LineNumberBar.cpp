@@ -7,8 +7,12 @@ namespace qm::gui {
 
 LineNumberBar::LineNumberBar(TEditor* pane) : QWidget(pane), pane_(pane) {}
 
-QSize LineNumberBar::sizeHint() const { return {pane_->GutterWidth(), 0}; }
+QSize LineNumberBar::sizeHint() const {
+    return {pane_->GutterWidth(), 0};
+}
 
-void LineNumberBar::paintEvent(QPaintEvent* e) { pane_->PaintGutter(e); }
+void LineNumberBar::paintEvent(QPaintEvent* e) {
+    pane_->PaintGutter(e);
+}
 
 } // namespace qm::gui

@@ -7,8 +7,8 @@
 namespace qm::gui {
 
 std::string ToCp932(QStringView text) {
-    return qm::Utf16ToCp932(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
+    return qm::Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                std::size_t(text.size())));
 }
 
 QString FromCp932(std::string_view bytes) {
@@ -18,7 +18,9 @@ QString FromCp932(std::string_view bytes) {
 
 namespace {
 
-bool IsBreak(char16_t c) { return c == u'\n' || c == 0x2029 || c == 0x2028; }
+bool IsBreak(char16_t c) {
+    return c == u'\n' || c == 0x2029 || c == 0x2028;
+}
 
 } // namespace
 
@@ -64,7 +66,8 @@ QString FromCp932Lf(std::string_view bytes) {
             // A run of non-ASCII characters; a double-byte character's second byte may be ASCII.
             std::size_t j = i;
             while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x80)
-                j += (qm::IsCp932LeadByte(static_cast<unsigned char>(bytes[j])) && j + 1 < n) ? 2 : 1;
+                j += (qm::IsCp932LeadByte(static_cast<unsigned char>(bytes[j])) && j + 1 < n) ? 2
+                                                                                              : 1;
             const std::u16string u = qm::Cp932ToUtf16(bytes.substr(i, j - i));
             out.append(reinterpret_cast<const QChar*>(u.data()), qsizetype(u.size()));
             i = j;
@@ -73,7 +76,9 @@ QString FromCp932Lf(std::string_view bytes) {
     return out;
 }
 
-int CellColumn(QStringView linePrefix) { return CellsOfCp932(ToCp932(linePrefix)); }
+int CellColumn(QStringView linePrefix) {
+    return CellsOfCp932(ToCp932(linePrefix));
+}
 
 // Cells of one character (or surrogate pair) standing after `cells` cells.
 static int CharCells(QStringView ch, int cells) {

@@ -10,14 +10,17 @@ namespace qm::gui {
 
 Ruler::Ruler(TEditor* pane) : QWidget(pane), pane_(pane) {}
 
-int Ruler::Height() const { return pane_->fontMetrics().height() + 6; }
+int Ruler::Height() const {
+    return pane_->fontMetrics().height() + 6;
+}
 
 void Ruler::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
     const int cell = pane_->CellWidth();
     const int gutter = pane_->GutterWidth();
-    const int origin = gutter + int(pane_->document()->documentMargin()) - pane_->horizontalScrollBar()->value();
+    const int origin =
+        gutter + int(pane_->document()->documentMargin()) - pane_->horizontalScrollBar()->value();
     const int bottom = height() - 1;
     p.setPen(palette().windowText().color());
     p.drawLine(gutter, bottom, width(), bottom);

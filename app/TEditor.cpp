@@ -18,7 +18,7 @@ namespace qm::gui {
 
 namespace {
 
-const QColor kBarBack(0, 0, 128);  // navy
+const QColor kBarBack(0, 0, 128); // navy
 const QColor kBarDigits(255, 255, 0);
 const QColor kReturnMark(0, 128, 128);
 
@@ -81,7 +81,9 @@ void TEditor::SetWholeText(const QString& lfText, bool undoable) {
     SetRow(row);
 }
 
-int TEditor::Row() const { return textCursor().blockNumber(); }
+int TEditor::Row() const {
+    return textCursor().blockNumber();
+}
 
 int TEditor::Col() const {
     const QTextCursor c = textCursor();
@@ -114,15 +116,25 @@ void TEditor::SetCol(int col, bool keepSelection) {
     SetCursorKeepingView(c);
 }
 
-int TEditor::CellWidth() const { return qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('0'))); }
+int TEditor::CellWidth() const {
+    return qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+}
 
-int TEditor::FirstVisibleRow() const { return verticalScrollBar()->value(); }
+int TEditor::FirstVisibleRow() const {
+    return verticalScrollBar()->value();
+}
 
-int TEditor::VisibleRows() const { return qMax(1, viewport()->height() / qMax(1, fontMetrics().lineSpacing())); }
+int TEditor::VisibleRows() const {
+    return qMax(1, viewport()->height() / qMax(1, fontMetrics().lineSpacing()));
+}
 
-int TEditor::FirstVisibleCol() const { return horizontalScrollBar()->value() / CellWidth(); }
+int TEditor::FirstVisibleCol() const {
+    return horizontalScrollBar()->value() / CellWidth();
+}
 
-int TEditor::VisibleCols() const { return qMax(1, viewport()->width() / CellWidth()); }
+int TEditor::VisibleCols() const {
+    return qMax(1, viewport()->width() / CellWidth());
+}
 
 void TEditor::BringCaretIntoView() {
     const QTextCursor c = textCursor();
@@ -171,7 +183,8 @@ void TEditor::SetRuler(bool on) {
     if (on && !ruler_) {
         ruler_ = new Ruler(this);
         ruler_->show();
-        connect(this, &QPlainTextEdit::cursorPositionChanged, ruler_, qOverload<>(&QWidget::update));
+        connect(this, &QPlainTextEdit::cursorPositionChanged, ruler_,
+                qOverload<>(&QWidget::update));
     } else if (!on && ruler_) {
         delete ruler_;
         ruler_ = nullptr;
@@ -206,7 +219,9 @@ void TEditor::SetPaneFont(const QFont& f) {
     UpdateMargins();
 }
 
-int TEditor::LineCountForNumbers() const { return TEditorLines(const_cast<TEditor&>(*this)).Count(); }
+int TEditor::LineCountForNumbers() const {
+    return TEditorLines(const_cast<TEditor&>(*this)).Count();
+}
 
 int TEditor::GutterWidth() const {
     int width = leftMargin_;
@@ -223,7 +238,8 @@ void TEditor::UpdateMargins() {
     int right = 0;
     if (wrapCells_) {
         const int wrapWidth = wrapCells_ * CellWidth() + 2 * int(document()->documentMargin()) + 1;
-        right = qMax(0, contentsRect().width() - verticalScrollBar()->sizeHint().width() - GutterWidth() - wrapWidth);
+        right = qMax(0, contentsRect().width() - verticalScrollBar()->sizeHint().width() -
+                            GutterWidth() - wrapWidth);
     }
     const QMargins before = viewportMargins();
     setViewportMargins(GutterWidth(), rulerHeight, right, 0);
@@ -255,7 +271,8 @@ void TEditor::PaintGutter(QPaintEvent* e) {
         const QTextLayout* layout = block.layout();
         const int rows = byDisplayRow_ ? qMax(1, layout->lineCount()) : 1;
         for (int i = 0; i < rows; ++i) {
-            const int number = byDisplayRow_ ? block.firstLineNumber() + i + 1 : block.blockNumber() + 1;
+            const int number =
+                byDisplayRow_ ? block.firstLineNumber() + i + 1 : block.blockNumber() + 1;
             const int y = int(r.top()) + (layout->lineCount() > i ? int(layout->lineAt(i).y()) : 0);
             p.drawText(0, y, numbersWidth - 3, lineHeight, Qt::AlignRight | Qt::AlignVCenter,
                        QStringLiteral("%1").arg(number, kLineNumberDigits, 10, QLatin1Char('0')));
@@ -278,14 +295,15 @@ void TEditor::PaintMarks() {
     if (returnMarks_) {
         p.setPen(kReturnMark);
         const int height = viewport()->height();
-        for (QTextBlock block = firstVisibleBlock(); block.isValid() && block.next().isValid(); block = block.next()) {
+        for (QTextBlock block = firstVisibleBlock(); block.isValid() && block.next().isValid();
+             block = block.next()) {
             const QRectF r = BlockRect(block);
             if (r.top() > height) break;
             const QTextLayout* layout = block.layout();
             if (!layout || layout->lineCount() == 0) continue;
             const QTextLine line = layout->lineAt(layout->lineCount() - 1);
-            const QRectF mark(r.left() + line.x() + line.naturalTextWidth() + 1, r.top() + line.y(), CellWidth() * 2,
-                              line.height());
+            const QRectF mark(r.left() + line.x() + line.naturalTextWidth() + 1, r.top() + line.y(),
+                              CellWidth() * 2, line.height());
             p.drawText(mark, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u21B5"));
         }
     }
@@ -310,7 +328,8 @@ void TEditor::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & Qt::ShiftModifier)) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
+        (e->modifiers() & Qt::ShiftModifier)) {
         // Shift+Return would insert a line separator inside the block; a break is a break here.
         QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text());
         QPlainTextEdit::keyPressEvent(&plain);

@@ -10,7 +10,9 @@
 
 namespace qm::gui {
 
-void TEditorLines::Clear() { pane_.SetWholeText(QString()); }
+void TEditorLines::Clear() {
+    pane_.SetWholeText(QString());
+}
 
 int TEditorLines::Count() const {
     const QTextDocument* doc = pane_.document();
@@ -18,7 +20,9 @@ int TEditorLines::Count() const {
     return doc->blockCount() - (last.length() <= 1 ? 1 : 0);
 }
 
-bool TEditorLines::LastLineOpen() const { return Count() > 0 && pane_.document()->lastBlock().length() > 1; }
+bool TEditorLines::LastLineOpen() const {
+    return Count() > 0 && pane_.document()->lastBlock().length() > 1;
+}
 
 QString TEditorLines::Strings(int i) const {
     if (i < 0 || i >= Count()) return QString();
@@ -56,8 +60,12 @@ void TEditorLines::Add(const QString& s) {
     }
 }
 
-QString TEditorLines::Text() const { return LfToCrLf(pane_.WholeText()); }
+QString TEditorLines::Text() const {
+    return LfToCrLf(pane_.WholeText());
+}
 
-void TEditorLines::SetText(const QString& text) { pane_.SetWholeText(CrLfToLf(text)); }
+void TEditorLines::SetText(const QString& text) {
+    pane_.SetWholeText(CrLfToLf(text));
+}
 
 } // namespace qm::gui

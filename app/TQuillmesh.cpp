@@ -23,7 +23,8 @@
 
 namespace qm::gui {
 
-TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs) {
     if (!dialogs_) {
         ownDialogs_ = std::make_unique<QtDialogs>();
         dialogs_ = ownDialogs_.get();
@@ -64,8 +65,9 @@ void TQuillmesh::FormCreate() {
     activePane_ = 0;
     // Panel12 and Panel13 stand on Panel11's place already (one cell of the panels' grid).
     saveFileName_ = QStringLiteral("Parallel.txt");
-    fileUnit_ = std::make_unique<qm::TNxFileUnit>(
-        [this](std::string_view message) { dialogs_->ShowError(this, QString::fromUtf8(message.data(), qsizetype(message.size()))); });
+    fileUnit_ = std::make_unique<qm::TNxFileUnit>([this](std::string_view message) {
+        dialogs_->ShowError(this, QString::fromUtf8(message.data(), qsizetype(message.size())));
+    });
     codeType_ = 3;
     returnType_ = 1;
     QApplication::setApplicationName(QStringLiteral("Quillmesh"));
@@ -74,7 +76,9 @@ void TQuillmesh::FormCreate() {
     ApplyPageEnabling(true);
 }
 
-void TQuillmesh::FormClose() { fileUnit_.reset(); }
+void TQuillmesh::FormClose() {
+    fileUnit_.reset();
+}
 
 void TQuillmesh::closeEvent(QCloseEvent* e) {
     FormClose();
@@ -92,7 +96,8 @@ void TQuillmesh::SetUpPanes() {
         const int active = n <= 2 ? n + 2 : (n <= 4 ? n - 2 : 5);
         pane->OnEnter = [this, active](TEditor&) { EditorEnter(active); };
         pane->OnMouseWheel = [this](TEditor& p, QWheelEvent& w) { return Editor1MouseWheel(p, w); };
-        if (n <= 4) pane->OnKeyDown = [this](TEditor& p, QKeyEvent& k) { return EditorKeyDown(p, k); };
+        if (n <= 4)
+            pane->OnKeyDown = [this](TEditor& p, QKeyEvent& k) { return EditorKeyDown(p, k); };
     }
     editors_[1]->OnCaretMoved = [this](TEditor&) { Editor1CaretMoved(); };
     editors_[2]->OnCaretMoved = [this](TEditor&) { Editor2CaretMoved(); };
@@ -149,10 +154,12 @@ void TQuillmesh::ConnectCommands() {
     on("Deleteblankparagraphs1", &TQuillmesh::Deleteblankparagraphs1Click);
     const char* codes[] = {"Unicode", "UTF", "SJIS", "JIS", "EUC"};
     for (int i = 0; i < 5; ++i)
-        connect(commands_[QString::fromLatin1(codes[i])], &QAction::triggered, this, [this, i] { codeType_ = i + 1; });
+        connect(commands_[QString::fromLatin1(codes[i])], &QAction::triggered, this,
+                [this, i] { codeType_ = i + 1; });
     const char* returns[] = {"CRLF", "CR", "LF"};
     for (int i = 0; i < 3; ++i)
-        connect(commands_[QString::fromLatin1(returns[i])], &QAction::triggered, this, [this, i] { returnType_ = i + 1; });
+        connect(commands_[QString::fromLatin1(returns[i])], &QAction::triggered, this,
+                [this, i] { returnType_ = i + 1; });
 
     connect(buttonDivide_, &QPushButton::clicked, this, &TQuillmesh::ButtonDivideClick);
     connect(recycleButton_, &QPushButton::clicked, this, &TQuillmesh::RecycleButtonClick);
@@ -160,7 +167,9 @@ void TQuillmesh::ConnectCommands() {
     connect(goRight_, &QPushButton::clicked, this, &TQuillmesh::GoRightClick);
     connect(speedButton1_, &QToolButton::clicked, this, &TQuillmesh::SpeedButton1Click);
     connect(speedButton2_, &QToolButton::clicked, this, &TQuillmesh::SpeedButton2Click);
-    auto button = [this](const char* name) { return findChild<QPushButton*>(QString::fromLatin1(name)); };
+    auto button = [this](const char* name) {
+        return findChild<QPushButton*>(QString::fromLatin1(name));
+    };
     connect(button("BitBtn3"), &QPushButton::clicked, this, &TQuillmesh::BitBtn3Click);
     connect(button("BitBtn4"), &QPushButton::clicked, this, &TQuillmesh::BitBtn4Click);
     connect(button("BitBtn5"), &QPushButton::clicked, this, &TQuillmesh::BitBtn5Click);
@@ -196,7 +205,9 @@ void TQuillmesh::ApplyPageEnabling(bool analyze) {
     commands_["ExeRecycle"]->setEnabled(!analyze);
 }
 
-void TQuillmesh::PageControl1Change(int index) { ApplyPageEnabling(index == 0); }
+void TQuillmesh::PageControl1Change(int index) {
+    ApplyPageEnabling(index == 0);
+}
 
 void TQuillmesh::OpenAnalyzeExecute() {
     pageControl_->setCurrentIndex(0);
@@ -228,12 +239,14 @@ void TQuillmesh::KeepNormalBounds() {
 // move and resize made while the window is in its normal state.
 void TQuillmesh::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) KeepNormalBounds();
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        KeepNormalBounds();
 }
 
 void TQuillmesh::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) KeepNormalBounds();
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        KeepNormalBounds();
 }
 
 void TQuillmesh::ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence, int side) {
@@ -248,16 +261,32 @@ void TQuillmesh::ChangeSideFont(TEditor* start, TEditor* source, TEditor* senten
     }
 }
 
-void TQuillmesh::BitBtn3Click() { ChangeSideFont(editors_[3], editors_[3], editors_[1], 0); }
-void TQuillmesh::BitBtn4Click() { ChangeSideFont(editors_[4], editors_[4], editors_[2], 1); }
-void TQuillmesh::BitBtn7Click() { ChangeSideFont(editors_[5], editors_[5], nullptr, -1); }
+void TQuillmesh::BitBtn3Click() {
+    ChangeSideFont(editors_[3], editors_[3], editors_[1], 0);
+}
+void TQuillmesh::BitBtn4Click() {
+    ChangeSideFont(editors_[4], editors_[4], editors_[2], 1);
+}
+void TQuillmesh::BitBtn7Click() {
+    ChangeSideFont(editors_[5], editors_[5], nullptr, -1);
+}
 
-void TQuillmesh::AppExitExecute() { close(); }
-void TQuillmesh::ExeDivideExecute() { buttonDivide_->click(); }
-void TQuillmesh::ExeRecycleExecute() { recycleButton_->click(); }
-void TQuillmesh::SaveAsExecute() { findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click(); }
+void TQuillmesh::AppExitExecute() {
+    close();
+}
+void TQuillmesh::ExeDivideExecute() {
+    buttonDivide_->click();
+}
+void TQuillmesh::ExeRecycleExecute() {
+    recycleButton_->click();
+}
+void TQuillmesh::SaveAsExecute() {
+    findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+}
 
-void TQuillmesh::EditorEnter(int activePane) { activePane_ = activePane; }
+void TQuillmesh::EditorEnter(int activePane) {
+    activePane_ = activePane;
+}
 
 TEditor* TQuillmesh::PaneOf(int activePane) const {
     static constexpr int kEditorOf[6] = {0, 3, 4, 1, 2, 5};

@@ -77,7 +77,8 @@ public:
     void Editor5Enter() { EditorEnter(5); }
 
     void ButtonDivideClick();
-    void DivideText(std::string_view text, qm::LineList& lines, const qm::DelimiterList& delimiters);
+    void DivideText(std::string_view text, qm::LineList& lines,
+                    const qm::DelimiterList& delimiters);
     // The key handler of Editor1 .. Editor4 (Editor1KeyDown .. Editor4KeyDown); true when the
     // key was taken for a focus move.
     bool EditorKeyDown(TEditor& pane, QKeyEvent& key);
@@ -144,9 +145,9 @@ private:
     int normalTop_ = 0, normalLeft_ = 0, normalHeight_ = 0, normalWidth_ = 0;
 
     QTabWidget* pageControl_ = nullptr;
-    std::array<TEditor*, 6> editors_{};   // [1..5]
-    std::array<QFrame*, 14> panels_{};    // Panel4 .. Panel7, Panel11 .. Panel13
-    std::array<QLineEdit*, 21> edits_{};  // [1..20]
+    std::array<TEditor*, 6> editors_{};  // [1..5]
+    std::array<QFrame*, 14> panels_{};   // Panel4 .. Panel7, Panel11 .. Panel13
+    std::array<QLineEdit*, 21> edits_{}; // [1..20]
     PaneRow* upperRow_ = nullptr;
     PaneRow* lowerRow_ = nullptr;
     QWidget* captionStrip_ = nullptr;

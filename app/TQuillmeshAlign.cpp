@@ -26,10 +26,14 @@ constexpr int kBoxesA[10] = {1, 2, 3, 4, 5, 11, 12, 13, 14, 15};
 constexpr int kBoxesB[10] = {6, 7, 8, 9, 10, 16, 17, 18, 19, 20};
 
 // The whole text of a pane as the core's CR LF separated code page 932 bytes.
-std::string PaneBytes(const TEditor& pane) { return ToCp932CrLf(pane.document()->toRawText()); }
+std::string PaneBytes(const TEditor& pane) {
+    return ToCp932CrLf(pane.document()->toRawText());
+}
 
 // A line list's text as a pane's LF separated text.
-QString PaneTextOf(const qm::LineList& lines) { return FromCp932Lf(lines.Text()); }
+QString PaneTextOf(const qm::LineList& lines) {
+    return FromCp932Lf(lines.Text());
+}
 
 } // namespace
 
@@ -40,7 +44,8 @@ qm::DelimiterList TQuillmesh::Delimiters(int side) const {
     return list;
 }
 
-void TQuillmesh::DivideText(std::string_view text, qm::LineList& lines, const qm::DelimiterList& delimiters) {
+void TQuillmesh::DivideText(std::string_view text, qm::LineList& lines,
+                            const qm::DelimiterList& delimiters) {
     qm::DivideText(text, lines, delimiters, cbPara_->isChecked());
 }
 
@@ -64,15 +69,20 @@ void TQuillmesh::ButtonDivideClick() {
 
 bool TQuillmesh::EditorKeyDown(TEditor& pane, QKeyEvent& key) {
     const int k = key.key();
-    const bool arrow = k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
+    const bool arrow =
+        k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
     if (arrow && (key.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
         // Alt+arrow: the pane beside or above/below in the grid of the four Analyze panes.
         TEditor* target = nullptr;
         TEditor *e1 = editors_[1], *e2 = editors_[2], *e3 = editors_[3], *e4 = editors_[4];
-        if (&pane == e3) target = k == Qt::Key_Right ? e4 : (k == Qt::Key_Down ? e1 : nullptr);
-        else if (&pane == e4) target = k == Qt::Key_Left ? e3 : (k == Qt::Key_Down ? e2 : nullptr);
-        else if (&pane == e1) target = k == Qt::Key_Right ? e2 : (k == Qt::Key_Up ? e3 : nullptr);
-        else if (&pane == e2) target = k == Qt::Key_Left ? e1 : (k == Qt::Key_Up ? e4 : nullptr);
+        if (&pane == e3)
+            target = k == Qt::Key_Right ? e4 : (k == Qt::Key_Down ? e1 : nullptr);
+        else if (&pane == e4)
+            target = k == Qt::Key_Left ? e3 : (k == Qt::Key_Down ? e2 : nullptr);
+        else if (&pane == e1)
+            target = k == Qt::Key_Right ? e2 : (k == Qt::Key_Up ? e3 : nullptr);
+        else if (&pane == e2)
+            target = k == Qt::Key_Left ? e1 : (k == Qt::Key_Up ? e4 : nullptr);
         if (target) {
             FocusPane(target);
             return true;
@@ -91,13 +101,17 @@ void TQuillmesh::FocusPane(TEditor* pane) {
 }
 
 void TQuillmesh::GoLeftClick() {
-    if (activePane_ == 2) FocusPane(editors_[3]);
-    else if (activePane_ == 4) FocusPane(editors_[1]);
+    if (activePane_ == 2)
+        FocusPane(editors_[3]);
+    else if (activePane_ == 4)
+        FocusPane(editors_[1]);
 }
 
 void TQuillmesh::GoRightClick() {
-    if (activePane_ == 1) FocusPane(editors_[4]);
-    else if (activePane_ == 3) FocusPane(editors_[2]);
+    if (activePane_ == 1)
+        FocusPane(editors_[4]);
+    else if (activePane_ == 3)
+        FocusPane(editors_[2]);
 }
 
 void TQuillmesh::MoveToNext1Click() {
@@ -152,15 +166,21 @@ void TQuillmesh::Deleteblankparagraphs1Click() {
     c.endEditBlock();
 }
 
-void TQuillmesh::MnuDelBlanksExecute() { Deleteblankparagraphs1Click(); }
+void TQuillmesh::MnuDelBlanksExecute() {
+    Deleteblankparagraphs1Click();
+}
 
 void TQuillmesh::PasteInto(TEditor* pane) {
     const QString text = QApplication::clipboard()->text();
     pane->SetWholeText(CrLfToLf(text));
 }
 
-void TQuillmesh::SpeedButton1Click() { PasteInto(editors_[3]); }
-void TQuillmesh::SpeedButton2Click() { PasteInto(editors_[4]); }
+void TQuillmesh::SpeedButton1Click() {
+    PasteInto(editors_[3]);
+}
+void TQuillmesh::SpeedButton2Click() {
+    PasteInto(editors_[4]);
+}
 
 void TQuillmesh::SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut) {
     readOut->setText(CaretReadOut(leader.Col(), leader.Row()));
@@ -169,8 +189,12 @@ void TQuillmesh::SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut) {
     follower.BringCaretIntoView();
 }
 
-void TQuillmesh::Editor1CaretMoved() { SyncFrom(*editors_[1], *editors_[2], label15_); }
-void TQuillmesh::Editor2CaretMoved() { SyncFrom(*editors_[2], *editors_[1], label16_); }
+void TQuillmesh::Editor1CaretMoved() {
+    SyncFrom(*editors_[1], *editors_[2], label15_);
+}
+void TQuillmesh::Editor2CaretMoved() {
+    SyncFrom(*editors_[2], *editors_[1], label16_);
+}
 
 void TQuillmesh::Editor5CaretMoved() {
     label17_->setText(CaretReadOut(editors_[5]->Col(), editors_[5]->Row()));

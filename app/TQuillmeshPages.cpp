@@ -46,14 +46,15 @@ QLabel* BoldLabel(const QString& text, QWidget* parent) {
     return label;
 }
 
-QPushButton* Button(const QString& name, const QString& caption, const QString& hint, QWidget* parent) {
+QPushButton* Button(const QString& name, const QString& caption, const QString& hint,
+                    QWidget* parent) {
     auto* button = Named(new QPushButton(caption, parent), name);
     if (!hint.isEmpty()) button->setToolTip(hint);
     return button;
 }
 
-QGroupBox* RadioGroup(const QString& name, const QString& title, const QStringList& items, QButtonGroup*& group,
-                      QWidget* parent) {
+QGroupBox* RadioGroup(const QString& name, const QString& title, const QStringList& items,
+                      QButtonGroup*& group, QWidget* parent) {
     auto* box = Named(new QGroupBox(title, parent), name);
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(6, 2, 6, 2);
@@ -159,7 +160,7 @@ QWidget* TQuillmesh::BuildBottomStrip() {
     grid->setHorizontalSpacing(3);
     grid->setVerticalSpacing(2);
     const QFont paneFont = DefaultPaneFont();
-    auto addBoxes = [&](int column, const int (&numbers)[10]) {
+    auto addBoxes = [&](int column, const int(&numbers)[10]) {
         grid->addWidget(new QLabel(QStringLiteral("Delimiter:"), strip), 0, column, 2, 1);
         for (int i = 0; i < 10; ++i) {
             auto* box = Named(new QLineEdit(strip), QStringLiteral("Edit%1").arg(numbers[i]));
@@ -179,8 +180,10 @@ QWidget* TQuillmesh::BuildBottomStrip() {
     auto* checks = new QVBoxLayout;
     checks->setSpacing(0);
     cbSync_ = Named(new QCheckBox(QStringLiteral("Synclonize"), strip), QStringLiteral("CBSync"));
-    cbGoTop_ = Named(new QCheckBox(QStringLiteral("Move to top"), strip), QStringLiteral("CBGOTop"));
-    cbPara_ = Named(new QCheckBox(QStringLiteral("Paragraph Marker"), strip), QStringLiteral("CBPara"));
+    cbGoTop_ =
+        Named(new QCheckBox(QStringLiteral("Move to top"), strip), QStringLiteral("CBGOTop"));
+    cbPara_ =
+        Named(new QCheckBox(QStringLiteral("Paragraph Marker"), strip), QStringLiteral("CBPara"));
     for (QCheckBox* box : {cbSync_, cbGoTop_, cbPara_}) {
         box->setChecked(true);
         checks->addWidget(box);
@@ -190,12 +193,15 @@ QWidget* TQuillmesh::BuildBottomStrip() {
     addBoxes(8, {6, 7, 8, 9, 10, 16, 17, 18, 19, 20});
 
     grid->addWidget(Button(QStringLiteral("BitBtn3"), QStringLiteral("&Font A"),
-                           QStringLiteral("Change the Font of LeftSide"), strip), 0, 14);
+                           QStringLiteral("Change the Font of LeftSide"), strip),
+                    0, 14);
     grid->addWidget(Button(QStringLiteral("BitBtn4"), QStringLiteral("F&ont B"),
-                           QStringLiteral("Change the Font of RightSide"), strip), 1, 14);
-    goLeft_ = Button(QStringLiteral("GoLeft"), QStringLiteral("Left(Alt+Left)"), QStringLiteral("Move To Left"), strip);
-    goRight_ =
-        Button(QStringLiteral("GoRight"), QStringLiteral("Right(Alt+Right)"), QStringLiteral("Move To Right"), strip);
+                           QStringLiteral("Change the Font of RightSide"), strip),
+                    1, 14);
+    goLeft_ = Button(QStringLiteral("GoLeft"), QStringLiteral("Left(Alt+Left)"),
+                     QStringLiteral("Move To Left"), strip);
+    goRight_ = Button(QStringLiteral("GoRight"), QStringLiteral("Right(Alt+Right)"),
+                      QStringLiteral("Move To Right"), strip);
     grid->addWidget(goLeft_, 0, 15);
     grid->addWidget(goRight_, 1, 15);
     grid->setColumnStretch(16, 1);
@@ -216,23 +222,30 @@ void TQuillmesh::BuildCombinePage(QWidget* page) {
     grid->setSpacing(4);
 
     auto* buttons = new QVBoxLayout;
-    recycleButton_ = Button(QStringLiteral("RecycleButton"), QStringLiteral("Recycle!"), QStringLiteral("Start Synthesis"), page);
+    recycleButton_ = Button(QStringLiteral("RecycleButton"), QStringLiteral("Recycle!"),
+                            QStringLiteral("Start Synthesis"), page);
     buttons->addWidget(recycleButton_);
     buttons->addWidget(Button(QStringLiteral("BitBtn5"), QStringLiteral("Delete Markers"),
                               QStringLiteral("Delete Marker lines"), page));
-    buttons->addWidget(Button(QStringLiteral("BitBtn6"), QStringLiteral("Save as Text"), QStringLiteral("Save as Text"), page));
+    buttons->addWidget(Button(QStringLiteral("BitBtn6"), QStringLiteral("Save as Text"),
+                              QStringLiteral("Save as Text"), page));
     buttons->addStretch();
     grid->addLayout(buttons, 0, 0);
 
     grid->addWidget(RadioGroup(QStringLiteral("RGOrder"), QStringLiteral("Order"),
-                               {QStringLiteral("A -> B"), QStringLiteral("B -> A")}, rgOrder_, page), 0, 1);
+                               {QStringLiteral("A -> B"), QStringLiteral("B -> A")}, rgOrder_,
+                               page),
+                    0, 1);
     grid->addWidget(RadioGroup(QStringLiteral("RGFormat"), QStringLiteral("Format"),
-                               {QStringLiteral("Vertical (ex. PDIC)"), QStringLiteral("Horizontal"), QStringLiteral("TMX")},
-                               rgFormat_, page), 0, 2);
+                               {QStringLiteral("Vertical (ex. PDIC)"), QStringLiteral("Horizontal"),
+                                QStringLiteral("TMX")},
+                               rgFormat_, page),
+                    0, 2);
     grid->addWidget(BuildFormatPanels(), 0, 3);
 
     auto* right = new QVBoxLayout;
-    auto* trim = Named(new QCheckBox(QStringLiteral("Trim Top and Tail Spaces"), page), QStringLiteral("CBTrim"));
+    auto* trim = Named(new QCheckBox(QStringLiteral("Trim Top and Tail Spaces"), page),
+                       QStringLiteral("CBTrim"));
     trim->setToolTip(QStringLiteral("Trim Spaces"));
     trim->setChecked(true);
     right->addWidget(trim);
@@ -267,13 +280,17 @@ QWidget* TQuillmesh::BuildFormatPanels() {
 
     auto* h = new QGridLayout(panels_[12]);
     h->addWidget(BoldLabel(QStringLiteral("Horizontal:"), panels_[12]), 0, 0, 1, 2);
-    h->addWidget(new QLabel(QStringLiteral("Text A Line1 /// Text B Line2\n:"), panels_[12]), 1, 0, 1, 2);
+    h->addWidget(new QLabel(QStringLiteral("Text A Line1 /// Text B Line2\n:"), panels_[12]), 1, 0,
+                 1, 2);
     h->addWidget(new QLabel(QStringLiteral("Separating Character"), panels_[12]), 2, 0);
-    h->addWidget(Named(new QLineEdit(QStringLiteral(" /// "), panels_[12]), QStringLiteral("EditSepaChara")), 2, 1);
+    h->addWidget(
+        Named(new QLineEdit(QStringLiteral(" /// "), panels_[12]), QStringLiteral("EditSepaChara")),
+        2, 1);
 
     auto* t = new QGridLayout(panels_[13]);
     t->addWidget(BoldLabel(QStringLiteral("TMX"), panels_[13]), 0, 0);
-    t->addWidget(new QLabel(QStringLiteral("(Translation Memory eXchagnge):"), panels_[13]), 0, 1, 1, 3);
+    t->addWidget(new QLabel(QStringLiteral("(Translation Memory eXchagnge):"), panels_[13]), 0, 1,
+                 1, 3);
     QStringList codes;
     for (const char* code : qm::kTmxLanguageCodes) codes << QString::fromLatin1(code);
     auto addCombo = [&](const QString& name, const QString& caption, int item, int column) {
@@ -287,7 +304,9 @@ QWidget* TQuillmesh::BuildFormatPanels() {
     addCombo(QStringLiteral("CBSourceA"), QStringLiteral("Source A:"), qm::kDefaultSourceAItem, 0);
     addCombo(QStringLiteral("CBSourceB"), QStringLiteral("Source B:"), qm::kDefaultSourceBItem, 2);
     t->addWidget(new QLabel(QStringLiteral("ID:"), panels_[13]), 2, 0);
-    t->addWidget(Named(new QLineEdit(QStringLiteral("QM_TEST"), panels_[13]), QStringLiteral("EDCreationID")), 2, 1, 1, 3);
+    t->addWidget(Named(new QLineEdit(QStringLiteral("QM_TEST"), panels_[13]),
+                       QStringLiteral("EDCreationID")),
+                 2, 1, 1, 3);
     return place;
 }
 

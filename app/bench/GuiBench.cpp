@@ -17,8 +17,9 @@ namespace {
 
 // About `bytes` of English prose: sentences of ten to fifteen words, paragraphs of five.
 QString EnglishText(qsizetype bytes) {
-    static const char* const words[] = {"the", "translator", "reads", "a", "sentence", "and", "its",
-                                        "partner", "line", "aligned", "carefully", "with", "care"};
+    static const char* const words[] = {"the",       "translator", "reads",   "a",    "sentence",
+                                        "and",       "its",        "partner", "line", "aligned",
+                                        "carefully", "with",       "care"};
     QString text;
     text.reserve(bytes + 200);
     QRandomGenerator rng(7);
@@ -35,7 +36,9 @@ QString EnglishText(qsizetype bytes) {
     return text;
 }
 
-double Ms(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
+double Ms(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
 
 void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
@@ -63,7 +66,8 @@ int main(int argc, char* argv[]) {
     t.start();
     window.findChild<QPushButton*>(QStringLiteral("ButtonDivide"))->click();
     Settle();
-    std::printf("DIVIDING 10 MB into %6d lines:    %8.1f ms  (goal < 1000)\n", window.Editor(1)->Lines().Count(), Ms(t));
+    std::printf("DIVIDING 10 MB into %6d lines:    %8.1f ms  (goal < 1000)\n",
+                window.Editor(1)->Lines().Count(), Ms(t));
 
     // Sentence pane B gets as many lines, so that the synchronisation has a partner to move.
     window.Editor(2)->SetWholeText(window.Editor(1)->WholeText());
@@ -80,7 +84,8 @@ int main(int argc, char* argv[]) {
         total += ms;
         worst = std::max(worst, ms);
     }
-    std::printf("caret move with synchronisation:    %8.3f ms mean, %.3f ms worst  (goal < 1)\n", total / kMoves, worst);
+    std::printf("caret move with synchronisation:    %8.3f ms mean, %.3f ms worst  (goal < 1)\n",
+                total / kMoves, worst);
 
     QString blanks;
     for (int i = 0; i < 100000; ++i) blanks += QStringLiteral("a sentence line of the pane\n\n");
@@ -89,7 +94,7 @@ int main(int argc, char* argv[]) {
     t.start();
     window.findChild<QAction*>(QStringLiteral("MnuDelBlanks"))->trigger();
     Settle();
-    std::printf("Delete Blank lines, 200000 lines:   %8.1f ms  (goal < 300), %d lines left\n", Ms(t),
-                window.Editor(1)->Lines().Count());
+    std::printf("Delete Blank lines, 200000 lines:   %8.1f ms  (goal < 300), %d lines left\n",
+                Ms(t), window.Editor(1)->Lines().Count());
     return 0;
 }

@@ -112,35 +112,89 @@ void TestMainWindow::controls_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("hint");
-    QTest::newRow("ButtonDivide") << "ButtonDivide" << "&DIVIDING" << "Start Dividing Documents";
-    QTest::newRow("BitBtn3") << "BitBtn3" << "&Font A" << "Change the Font of LeftSide";
-    QTest::newRow("BitBtn4") << "BitBtn4" << "F&ont B" << "Change the Font of RightSide";
-    QTest::newRow("GoLeft") << "GoLeft" << "Left(Alt+Left)" << "Move To Left";
-    QTest::newRow("GoRight") << "GoRight" << "Right(Alt+Right)" << "Move To Right";
-    QTest::newRow("RecycleButton") << "RecycleButton" << "Recycle!" << "Start Synthesis";
-    QTest::newRow("BitBtn5") << "BitBtn5" << "Delete Markers" << "Delete Marker lines";
-    QTest::newRow("BitBtn6") << "BitBtn6" << "Save as Text" << "Save as Text";
-    QTest::newRow("BitBtn7") << "BitBtn7" << "Fo&nt" << "";
-    QTest::newRow("CBSync") << "CBSync" << "Synclonize" << "";
-    QTest::newRow("CBGOTop") << "CBGOTop" << "Move to top" << "";
-    QTest::newRow("CBPara") << "CBPara" << "Paragraph Marker" << "";
-    QTest::newRow("CBTrim") << "CBTrim" << "Trim Top and Tail Spaces" << "Trim Spaces";
-    QTest::newRow("Label3") << "Label3" << "Source A (Original, etc)" << "";
-    QTest::newRow("Label4") << "Label4" << "Source B (Translated text,etc)" << "";
-    QTest::newRow("Label15") << "Label15" << "[1:1]" << "";
-    QTest::newRow("Label16") << "Label16" << "[1:1]" << "";
-    QTest::newRow("Label17") << "Label17" << "[1:1]" << "";
-    QTest::newRow("SpeedButton1") << "SpeedButton1" << "" << "PasteFromClipBoard";
-    QTest::newRow("SpeedButton2") << "SpeedButton2" << "" << "PasteFromClipBoard";
-    QTest::newRow("EditSepaChara") << "EditSepaChara" << " /// " << "";
-    QTest::newRow("EDCreationID") << "EDCreationID" << "QM_TEST" << "";
+    QTest::newRow("ButtonDivide") << "ButtonDivide"
+                                  << "&DIVIDING"
+                                  << "Start Dividing Documents";
+    QTest::newRow("BitBtn3") << "BitBtn3"
+                             << "&Font A"
+                             << "Change the Font of LeftSide";
+    QTest::newRow("BitBtn4") << "BitBtn4"
+                             << "F&ont B"
+                             << "Change the Font of RightSide";
+    QTest::newRow("GoLeft") << "GoLeft"
+                            << "Left(Alt+Left)"
+                            << "Move To Left";
+    QTest::newRow("GoRight") << "GoRight"
+                             << "Right(Alt+Right)"
+                             << "Move To Right";
+    QTest::newRow("RecycleButton") << "RecycleButton"
+                                   << "Recycle!"
+                                   << "Start Synthesis";
+    QTest::newRow("BitBtn5") << "BitBtn5"
+                             << "Delete Markers"
+                             << "Delete Marker lines";
+    QTest::newRow("BitBtn6") << "BitBtn6"
+                             << "Save as Text"
+                             << "Save as Text";
+    QTest::newRow("BitBtn7") << "BitBtn7"
+                             << "Fo&nt"
+                             << "";
+    QTest::newRow("CBSync") << "CBSync"
+                            << "Synclonize"
+                            << "";
+    QTest::newRow("CBGOTop") << "CBGOTop"
+                             << "Move to top"
+                             << "";
+    QTest::newRow("CBPara") << "CBPara"
+                            << "Paragraph Marker"
+                            << "";
+    QTest::newRow("CBTrim") << "CBTrim"
+                            << "Trim Top and Tail Spaces"
+                            << "Trim Spaces";
+    QTest::newRow("Label3") << "Label3"
+                            << "Source A (Original, etc)"
+                            << "";
+    QTest::newRow("Label4") << "Label4"
+                            << "Source B (Translated text,etc)"
+                            << "";
+    QTest::newRow("Label15") << "Label15"
+                             << "[1:1]"
+                             << "";
+    QTest::newRow("Label16") << "Label16"
+                             << "[1:1]"
+                             << "";
+    QTest::newRow("Label17") << "Label17"
+                             << "[1:1]"
+                             << "";
+    QTest::newRow("SpeedButton1") << "SpeedButton1"
+                                  << ""
+                                  << "PasteFromClipBoard";
+    QTest::newRow("SpeedButton2") << "SpeedButton2"
+                                  << ""
+                                  << "PasteFromClipBoard";
+    QTest::newRow("EditSepaChara") << "EditSepaChara"
+                                   << " /// "
+                                   << "";
+    QTest::newRow("EDCreationID") << "EDCreationID"
+                                  << "QM_TEST"
+                                  << "";
     // the delimiter boxes start with the default lists
-    QTest::newRow("Edit1") << "Edit1" << ". " << "";
-    QTest::newRow("Edit4") << "Edit4" << "\" " << "";
-    QTest::newRow("Edit5") << "Edit5" << "! " << "";
-    QTest::newRow("Edit11") << "Edit11" << "" << "";
+    QTest::newRow("Edit1") << "Edit1"
+                           << ". "
+                           << "";
+    QTest::newRow("Edit4") << "Edit4"
+                           << "\" "
+                           << "";
+    QTest::newRow("Edit5") << "Edit5"
+                           << "! "
+                           << "";
+    QTest::newRow("Edit11") << "Edit11"
+                            << ""
+                            << "";
     QTest::newRow("Edit6") << "Edit6" << QString::fromUtf8("。") << "";
-    QTest::newRow("Edit20") << "Edit20" << "" << "";
+    QTest::newRow("Edit20") << "Edit20"
+                            << ""
+                            << "";
 }
 
 void TestMainWindow::controls() {
@@ -167,8 +221,10 @@ void TestMainWindow::startState() {
     QCOMPARE(window->ReturnType(), 1);
     QCOMPARE(window->SaveFileName(), QStringLiteral("Parallel.txt"));
     QCOMPARE(Find<QTabWidget>("PageControl1")->currentIndex(), 0);
-    QCOMPARE(LinesOf(E(1)), (QStringList{"Push \"DIVIDING\" Button.", "(Move to the right by \"ALT+RIGHT\" key)"}));
-    QCOMPARE(LinesOf(E(2)), (QStringList{"Push \"DIVIDING\" Button.", "(Move to the left by \"ALT+LEFT\" key)"}));
+    QCOMPARE(LinesOf(E(1)), (QStringList{"Push \"DIVIDING\" Button.",
+                                         "(Move to the right by \"ALT+RIGHT\" key)"}));
+    QCOMPARE(LinesOf(E(2)),
+             (QStringList{"Push \"DIVIDING\" Button.", "(Move to the left by \"ALT+LEFT\" key)"}));
     for (int n : {3, 4, 5}) QCOMPARE(E(n)->Lines().Count(), 0);
     QCOMPARE(Find<QComboBox>("CBSourceA")->currentText(), QStringLiteral("EN-US "));
     QCOMPARE(Find<QComboBox>("CBSourceB")->currentText(), QStringLiteral("JA-01"));
@@ -176,10 +232,13 @@ void TestMainWindow::startState() {
     QVERIFY(Find<QWidget>("Panel12")->isHidden());
     QVERIFY(Find<QWidget>("Panel13")->isHidden());
     // pane settings
-    QVERIFY(E(1)->LineNumbers() && E(1)->ReturnMarks() && E(1)->CaretLineUnderline() && E(1)->Fountain());
+    QVERIFY(E(1)->LineNumbers() && E(1)->ReturnMarks() && E(1)->CaretLineUnderline() &&
+            E(1)->Fountain());
     QCOMPARE(E(1)->LeftMargin(), 19);
-    QVERIFY(E(5)->LineNumbers() && E(5)->NumbersByDisplayRow() && E(5)->HasRuler() && E(5)->Fountain());
-    QVERIFY(!E(3)->LineNumbers() && !E(3)->ReturnMarks() && E(3)->WrapCells() == 80 && !E(3)->Fountain());
+    QVERIFY(E(5)->LineNumbers() && E(5)->NumbersByDisplayRow() && E(5)->HasRuler() &&
+            E(5)->Fountain());
+    QVERIFY(!E(3)->LineNumbers() && !E(3)->ReturnMarks() && E(3)->WrapCells() == 80 &&
+            !E(3)->Fountain());
     QCOMPARE(E(3)->LeftMargin(), 3);
     QCOMPARE(E(4)->LeftMargin(), 2);
     QVERIFY(E(3)->font().fixedPitch());
@@ -200,7 +259,8 @@ void TestMainWindow::menus() {
     };
     for (int i = 0; i < top.size(); ++i) {
         QStringList names;
-        for (QAction* a : top[i]->menu()->actions()) names << (a->isSeparator() ? QString() : a->objectName());
+        for (QAction* a : top[i]->menu()->actions())
+            names << (a->isSeparator() ? QString() : a->objectName());
         QCOMPARE(names, items[i]);
     }
     QCOMPARE(Act("FileOpen")->text(), QStringLiteral("O&pen Source Text"));
@@ -218,13 +278,15 @@ void TestMainWindow::menus() {
 void TestMainWindow::toolBarAndPopup() {
     QStringList bar;
     for (QAction* a : Find<QToolBar>("ActionToolBar1")->actions()) bar << a->objectName();
-    QCOMPARE(bar, (QStringList{"FileOpen", "MnuCut", "MnuCopy", "MnuPaste", "MnuUndo", "OpenAnalyze", "OpenCombine",
-                               "ExeDivide", "ExeRecycle", "HelpOpen", "GotoHomePage"}));
+    QCOMPARE(bar,
+             (QStringList{"FileOpen", "MnuCut", "MnuCopy", "MnuPaste", "MnuUndo", "OpenAnalyze",
+                          "OpenCombine", "ExeDivide", "ExeRecycle", "HelpOpen", "GotoHomePage"}));
     QStringList popup;
     for (QAction* a : Find<QMenu>("PopupActionBarEx1")->actions())
         popup << a->text() + QLatin1Char('|') + a->shortcut().toString();
-    QCOMPARE(popup, (QStringList{"Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "&Undo|Ctrl+Z", "Select&All|Ctrl+A",
-                                 "Move To &Next|Ctrl+N", "Delete blank paragraphs|"}));
+    QCOMPARE(popup, (QStringList{"Cu&t|Ctrl+X", "&Copy|Ctrl+C", "&Paste|Ctrl+V", "&Undo|Ctrl+Z",
+                                 "Select&All|Ctrl+A", "Move To &Next|Ctrl+N",
+                                 "Delete blank paragraphs|"}));
 }
 
 void TestMainWindow::enabling_data() {
@@ -243,7 +305,8 @@ void TestMainWindow::enabling() {
     auto switchTo = [&](const QString& way) {
         if (way.startsWith("tab")) {
             QTabBar* tabs = pages->tabBar();
-            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(way.back().digitValue()).center());
+            QTest::mouseClick(tabs, Qt::LeftButton, {},
+                              tabs->tabRect(way.back().digitValue()).center());
         } else {
             Act(way)->trigger();
         }
@@ -269,29 +332,38 @@ void TestMainWindow::dividing_data() {
     QTest::newRow("empty") << n << n << true << QStringList{n} << QStringList{n};
     // no delimiter, no break: one line, unchanged
     QTest::newRow("no delimiter") << "Hello world" << QString::fromUtf8("こんにちは") << true
-                                  << QStringList{"Hello world"} << QStringList{QString::fromUtf8("こんにちは")};
+                                  << QStringList{"Hello world"}
+                                  << QStringList{QString::fromUtf8("こんにちは")};
     // the earliest delimiter of any kind ends the sentence; B's full stop leaves a last empty line
-    QTest::newRow("both sides") << "Is it? Yes. Go! Now" << QString::fromUtf8("今日は晴れ。明日は雨。") << false
+    QTest::newRow("both sides") << "Is it? Yes. Go! Now"
+                                << QString::fromUtf8("今日は晴れ。明日は雨。") << false
                                 << QStringList{"Is it? ", "Yes. ", "Go! ", "Now"}
-                                << QStringList{QString::fromUtf8("今日は晴れ。"), QString::fromUtf8("明日は雨。"), n};
+                                << QStringList{QString::fromUtf8("今日は晴れ。"),
+                                               QString::fromUtf8("明日は雨。"), n};
     // a second space becomes a leading space
-    QTest::newRow("two spaces") << "A.  B" << n << false << QStringList{"A. ", " B"} << QStringList{n};
-    QTest::newRow("semicolon") << "Wait; then stop" << n << false << QStringList{"Wait; ", "then stop"}
-                               << QStringList{n};
+    QTest::newRow("two spaces") << "A.  B" << n << false << QStringList{"A. ", " B"}
+                                << QStringList{n};
+    QTest::newRow("semicolon") << "Wait; then stop" << n << false
+                               << QStringList{"Wait; ", "then stop"} << QStringList{n};
     // marker lines stand after every source line
-    QTest::newRow("markers") << "One.\nTwo. Three" << QString::fromUtf8("今日は晴れ。\n明日。") << true
+    QTest::newRow("markers") << "One.\nTwo. Three" << QString::fromUtf8("今日は晴れ。\n明日。")
+                             << true
                              << QStringList{"One.", "= Par(1)==============", "Two. ", "Three"}
-                             << QStringList{QString::fromUtf8("今日は晴れ。"), n, "= Par(1)==============",
-                                            QString::fromUtf8("明日。"), n};
-    QTest::newRow("no markers") << "One.\nTwo. Three" << QString::fromUtf8("今日は晴れ。\n明日") << false
-                                << QStringList{"One.", "Two. ", "Three"}
-                                << QStringList{QString::fromUtf8("今日は晴れ。"), n, QString::fromUtf8("明日")};
+                             << QStringList{QString::fromUtf8("今日は晴れ。"), n,
+                                            "= Par(1)==============", QString::fromUtf8("明日。"),
+                                            n};
+    QTest::newRow("no markers") << "One.\nTwo. Three" << QString::fromUtf8("今日は晴れ。\n明日")
+                                << false << QStringList{"One.", "Two. ", "Three"}
+                                << QStringList{QString::fromUtf8("今日は晴れ。"), n,
+                                               QString::fromUtf8("明日")};
     // an empty source line gets its own marker
-    QTest::newRow("blank paragraph") << "P1\n\nP2" << n << true
-                                     << QStringList{"P1", "= Par(1)==============", n, "= Par(2)==============", "P2"}
-                                     << QStringList{n};
+    QTest::newRow("blank paragraph")
+        << "P1\n\nP2" << n << true
+        << QStringList{"P1", "= Par(1)==============", n, "= Par(2)==============", "P2"}
+        << QStringList{n};
     // a final break ends with a marker and an empty line
-    QTest::newRow("final break") << "P1\n" << n << true << QStringList{"P1", "= Par(1)==============", n}
+    QTest::newRow("final break") << "P1\n"
+                                 << n << true << QStringList{"P1", "= Par(1)==============", n}
                                  << QStringList{n};
 }
 
@@ -318,7 +390,8 @@ void TestMainWindow::dividingFromTheCommand() {
     E(3)->SetWholeText(QString(200, QLatin1Char('x')) + QStringLiteral(". y"));
     Find<QLineEdit>("Edit1")->setText(QStringLiteral("x."));
     Act("ExeDivide")->trigger();
-    QCOMPARE(LinesOf(E(1)), (QStringList{QString(200, QLatin1Char('x')) + QStringLiteral("."), QStringLiteral(" y")}));
+    QCOMPARE(LinesOf(E(1)), (QStringList{QString(200, QLatin1Char('x')) + QStringLiteral("."),
+                                         QStringLiteral(" y")}));
 }
 
 void TestMainWindow::altArrows_data() {
@@ -410,7 +483,8 @@ void TestMainWindow::nothingActiveYet() {
     QApplication::clipboard()->setText(QStringLiteral("clip"));
     E(1)->SetWholeText(QStringLiteral("a\n\nb\n\n"));
     const QString before2 = E(2)->WholeText();
-    for (const char* name : {"MnuCut", "MnuCopy", "MnuPaste", "MnuUndo", "MnuSelectAll", "MoveToNext1"})
+    for (const char* name :
+         {"MnuCut", "MnuCopy", "MnuPaste", "MnuUndo", "MnuSelectAll", "MoveToNext1"})
         Act(QString::fromLatin1(name))->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
     QCOMPARE(E(2)->WholeText(), before2);
@@ -424,16 +498,23 @@ void TestMainWindow::deleteBlankLines_data() {
     QTest::addColumn<int>("pane");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("example") << 2 << "a\n\n\nb\n\n" << "a\nb\n";
+    QTest::newRow("example") << 2 << "a\n\n\nb\n\n"
+                             << "a\nb\n";
     // a line holding a space survives; markers stay
-    QTest::newRow("space") << 1 << " \n\n= Par(1)==============\n" << " \n= Par(1)==============\n";
-    QTest::newRow("empty pane") << 4 << "" << "";
-    QTest::newRow("nothing to do") << 3 << "x\ny" << "x\ny";
+    QTest::newRow("space") << 1 << " \n\n= Par(1)==============\n"
+                           << " \n= Par(1)==============\n";
+    QTest::newRow("empty pane") << 4 << ""
+                                << "";
+    QTest::newRow("nothing to do") << 3 << "x\ny"
+                                   << "x\ny";
     // an open last line stays open
-    QTest::newRow("open last") << 5 << "\nx\n\ny" << "x\ny";
-    QTest::newRow("only blanks") << 1 << "\n\n\n" << "";
+    QTest::newRow("open last") << 5 << "\nx\n\ny"
+                               << "x\ny";
+    QTest::newRow("only blanks") << 1 << "\n\n\n"
+                                 << "";
     // in a source pane the unit is the text line, however it wraps
-    QTest::newRow("wrapped") << 3 << QString(300, QLatin1Char('w')) + "\n\nz" << QString(300, QLatin1Char('w')) + "\nz";
+    QTest::newRow("wrapped") << 3 << QString(300, QLatin1Char('w')) + "\n\nz"
+                             << QString(300, QLatin1Char('w')) + "\nz";
 }
 
 void TestMainWindow::deleteBlankLines() {
@@ -615,8 +696,8 @@ void TestMainWindow::wheel() {
     const QString read15 = Label(15)->text();
     auto spin = [](QWidget* target, int delta) {
         const QPoint at = target->rect().center();
-        QWheelEvent ev(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                       Qt::NoScrollPhase, false);
+        QWheelEvent ev(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &ev);
     };
     spin(E(1)->viewport(), -120);
@@ -639,8 +720,11 @@ void TestMainWindow::resizeLayout() {
     window->resize(809 + extra, 600);
     QTRY_COMPARE(pages->width(), 809);
     QWidget* page = pages->widget(0);
-    auto leftOf = [&](const char* name) { return Find<QWidget>(QString::fromLatin1(name))->mapTo(page, QPoint()).x(); };
-    for (const char* name : {"Panel4", "Panel6"}) QCOMPARE(Find<QWidget>(QString::fromLatin1(name))->width(), 392);
+    auto leftOf = [&](const char* name) {
+        return Find<QWidget>(QString::fromLatin1(name))->mapTo(page, QPoint()).x();
+    };
+    for (const char* name : {"Panel4", "Panel6"})
+        QCOMPARE(Find<QWidget>(QString::fromLatin1(name))->width(), 392);
     // the right-hand panels fill what remains right of their splitters
     for (const char* name : {"Panel5", "Panel7"}) {
         QWidget* panel = Find<QWidget>(QString::fromLatin1(name));
@@ -683,11 +767,13 @@ void TestMainWindow::fontCommands() {
     QTest::mouseClick(Find<QPushButton>("BitBtn3"), Qt::LeftButton);
     QCOMPARE(E(3)->font().pixelSize(), 17);
     QCOMPARE(E(1)->font().pixelSize(), 17);
-    for (int n : {1, 2, 3, 4, 5, 11, 12, 13, 14, 15}) QCOMPARE(window->DelimiterBox(n)->font().pixelSize(), 17);
+    for (int n : {1, 2, 3, 4, 5, 11, 12, 13, 14, 15})
+        QCOMPARE(window->DelimiterBox(n)->font().pixelSize(), 17);
     // side B untouched
     QCOMPARE(E(4)->font(), startB);
     QCOMPARE(E(2)->font(), startB);
-    for (int n : {6, 7, 8, 9, 10, 16, 17, 18, 19, 20}) QVERIFY(window->DelimiterBox(n)->font().pixelSize() != 17);
+    for (int n : {6, 7, 8, 9, 10, 16, 17, 18, 19, 20})
+        QVERIFY(window->DelimiterBox(n)->font().pixelSize() != 17);
 
     chosen.setPixelSize(15);
     dialogs->fonts.push_back(chosen);

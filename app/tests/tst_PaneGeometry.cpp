@@ -8,7 +8,6 @@
 
 using namespace qm::gui;
 
-
 class TestPaneGeometry : public QObject {
     Q_OBJECT
 private slots:
@@ -139,20 +138,26 @@ void TestPaneGeometry::readOut() {
 void TestPaneGeometry::fountain_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("stateIn");
-    QTest::addColumn<QString>("kinds"); // one letter a span: R reserved, C comment, T tag, S string, L link
+    QTest::addColumn<QString>(
+        "kinds"); // one letter a span: R reserved, C comment, T tag, S string, L link
     QTest::addColumn<int>("stateOut");
     // every "=" of a marker line is the reserved word
     QTest::newRow("marker") << QStringLiteral("= Par(1)==") << 0 << QStringLiteral("RRR") << 0;
     QTest::newRow("plain") << QStringLiteral("He came. ") << 0 << QString() << 0;
     QTest::newRow("comment open") << QStringLiteral("a <!-- b") << 0 << QStringLiteral("C") << 1;
-    QTest::newRow("comment close") << QStringLiteral("b --> c = d") << 1 << QStringLiteral("CR") << 0;
-    QTest::newRow("comment whole") << QStringLiteral("<!-- = --> =") << 0 << QStringLiteral("CR") << 0;
+    QTest::newRow("comment close")
+        << QStringLiteral("b --> c = d") << 1 << QStringLiteral("CR") << 0;
+    QTest::newRow("comment whole")
+        << QStringLiteral("<!-- = --> =") << 0 << QStringLiteral("CR") << 0;
     // "=" inside a tag belongs to the tag
-    QTest::newRow("tag") << QStringLiteral("<a href=\"x\">link</a>") << 0 << QStringLiteral("TT") << 0;
+    QTest::newRow("tag") << QStringLiteral("<a href=\"x\">link</a>") << 0 << QStringLiteral("TT")
+                         << 0;
     QTest::newRow("entity") << QStringLiteral("A &amp; B") << 0 << QStringLiteral("T") << 0;
     QTest::newRow("string") << QStringLiteral("say \"hi\" now") << 0 << QStringLiteral("S") << 0;
-    QTest::newRow("url") << QStringLiteral("see http://example.org/a b") << 0 << QStringLiteral("L") << 0;
-    QTest::newRow("mail") << QStringLiteral("write to me@example.com.") << 0 << QStringLiteral("L") << 0;
+    QTest::newRow("url") << QStringLiteral("see http://example.org/a b") << 0 << QStringLiteral("L")
+                         << 0;
+    QTest::newRow("mail") << QStringLiteral("write to me@example.com.") << 0 << QStringLiteral("L")
+                          << 0;
     // a lone "@" or "<" is plain text
     QTest::newRow("no mail") << QStringLiteral("a @ b < c") << 0 << QString() << 0;
 }

@@ -48,33 +48,39 @@ private slots:
 };
 
 void TestTEditor::lineList_data() {
-    QTest::addColumn<QString>("start");  // text set first, "\r\n" separated
+    QTest::addColumn<QString>("start");    // text set first, "\r\n" separated
     QTest::addColumn<QStringList>("adds"); // then added one by one
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QString>("text");
     // adding to an empty pane gives one line with its break
-    QTest::newRow("add to empty") << QString() << QStringList{QStringLiteral("x")} << QStringList{QStringLiteral("x")}
-                                  << QStringLiteral("x\r\n");
+    QTest::newRow("add to empty") << QString() << QStringList{QStringLiteral("x")}
+                                  << QStringList{QStringLiteral("x")} << QStringLiteral("x\r\n");
     // an empty string adds one empty line
-    QTest::newRow("add empty") << QString() << QStringList{QString()} << QStringList{QString()} << QStringLiteral("\r\n");
+    QTest::newRow("add empty") << QString() << QStringList{QString()} << QStringList{QString()}
+                               << QStringLiteral("\r\n");
     // a string holding CR LF adds one line per segment; a final CR LF adds an empty line
     QTest::newRow("add segments") << QString() << QStringList{QStringLiteral("a\r\nb\r\n")}
-                                  << QStringList{QStringLiteral("a"), QStringLiteral("b"), QString()}
+                                  << QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                                 QString()}
                                   << QStringLiteral("a\r\nb\r\n\r\n");
     // text without a final break leaves its last line open
     QTest::newRow("open last") << QStringLiteral("a\r\nb") << QStringList{}
-                               << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QStringLiteral("a\r\nb");
+                               << QStringList{QStringLiteral("a"), QStringLiteral("b")}
+                               << QStringLiteral("a\r\nb");
     // after an open last line a break comes first and the new line is the open one
-    QTest::newRow("add after open") << QStringLiteral("a\r\nb") << QStringList{QStringLiteral("c")}
-                                    << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
-                                    << QStringLiteral("a\r\nb\r\nc");
+    QTest::newRow("add after open")
+        << QStringLiteral("a\r\nb") << QStringList{QStringLiteral("c")}
+        << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+        << QStringLiteral("a\r\nb\r\nc");
     // a final break adds no empty line
     QTest::newRow("closed last") << QStringLiteral("a\r\nb\r\n") << QStringList{QStringLiteral("c")}
-                                 << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}
+                                 << QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                                QStringLiteral("c")}
                                  << QStringLiteral("a\r\nb\r\nc\r\n");
     // CR, LF and CR LF all break when the text is set
     QTest::newRow("any break") << QStringLiteral("a\rb\nc\r\nd") << QStringList{}
-                               << QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}
+                               << QStringList{QStringLiteral("a"), QStringLiteral("b"),
+                                              QStringLiteral("c"), QStringLiteral("d")}
                                << QStringLiteral("a\r\nb\r\nc\r\nd");
     QTest::newRow("empty") << QString() << QStringList{} << QStringList{} << QString();
 }
@@ -270,11 +276,14 @@ void TestTEditor::sourceWrap_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("noRowStart"); // characters no row may begin with
     // English words are not broken
-    QTest::newRow("words") << QStringLiteral("the keeper climbed the hundred steps ").repeated(6) << QString();
+    QTest::newRow("words") << QStringLiteral("the keeper climbed the hundred steps ").repeated(6)
+                           << QString();
     // forty double-byte characters fill the 80 cells; the full stop may not begin the next row
-    QTest::newRow("full stop") << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("。い") << QString::fromUtf8("。");
-    QTest::newRow("closing bracket") << QString::fromUtf8("う").repeated(40) + QString::fromUtf8("」え")
-                                     << QString::fromUtf8("」");
+    QTest::newRow("full stop") << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("。い")
+                               << QString::fromUtf8("。");
+    QTest::newRow("closing bracket")
+        << QString::fromUtf8("う").repeated(40) + QString::fromUtf8("」え")
+        << QString::fromUtf8("」");
 }
 
 void TestTEditor::sourceWrap() {
@@ -297,7 +306,8 @@ void TestTEditor::sourceWrap() {
         QVERIFY2(qm::gui::CellColumn(text.trimmed()) <= 80, qPrintable(text));
         if (i > 0) {
             QVERIFY2(!noRowStart.contains(text.front()), qPrintable(text));
-            QVERIFY2(!line[row.textStart() - 1].isLetter() || !text.front().isLetter() || line[row.textStart() - 1] > QChar(0x7F),
+            QVERIFY2(!line[row.textStart() - 1].isLetter() || !text.front().isLetter() ||
+                         line[row.textStart() - 1] > QChar(0x7F),
                      "a word was broken");
         }
     }

@@ -41,7 +41,8 @@ int main(int argc, char* argv[]) {
     window.Editor(4)->SetWholeText(ReadCp932(b));
     window.findChild<QPushButton*>(QStringLiteral("ButtonDivide"))->click();
     window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window)) std::fprintf(stderr, "the window did not become active\n");
+    if (!QTest::qWaitForWindowActive(&window))
+        std::fprintf(stderr, "the window did not become active\n");
     window.Editor(1)->setFocus();
     for (int i = 0; i < 4; ++i) QTest::keyClick(window.Editor(1), Qt::Key_Down);
     QTest::qWait(300);
