@@ -43,6 +43,9 @@ TEditor::TEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setTabChangesFocus(false);
+    // The strip right of a wrapped pane's text looks like the text area.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
     bar_ = new LineNumberBar(this);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TEditor::CaretPositionChanged);
     connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
