@@ -455,17 +455,27 @@ void TestMainWindow::buttons() {
     QFETCH(int, to);
     if (active == 5) Act("OpenCombine")->trigger();
     if (active) Focus(E(active));
-    if (active == 5) Act("OpenAnalyze")->trigger();
-    // the buttons take the focus when clicked, which leaves ActivePane as it was
-    if (command == "MoveToNext1")
+    // the buttons take the focus when clicked, which leaves ActivePane as it was; on the
+    // Combine page they cannot be clicked, so their handler runs directly
+    QWidget* focusBefore = QApplication::focusWidget();
+    if (command == "MoveToNext1") {
         Act(command)->trigger();
-    else
-        QTest::mouseClick(Find<QPushButton>(command), Qt::LeftButton);
-    if (to)
+    } else if (active == 5) {
+        window->GoRightClick();
+    } else {
+        auto* button = Find<QPushButton>(command);
+        QTest::mouseClick(button, Qt::LeftButton);
+        focusBefore = button;
+    }
+    const int activeOf[6] = {0, 3, 4, 1, 2, 5};
+    if (to) {
         QCOMPARE(QApplication::focusWidget(), E(to));
-    else
-        QVERIFY(!qobject_cast<TEditor*>(QApplication::focusWidget()) || active != 0);
-    if (!to && active) QVERIFY(QApplication::focusWidget() != E(active == 3 ? 4 : 2));
+        QCOMPARE(window->ActivePane(), activeOf[to]);
+    } else {
+        // nothing moves: the focus stays where it was (on a clicked button) and so does ActivePane
+        QCOMPARE(QApplication::focusWidget(), focusBefore);
+        QCOMPARE(window->ActivePane(), activeOf[active]);
+    }
 }
 
 void TestMainWindow::moveToNextFromResultPane() {
