@@ -4,6 +4,8 @@
 #include "PaneGeometry.h"
 #include "textio/CodePage932.h"
 
+#include <algorithm>
+
 namespace qm::gui {
 
 std::string ToCp932(QStringView text) {
@@ -48,20 +50,21 @@ std::string ToCp932CrLf(QStringView text) {
 }
 
 QString FromCp932Lf(std::string_view bytes) {
-    QString out;
-    out.reserve(qsizetype(bytes.size()));
+    // Every byte gives at most one UTF-16 unit, so the result fits in a buffer of the input's
+    // size, written directly.
+    QString out(qsizetype(bytes.size()), Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const start = dst;
     std::size_t i = 0;
     const std::size_t n = bytes.size();
     while (i < n) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b == '\r') {
-            out += QLatin1Char('\n');
+            *dst++ = u'\n';
             i += (i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
         } else if (b < 0x80) {
-            std::size_t j = i + 1;
-            while (j < n && static_cast<unsigned char>(bytes[j]) < 0x80 && bytes[j] != '\r') ++j;
-            out.append(QLatin1StringView(bytes.data() + i, qsizetype(j - i)));
-            i = j;
+            *dst++ = char16_t(b);
+            ++i;
         } else {
             // A run of non-ASCII characters; a double-byte character's second byte may be ASCII.
             std::size_t j = i;
@@ -69,10 +72,12 @@ QString FromCp932Lf(std::string_view bytes) {
                 j += (qm::IsCp932LeadByte(static_cast<unsigned char>(bytes[j])) && j + 1 < n) ? 2
                                                                                               : 1;
             const std::u16string u = qm::Cp932ToUtf16(bytes.substr(i, j - i));
-            out.append(reinterpret_cast<const QChar*>(u.data()), qsizetype(u.size()));
+            std::copy(u.begin(), u.end(), dst);
+            dst += u.size();
             i = j;
         }
     }
+    out.truncate(qsizetype(dst - start));
     return out;
 }
 

@@ -15,7 +15,8 @@ using qm::gui::TQuillmesh;
 
 namespace {
 
-// About `bytes` of English prose: sentences of ten to fifteen words, paragraphs of five.
+// About `bytes` of English prose: sentences of twelve to nineteen words, paragraphs of five,
+// which divide into about 150,000 lines for 10 MB.
 QString EnglishText(qsizetype bytes) {
     static const char* const words[] = {"the",       "translator", "reads",   "a",    "sentence",
                                         "and",       "its",        "partner", "line", "aligned",
@@ -25,7 +26,7 @@ QString EnglishText(qsizetype bytes) {
     QRandomGenerator rng(7);
     int sentence = 0;
     while (text.size() < bytes) {
-        const int n = 10 + int(rng.bounded(6));
+        const int n = 12 + int(rng.bounded(8));
         for (int i = 0; i < n; ++i) {
             if (i) text += QLatin1Char(' ');
             text += QLatin1String(words[rng.bounded(int(std::size(words)))]);
