@@ -29,6 +29,7 @@ generator=""
 command -v ninja >/dev/null 2>&1 && generator="-G Ninja"
 
 echo "== configuring $build with $cxx"
+mkdir -p "$build"
 # shellcheck disable=SC2086
 cmake -S "$top" -B "$build" $generator \
   -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
