@@ -128,22 +128,18 @@ std::string InsertMarkers(std::string_view text) {
     std::size_t size = text.size();
     for (std::size_t k = 1; k <= breaks.size(); ++k) size += MarkerLength(k) + 2;
 
-    std::string out(size, '\0');
-    char* o = out.data();
+    std::string out;
+    out.reserve(size);
     std::size_t from = 0;
     char marker[48] = "= Par(";
     for (std::size_t k = 1; k <= breaks.size(); ++k) {
         const std::size_t to = breaks[k - 1] + 2; // the source line with its CR LF
-        std::memcpy(o, text.data() + from, to - from);
-        o += to - from;
-        const std::size_t n = WriteMarker(marker, k);
-        std::memcpy(o, marker, n);
-        o += n;
-        *o++ = '\r';
-        *o++ = '\n';
+        out.append(text.substr(from, to - from));
+        out.append(marker, WriteMarker(marker, k));
+        out.append("\r\n", 2);
         from = to;
     }
-    std::memcpy(o, text.data() + from, text.size() - from);
+    out.append(text.substr(from));
     return out;
 }
 
@@ -188,22 +184,15 @@ std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList
 
 void DivideText(std::string_view text, LineList& lines, const DelimiterList& delimiters,
                 bool markers) {
-    std::string withMarkers;
-    if (markers) withMarkers = InsertMarkers(text);
-    const std::string_view work = markers ? std::string_view(withMarkers) : text;
-    const std::vector<std::size_t> cuts = DivisionCuts(work, delimiters);
+    std::string work = markers ? InsertMarkers(text) : std::string(text);
+    std::vector<std::size_t> cuts = DivisionCuts(work, delimiters);
     // Every piece gives one line, and every CR LF inside a piece one more.
     std::size_t breaks = 0;
-    for (std::size_t i = work.find("\r\n"); i != std::string_view::npos;
-         i = work.find("\r\n", i + 2))
+    for (std::size_t i = work.find("\r\n"); i != std::string::npos; i = work.find("\r\n", i + 2))
         ++breaks;
     lines.Reserve(lines.Count() + cuts.size() + 1 + breaks);
-    std::size_t start = 0;
-    for (const std::size_t cut : cuts) {
-        lines.Add(work.substr(start, cut - start));
-        start = cut;
-    }
-    lines.Add(work.substr(start));
+    // The working text becomes the lines' own storage.
+    lines.AddPieces(std::move(work), cuts);
 }
 
 } // namespace qm

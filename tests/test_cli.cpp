@@ -25,6 +25,16 @@ CliRun Cli(std::vector<std::string> args) {
     return {status, out.str(), err.str()};
 }
 
+// Runs command with options on a file holding source, writing the result to standard output.
+CliRun CliOnFile(const TempDir& dir, const std::string& command,
+                 const std::vector<std::string>& options, const std::string& source) {
+    std::vector<std::string> args = {command};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(dir.Write("in.txt", source));
+    args.push_back("-");
+    return Cli(args);
+}
+
 // Shift_JIS byte literals of the examples.
 const std::string kPen = "\x82\xb1\x82\xea\x82\xcd\x83\x79\x83\x93\x82\xc5\x82\xb7\x81\x42"; // これはペンです。
 const std::string kRed = "\x90\xd4\x82\xa2\x82\xc5\x82\xb7\x81\x42"; // 赤いです。
@@ -46,11 +56,7 @@ TEST(Cli, DivideReproducesTheDividerExamples) {
          kHare + "\n" + kHare + "\n\n"}, // UTF-8 "。" arrives as Shift_JIS
     };
     for (const auto& r : rows) {
-        std::vector<std::string> args = {"divide"};
-        args.insert(args.end(), r.options.begin(), r.options.end());
-        args.push_back(dir.Write("in.txt", r.source));
-        args.push_back("-");
-        const CliRun run = Cli(args);
+        const CliRun run = CliOnFile(dir, "divide", r.options, r.source);
         EXPECT_EQ(run.status, CliOk) << run.err;
         EXPECT_EQ(run.out, r.expected) << r.source;
     }
@@ -118,11 +124,7 @@ TEST(Cli, ConvertEqualsLoadingAndSavingTheLines) {
         {"\xa4\xa2\xa4\xa4\n", {"--code", "sjis"}, "\x82\xa0\x82\xa2\r\n"}, // EUC in
     };
     for (const auto& r : rows) {
-        std::vector<std::string> args = {"convert"};
-        args.insert(args.end(), r.options.begin(), r.options.end());
-        args.push_back(dir.Write("in.txt", r.source));
-        args.push_back("-");
-        const CliRun run = Cli(args);
+        const CliRun run = CliOnFile(dir, "convert", r.options, r.source);
         EXPECT_EQ(run.status, CliOk) << run.err;
         EXPECT_EQ(run.out, r.expected) << r.source;
     }

@@ -86,70 +86,51 @@ TEST(JisCharArithmetic, RoundTripsEveryJisX0208Cell) {
 
 struct ConvertCase {
     const char* what;
+    std::string (*convert)(std::string_view);
     std::string in;
     std::string out;
 };
 
-class JisToSjisTest : public ::testing::TestWithParam<ConvertCase> {};
-TEST_P(JisToSjisTest, Converts) {
-    EXPECT_EQ(JisToSjis(GetParam().in), GetParam().out) << GetParam().what;
-}
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JisToSjisTest,
-    ::testing::Values(
-        ConvertCase{"a kanji run", "\x1b$B\x24\x22\x1b(B", "\x82\xa0"},
-        ConvertCase{"escape at the end gives nothing", "ab\x1b$B", "ab"},
-        ConvertCase{"1978 designation and JIS Roman", "\x1b$@\x30\x21\x1b(Jx", "\x88\x9fx"},
-        ConvertCase{"a line break inside a run is paired", "\x1b$B\r\n", "w)"},
-        ConvertCase{"lone byte at the end pairs with 0", "\x1b$B\x24", "\x82\x7e"},
-        ConvertCase{"text after ESC ( I is copied as 7-bit bytes", "\x1b(I\x31", "\x31"},
-        ConvertCase{"a zero from the arithmetic cuts the text", "\x1b$B\x9f\x21\x24\x22",
-                    ""}));
+class ConverterTest : public ::testing::TestWithParam<ConvertCase> {};
 
-class EucToSjisTest : public ::testing::TestWithParam<ConvertCase> {};
-TEST_P(EucToSjisTest, Converts) {
-    EXPECT_EQ(EucToSjis(GetParam().in), GetParam().out) << GetParam().what;
+TEST_P(ConverterTest, Converts) {
+    EXPECT_EQ(GetParam().convert(GetParam().in), GetParam().out) << GetParam().what;
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EucToSjisTest,
-    ::testing::Values(ConvertCase{"ASCII and 0x80 and 0xFF copied", "a\x80\xff", "a\x80\xff"},
-                      ConvertCase{"half-width katakana", "\x8e\xb1", "\xb1"},
-                      ConvertCase{"日本", "\xc6\xfc\xcb\xdc", "\x93\xfa\x96\x7b"},
-                      ConvertCase{"0x8F pairs with the next byte; the third starts anew",
-                                  "\x8f\xa2\xaf", "xA\x88\x1f"},
-                      ConvertCase{"lead byte at the end pairs with 0", "\xa4", "\x82\x7e"}));
 
-class SjisToJisTest : public ::testing::TestWithParam<ConvertCase> {};
-TEST_P(SjisToJisTest, Converts) {
-    EXPECT_EQ(SjisToJis(GetParam().in), GetParam().out) << GetParam().what;
-}
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SjisToJisTest,
+    Cases, ConverterTest,
     ::testing::Values(
-        ConvertCase{"あ", "\x82\xa0", "\x1b$B\x24\x22\x1b(J"},
-        ConvertCase{"ｶﾞ becomes ガ", "\xb6\xde", "\x1b$B\x25\x2c\x1b(J"},
-        ConvertCase{"ASCII with CR LF unchanged", "a\r\n", "a\r\n"},
-        ConvertCase{"back to Roman before the break", "\x82\xa0\r\n",
-                    "\x1b$B\x24\x22\x1b(J\r\n"},
-        ConvertCase{"ｳﾞ becomes ヴ", "\xb3\xde", "\x1b$B\x25\x74\x1b(J"},
-        ConvertCase{"ﾎﾟ becomes ポ", "\xce\xdf", "\x1b$B\x25\x5d\x1b(J"},
-        ConvertCase{"ﾜﾞ keeps the mark apart", "\xdc\xde", "\x1b$B\x25\x6f\x21\x2b\x1b(J"},
-        ConvertCase{"a lone sound mark", "\xdf", "\x1b$B\x21\x2c\x1b(J"},
-        ConvertCase{"｡｢｣､･ｰ", "\xa1\xa2\xa3\xa4\xa5\xb0",
+        // JIS to Shift_JIS
+        ConvertCase{"a kanji run", JisToSjis, "\x1b$B\x24\x22\x1b(B", "\x82\xa0"},
+        ConvertCase{"escape at the end gives nothing", JisToSjis, "ab\x1b$B", "ab"},
+        ConvertCase{"1978 designation and JIS Roman", JisToSjis, "\x1b$@\x30\x21\x1b(Jx", "\x88\x9fx"},
+        ConvertCase{"a line break inside a run is paired", JisToSjis, "\x1b$B\r\n", "w)"},
+        ConvertCase{"lone byte at the end pairs with 0", JisToSjis, "\x1b$B\x24", "\x82\x7e"},
+        ConvertCase{"text after ESC ( I is copied as 7-bit bytes", JisToSjis, "\x1b(I\x31", "\x31"},
+        ConvertCase{"a zero from the arithmetic cuts the text", JisToSjis, "\x1b$B\x9f\x21\x24\x22", ""},
+        // EUC-JP to Shift_JIS
+        ConvertCase{"ASCII and 0x80 and 0xFF copied", EucToSjis, "a\x80\xff", "a\x80\xff"},
+        ConvertCase{"half-width katakana", EucToSjis, "\x8e\xb1", "\xb1"},
+        ConvertCase{"日本", EucToSjis, "\xc6\xfc\xcb\xdc", "\x93\xfa\x96\x7b"},
+        ConvertCase{"0x8F pairs with the next byte; the third starts anew", EucToSjis, "\x8f\xa2\xaf", "xA\x88\x1f"},
+        ConvertCase{"lead byte at the end pairs with 0", EucToSjis, "\xa4", "\x82\x7e"},
+        // Shift_JIS to JIS
+        ConvertCase{"あ", SjisToJis, "\x82\xa0", "\x1b$B\x24\x22\x1b(J"},
+        ConvertCase{"ｶﾞ becomes ガ", SjisToJis, "\xb6\xde", "\x1b$B\x25\x2c\x1b(J"},
+        ConvertCase{"ASCII with CR LF unchanged", SjisToJis, "a\r\n", "a\r\n"},
+        ConvertCase{"back to Roman before the break", SjisToJis, "\x82\xa0\r\n", "\x1b$B\x24\x22\x1b(J\r\n"},
+        ConvertCase{"ｳﾞ becomes ヴ", SjisToJis, "\xb3\xde", "\x1b$B\x25\x74\x1b(J"},
+        ConvertCase{"ﾎﾟ becomes ポ", SjisToJis, "\xce\xdf", "\x1b$B\x25\x5d\x1b(J"},
+        ConvertCase{"ﾜﾞ keeps the mark apart", SjisToJis, "\xdc\xde", "\x1b$B\x25\x6f\x21\x2b\x1b(J"},
+        ConvertCase{"a lone sound mark", SjisToJis, "\xdf", "\x1b$B\x21\x2c\x1b(J"},
+        ConvertCase{"｡｢｣､･ｰ", SjisToJis, "\xa1\xa2\xa3\xa4\xa5\xb0",
                     "\x1b$B\x21\x23\x21\x56\x21\x57\x21\x22\x21\x26\x21\x3c\x1b(J"},
-        ConvertCase{"one run for kanji and kana together", "\x93\xfa\xb1\x96\x7b",
-                    "\x1b$B\x46\x7c\x25\x22\x4b\x5c\x1b(J"}));
-
-class SjisToEucTest : public ::testing::TestWithParam<ConvertCase> {};
-TEST_P(SjisToEucTest, Converts) {
-    EXPECT_EQ(SjisToEuc(GetParam().in), GetParam().out) << GetParam().what;
-}
-INSTANTIATE_TEST_SUITE_P(Cases, SjisToEucTest,
-                         ::testing::Values(ConvertCase{"half-width stays half-width", "\xb1",
-                                                       "\x8e\xb1"},
-                                           ConvertCase{"日本", "\x93\xfa\x96\x7b",
-                                                       "\xc6\xfc\xcb\xdc"},
-                                           ConvertCase{"ASCII", "abc\r\n", "abc\r\n"}));
+        ConvertCase{"one run for kanji and kana together", SjisToJis, "\x93\xfa\xb1\x96\x7b",
+                    "\x1b$B\x46\x7c\x25\x22\x4b\x5c\x1b(J"},
+        // Shift_JIS to EUC-JP
+        ConvertCase{"half-width stays half-width", SjisToEuc, "\xb1", "\x8e\xb1"},
+        ConvertCase{"日本", SjisToEuc, "\x93\xfa\x96\x7b", "\xc6\xfc\xcb\xdc"},
+        ConvertCase{"ASCII", SjisToEuc, "abc\r\n", "abc\r\n"}));
 
 TEST(HankanaToJis, CombinesMarksOnlyWhereTheyBelong) {
     struct Row {

@@ -67,6 +67,25 @@ TEST(LineList, DeleteAndRemoveIf) {
     EXPECT_EQ(l.Text(), "z\r\n");
 }
 
+TEST(LineList, AddPiecesSplitsEachPieceAtCrLf) {
+    LineList fresh;
+    fresh.AddPieces("a. b\r\nc. d", {3, 9});
+    EXPECT_EQ(fresh.Lines(), (Lines{"a. ", "b", "c. ", "d"}));
+    LineList kept{"kept"}; // a list with lines keeps them and copies the text after them
+    kept.AddPieces("x\r\n", {});
+    EXPECT_EQ(kept.Lines(), (Lines{"kept", "x", ""}));
+}
+
+TEST(LineList, AddingItsOwnLinesIsSafe) {
+    LineList l{"first line", "second\r\nhalf"};
+    for (int i = 0; i < 50; ++i) l.AddLine(l[0]); // the buffer may move while adding
+    l.Add(l[1]);
+    EXPECT_EQ(l.Count(), 54u);
+    EXPECT_EQ(l[51], "first line");
+    EXPECT_EQ(l[52], "second");
+    EXPECT_EQ(l[53], "half");
+}
+
 TEST(LineList, RejoinGivesWhatSettingAndReadingTheTextGives) {
     std::mt19937 rng(77);
     const char alphabet[] = {'a', '\r', '\n', 'b', '\x82'};

@@ -2,45 +2,91 @@
 #include "textio/LineList.h"
 
 #include <cstring>
+#include <functional>
 
 namespace qm {
 
+LineList::LineList(std::initializer_list<std::string_view> lines) {
+    for (const auto line : lines) AddLine(line);
+}
+
 void LineList::Clear() noexcept {
-    lines_.clear();
+    buffer_.clear();
+    spans_.clear();
     lastOpen_ = false;
 }
 
 void LineList::Delete(std::size_t i) {
-    if (i >= lines_.size()) return;
-    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
-    if (lines_.empty()) lastOpen_ = false;
+    if (i >= spans_.size()) return;
+    spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (spans_.empty()) Clear();
 }
 
-void LineList::AddLine(std::string line) {
-    lines_.push_back(std::move(line));
+void LineList::AddLine(std::string_view line) {
+    // line may be one of this list's own lines: take its place before the buffer can move.
+    const std::size_t offset = buffer_.size();
+    if (std::less_equal<>()(buffer_.data(), line.data()) &&
+        std::less<>()(line.data(), buffer_.data() + buffer_.size())) {
+        spans_.push_back({static_cast<std::size_t>(line.data() - buffer_.data()), line.size()});
+        return;
+    }
+    buffer_.append(line);
+    spans_.push_back({offset, line.size()});
+}
+
+void LineList::AddSegments(std::size_t from, std::size_t to) {
+    // The open state belongs to whatever line is last; the line that was open before gets its
+    // break because a new line follows it.
+    const std::string_view all(buffer_);
+    for (;;) {
+        const std::size_t cr = all.substr(0, to).find("\r\n", from);
+        if (cr == std::string_view::npos) break;
+        spans_.push_back({from, cr - from});
+        from = cr + 2;
+    }
+    spans_.push_back({from, to - from});
 }
 
 void LineList::Add(std::string_view s) {
-    // The open state belongs to whatever line is last; the line that was open before gets
-    // its break because a new line follows it.
-    for (;;) {
-        const std::size_t cr = s.find("\r\n");
-        if (cr == std::string_view::npos) break;
-        lines_.emplace_back(s.substr(0, cr));
-        s.remove_prefix(cr + 2);
+    if (std::less_equal<>()(buffer_.data(), s.data()) &&
+        std::less<>()(s.data(), buffer_.data() + buffer_.size())) {
+        const std::size_t from = static_cast<std::size_t>(s.data() - buffer_.data());
+        AddSegments(from, from + s.size());
+        return;
     }
-    lines_.emplace_back(s);
+    const std::size_t from = buffer_.size();
+    buffer_.append(s);
+    AddSegments(from, buffer_.size());
+}
+
+void LineList::AddPieces(std::string text, const std::vector<std::size_t>& cuts) {
+    std::size_t base = buffer_.size();
+    if (buffer_.empty()) {
+        buffer_ = std::move(text);
+        base = 0;
+    } else {
+        buffer_.append(text);
+    }
+    const std::size_t end = buffer_.size();
+    std::size_t start = base;
+    for (const std::size_t cut : cuts) {
+        AddSegments(start, base + cut);
+        start = base + cut;
+    }
+    AddSegments(start, end);
 }
 
 void LineList::SetText(std::string_view text) {
-    lines_.clear();
+    buffer_.assign(text);
+    spans_.clear();
     lastOpen_ = false;
-    const char* p = text.data();
-    const char* const end = p + text.size();
+    const char* const begin = buffer_.data();
+    const char* p = begin;
+    const char* const end = p + buffer_.size();
     while (p < end) {
         const char* q = p;
         while (q < end && *q != '\r' && *q != '\n') ++q;
-        lines_.emplace_back(p, q);
+        spans_.push_back({static_cast<std::size_t>(p - begin), static_cast<std::size_t>(q - p)});
         if (q == end) {
             lastOpen_ = true;
             break;
@@ -72,26 +118,34 @@ std::string LineList::Rejoin(std::string_view text, std::string_view lineBreak) 
 
 std::size_t LineList::TextSize() const noexcept {
     std::size_t n = 0;
-    for (const auto& l : lines_) n += l.size() + 2;
-    if (lastOpen_ && !lines_.empty()) n -= 2;
+    for (const auto& s : spans_) n += s.size + 2;
+    if (lastOpen_ && !spans_.empty()) n -= 2;
     return n;
 }
 
 std::string LineList::Text() const {
     std::string out;
-    out.resize(TextSize());
-    char* p = out.data();
-    const std::size_t last = lines_.size();
+    out.reserve(TextSize());
+    const std::size_t last = spans_.size();
     for (std::size_t i = 0; i < last; ++i) {
-        const auto& l = lines_[i];
-        if (!l.empty()) std::memcpy(p, l.data(), l.size());
-        p += l.size();
-        if (i + 1 < last || !lastOpen_) {
-            *p++ = '\r';
-            *p++ = '\n';
-        }
+        out.append(buffer_, spans_[i].offset, spans_[i].size);
+        if (i + 1 < last || !lastOpen_) out.append("\r\n", 2);
     }
     return out;
+}
+
+std::vector<std::string> LineList::Lines() const {
+    std::vector<std::string> lines;
+    lines.reserve(spans_.size());
+    for (std::size_t i = 0; i < spans_.size(); ++i) lines.emplace_back((*this)[i]);
+    return lines;
+}
+
+bool operator==(const LineList& a, const LineList& b) noexcept {
+    if (a.Count() != b.Count() || a.lastOpen_ != b.lastOpen_) return false;
+    for (std::size_t i = 0; i < a.Count(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,17 +19,22 @@ namespace qm {
 //     last line was open, a break is put after it and the new last line becomes the open one.
 //   - Text() joins the lines back: every line followed by CR LF, an open last line without.
 // Lines are byte strings; nothing here interprets the bytes beyond CR and LF.
+//
+// The lines live in one buffer, so a list of a book's sentences costs little more than its
+// text.  A line read with operator[] stays valid until the list is next changed.
 class LineList {
 public:
     LineList() = default;
-    LineList(std::initializer_list<std::string> lines) : lines_(lines) {}
+    LineList(std::initializer_list<std::string_view> lines);
 
-    std::size_t Count() const noexcept { return lines_.size(); }
-    bool Empty() const noexcept { return lines_.empty(); }
+    std::size_t Count() const noexcept { return spans_.size(); }
+    bool Empty() const noexcept { return spans_.empty(); }
 
     // Line i without its break.  Precondition: i < Count().
-    const std::string& operator[](std::size_t i) const noexcept { return lines_[i]; }
-    const std::string& Strings(std::size_t i) const noexcept { return lines_[i]; }
+    std::string_view operator[](std::size_t i) const noexcept {
+        return {buffer_.data() + spans_[i].offset, spans_[i].size};
+    }
+    std::string_view Strings(std::size_t i) const noexcept { return (*this)[i]; }
 
     void Clear() noexcept;
 
@@ -41,14 +47,18 @@ public:
     void Add(std::string_view s);
 
     // Appends exactly one line, taken as it is (no splitting).
-    void AddLine(std::string line);
+    void AddLine(std::string_view line);
+
+    // Add() for each piece of text, piece i ending at cuts[i] and the last piece running to
+    // the end.  The text becomes the list's own buffer when the list is empty, so nothing is
+    // copied.  Precondition: cuts ascending and within the text, none between CR and LF.
+    void AddPieces(std::string text, const std::vector<std::size_t>& cuts);
 
     void SetText(std::string_view text);
     std::string Text() const;
 
     // What SetText(text) followed by Text() gives, without building the lines: every CR LF,
-    // CR or LF becomes CR LF.
-    // lineBreak replaces CR LF in the result.
+    // CR or LF becomes CR LF; lineBreak replaces CR LF in the result.
     static std::string Rejoin(std::string_view text, std::string_view lineBreak = "\r\n");
 
     // Total bytes of Text() without building it.
@@ -59,25 +69,32 @@ public:
     // Removes, in one pass, every line for which drop(line) is true; the rest keep their order.
     template <class Pred> void RemoveIf(Pred drop) {
         std::size_t out = 0;
-        for (std::size_t i = 0; i < lines_.size(); ++i) {
-            if (drop(std::string_view(lines_[i]))) continue;
-            if (out != i) lines_[out] = std::move(lines_[i]);
-            ++out;
+        for (std::size_t i = 0; i < spans_.size(); ++i) {
+            if (drop((*this)[i])) continue;
+            spans_[out++] = spans_[i];
         }
-        lines_.resize(out);
-        if (lines_.empty()) lastOpen_ = false;
+        spans_.resize(out);
+        if (spans_.empty()) Clear();
     }
 
-    const std::vector<std::string>& Lines() const noexcept { return lines_; }
-    auto begin() const noexcept { return lines_.begin(); }
-    auto end() const noexcept { return lines_.end(); }
+    // A copy of the lines, for comparisons.
+    std::vector<std::string> Lines() const;
 
-    void Reserve(std::size_t n) { lines_.reserve(n); }
+    void Reserve(std::size_t lines) { spans_.reserve(lines); }
 
-    friend bool operator==(const LineList&, const LineList&) = default;
+    friend bool operator==(const LineList& a, const LineList& b) noexcept;
 
 private:
-    std::vector<std::string> lines_;
+    struct Span {
+        std::size_t offset;
+        std::size_t size;
+    };
+
+    // Appends the CR LF separated segments of buffer_[from, to) as lines.
+    void AddSegments(std::size_t from, std::size_t to);
+
+    std::string buffer_;
+    std::vector<Span> spans_;
     bool lastOpen_ = false;
 };
 

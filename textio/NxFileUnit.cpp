@@ -241,7 +241,8 @@ bool TNxFileUnit::LoadBytes(std::string_view bytes, LineList& lines) {
 }
 
 bool TNxFileUnit::LoadFile(const std::string& fileName, LineList& lines) {
-    return LoadBytes(ReadFileBytes(fileName), lines);
+    const MappedFile file(fileName);
+    return LoadBytes(file.View(), lines);
 }
 
 bool TNxFileUnit::LoadUnicode(const std::string& fileName, LineList& lines) {
