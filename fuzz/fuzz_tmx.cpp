@@ -81,10 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((i - first) % 2 == 0) {
             if (markers && sentencesA.size() % 3 == 0) a.AddLine(qm::MarkerLine(sentencesA.size() + 1));
             a.AddLine(all[i]);
-            if (!qm::IsMarkerLine(all[i])) sentencesA.push_back(all[i]);
+            if (!qm::IsMarkerLine(all[i])) sentencesA.emplace_back(all[i]);
         } else {
             b.AddLine(all[i]);
-            if (!qm::IsMarkerLine(all[i])) sentencesB.push_back(all[i]);
+            if (!qm::IsMarkerLine(all[i])) sentencesB.emplace_back(all[i]);
         }
     }
 

@@ -40,6 +40,9 @@ TEST(LineList, AddSplitsAtCrLfOnly) {
     l.Add("c\r\n");
     l.Add("d\ne");
     EXPECT_EQ(l.Lines(), (Lines{"a", "b", "c", "", "d\ne"}));
+    Lines walked;
+    for (const std::string_view line : l) walked.emplace_back(line);
+    EXPECT_EQ(walked, l.Lines());
     EXPECT_EQ(l.Text(), "a\r\nb\r\nc\r\n\r\nd\ne\r\n"); // added lines end with a break
 }
 

@@ -77,6 +77,28 @@ public:
         if (spans_.empty()) Clear();
     }
 
+    // Reading the lines in order: each is a std::string_view.
+    class Iterator {
+    public:
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        Iterator() = default;
+        Iterator(const LineList* list, std::size_t i) noexcept : list_(list), i_(i) {}
+        std::string_view operator*() const noexcept { return (*list_)[i_]; }
+        Iterator& operator++() noexcept {
+            ++i_;
+            return *this;
+        }
+        Iterator operator++(int) noexcept { return Iterator(list_, i_++); }
+        bool operator==(const Iterator& o) const noexcept { return i_ == o.i_; }
+
+    private:
+        const LineList* list_ = nullptr;
+        std::size_t i_ = 0;
+    };
+    Iterator begin() const noexcept { return {this, 0}; }
+    Iterator end() const noexcept { return {this, spans_.size()}; }
+
     // A copy of the lines, for comparisons.
     std::vector<std::string> Lines() const;
 
