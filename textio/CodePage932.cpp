@@ -2,7 +2,6 @@
 #include "textio/CodePage932.h"
 
 #include <unicode/ucnv.h>
-#include <unicode/ustring.h>
 
 #include <memory>
 #include <stdexcept>
