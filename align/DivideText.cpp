@@ -176,7 +176,7 @@ std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList
             p = CutAfter(work, p);
             cuts.push_back(p);
         } else {
-            p += ((cls & DelimiterMatcher::kLeadByte) && p + 1 < n && s[p + 1] >= 0x40) ? 2 : 1;
+            p += CharLength(work, p);
         }
     }
     return cuts;

@@ -170,73 +170,60 @@ KanjiCode TNxFileUnit::DetectFile(const std::string& fileName) {
     return DetectFromHead(head, size);
 }
 
-// The text of bytes read as kind, in code page 932; records the kind and the first break.
-std::string TNxFileUnit::DecodeText(KanjiCode kind, std::string_view bytes) {
+// The text of bytes read as kind, in code page 932: a view of bytes itself when nothing needs
+// converting, otherwise of converted.  Records the kind and the first line break.
+std::string_view TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes,
+                                     std::string& converted) {
     if (kind == KanjiCode::Unicode) {
         SetCode(KanjiCode::Unicode, "Unicode");
         if (StartsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
-        std::string text = Utf16ToCp932(Utf16LeUnits(bytes));
-        NoteReturn(text);
-        return text;
+        converted = Utf16ToCp932(Utf16LeUnits(bytes));
+        NoteReturn(converted);
+        return converted;
     }
     if (kind == KanjiCode::Utf8 && StartsWith(bytes, "\xEF\xBB\xBF")) bytes.remove_prefix(3);
     const std::string_view read = UpToZero(bytes);
     KanjiCode code = kind;
-    std::string text;
+    std::string_view text = read;
     switch (kind) {
-    case KanjiCode::Utf8: text = Utf8ToCp932(read); break;
+    case KanjiCode::Utf8: text = converted = Utf8ToCp932(read); break;
     case KanjiCode::Jis83:
     case KanjiCode::Jis78:
         code = KanjiCode::Jis83;
-        text = JisToSjis(read);
+        text = converted = JisToSjis(read);
         break;
-    case KanjiCode::Euc: text = EucToSjis(read); break;
-    case KanjiCode::Ascii: text = read; break;
-    default:
-        code = KanjiCode::Sjis;
-        text = read;
-        break;
+    case KanjiCode::Euc: text = converted = EucToSjis(read); break;
+    case KanjiCode::Ascii: break;
+    default: code = KanjiCode::Sjis; break;
     }
     SetCode(code, KanjiCodeName(code));
     NoteReturn(read);
     return text;
 }
 
-// True, after telling the handler, when a file of this kind is refused.
-bool TNxFileUnit::Refuse(KanjiCode kind) {
-    if (kind != KanjiCode::Binary) return false;
+// Detects the kind of bytes; false, after telling the handler, when they are refused as binary.
+bool TNxFileUnit::Accept(std::string_view bytes, KanjiCode& kind) {
+    kind = DetectBytes(bytes);
+    if (kind != KanjiCode::Binary) return true;
     SetCode(KanjiCode::Binary, "BINARY");
     if (onRefuse_) onRefuse_(kBinaryRefusalText);
-    return true;
-}
-
-bool TNxFileUnit::LoadBytesAsText(std::string_view bytes, std::string& text) {
-    const KanjiCode kind = DetectBytes(bytes);
-    if (Refuse(kind)) return false;
-    text = DecodeText(kind, bytes);
-    return true;
+    return false;
 }
 
 bool TNxFileUnit::LoadBytesRejoined(std::string_view bytes, std::string_view lineBreak,
                                     std::string& text) {
-    const KanjiCode kind = DetectBytes(bytes);
-    if (Refuse(kind)) return false;
-    if (kind == KanjiCode::Ascii || kind == KanjiCode::Sjis) {
-        // The bytes are the text already: record them as DecodeText would, and join from them.
-        const std::string_view read = UpToZero(bytes);
-        SetCode(kind, KanjiCodeName(kind));
-        NoteReturn(read);
-        text = LineList::Rejoin(read, lineBreak);
-    } else {
-        text = LineList::Rejoin(DecodeText(kind, bytes), lineBreak);
-    }
+    KanjiCode kind;
+    if (!Accept(bytes, kind)) return false;
+    std::string converted;
+    text = LineList::Rejoin(Decode(kind, bytes, converted), lineBreak);
     return true;
 }
 
 bool TNxFileUnit::LoadBytes(std::string_view bytes, LineList& lines) {
-    std::string text;
-    if (!LoadBytesAsText(bytes, text)) return false;
-    lines.SetText(text);
+    KanjiCode kind;
+    if (!Accept(bytes, kind)) return false;
+    std::string converted;
+    lines.SetText(Decode(kind, bytes, converted));
     return true;
 }
 
@@ -245,25 +232,27 @@ bool TNxFileUnit::LoadFile(const std::string& fileName, LineList& lines) {
     return LoadBytes(file.View(), lines);
 }
 
-bool TNxFileUnit::LoadUnicode(const std::string& fileName, LineList& lines) {
-    lines.SetText(DecodeText(KanjiCode::Unicode, ReadFileBytes(fileName)));
+bool TNxFileUnit::LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines) {
+    const MappedFile file(fileName);
+    std::string converted;
+    lines.SetText(Decode(kind, file.View(), converted));
     return true;
 }
-bool TNxFileUnit::LoadUtf8(const std::string& fileName, LineList& lines) {
-    lines.SetText(DecodeText(KanjiCode::Utf8, ReadFileBytes(fileName)));
-    return true;
+
+bool TNxFileUnit::LoadUnicode(const std::string& f, LineList& l) {
+    return LoadAs(KanjiCode::Unicode, f, l);
 }
-bool TNxFileUnit::LoadSjis(const std::string& fileName, LineList& lines) {
-    lines.SetText(DecodeText(KanjiCode::Sjis, ReadFileBytes(fileName)));
-    return true;
+bool TNxFileUnit::LoadUtf8(const std::string& f, LineList& l) {
+    return LoadAs(KanjiCode::Utf8, f, l);
 }
-bool TNxFileUnit::LoadJis(const std::string& fileName, LineList& lines) {
-    lines.SetText(DecodeText(KanjiCode::Jis83, ReadFileBytes(fileName)));
-    return true;
+bool TNxFileUnit::LoadSjis(const std::string& f, LineList& l) {
+    return LoadAs(KanjiCode::Sjis, f, l);
 }
-bool TNxFileUnit::LoadEuc(const std::string& fileName, LineList& lines) {
-    lines.SetText(DecodeText(KanjiCode::Euc, ReadFileBytes(fileName)));
-    return true;
+bool TNxFileUnit::LoadJis(const std::string& f, LineList& l) {
+    return LoadAs(KanjiCode::Jis83, f, l);
+}
+bool TNxFileUnit::LoadEuc(const std::string& f, LineList& l) {
+    return LoadAs(KanjiCode::Euc, f, l);
 }
 
 std::string TNxFileUnit::Encode(CodeType code, const LineList& lines, int returnType) {

@@ -61,8 +61,6 @@ public:
     // it.  Encode: the bytes that Save(code, ...) writes; updates the fields like Save.
     KanjiCode DetectBytes(std::string_view bytes);
     bool LoadBytes(std::string_view bytes, LineList& lines);
-    // LoadBytes for a caller that wants the converted text itself rather than its lines.
-    bool LoadBytesAsText(std::string_view bytes, std::string& text);
     // What LoadBytes and then the lines' Text() give, with lineBreak for every line break,
     // without building the lines or copying text that needs no conversion.
     bool LoadBytesRejoined(std::string_view bytes, std::string_view lineBreak, std::string& text);
@@ -77,8 +75,9 @@ public:
 
 private:
     KanjiCode DetectFromHead(std::string_view head, std::size_t fileSize);
-    std::string DecodeText(KanjiCode kind, std::string_view bytes);
-    bool Refuse(KanjiCode kind);
+    std::string_view Decode(KanjiCode kind, std::string_view bytes, std::string& converted);
+    bool Accept(std::string_view bytes, KanjiCode& kind);
+    bool LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines);
     void SetCode(KanjiCode kind, const char* name);
 
     RefusalHandler onRefuse_;
