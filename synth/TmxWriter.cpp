@@ -37,29 +37,17 @@ bool IsTmxDateTime(std::string_view s) noexcept {
 }
 
 std::string TmxEscape(std::string_view s, bool attribute) {
-    const auto special = [attribute](unsigned char c) {
-        return c == '&' || c == '<' || c == '>' || (attribute && c == '"') ||
-               (c < 0x20 && c != '\t');
-    };
-    bool plain = true;
-    for (const char c : s) plain = plain && !special(static_cast<unsigned char>(c));
-    if (plain) return std::string(s);
     std::string out;
-    out.reserve(s.size() + 8);
+    out.reserve(s.size());
     for (const char c : s) {
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        case '"':
-            if (attribute)
-                out += "&quot;";
-            else
-                out += c;
-            break;
+        case '"': out += attribute ? "&quot;" : "\""; break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20 && c != '\t') break;
-            out += c;
+            // Control bytes other than the tab cannot stand in an XML 1.0 document.
+            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
         }
     }
     return out;

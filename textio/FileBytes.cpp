@@ -155,7 +155,7 @@ std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::siz
 void WriteFileAtomically(const std::string& requested, std::string_view bytes) {
     std::string path = requested;
     struct stat st {};
-    bool exists = ::stat(path.c_str(), &st) == 0;
+    const bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists) {
         if (S_ISDIR(st.st_mode)) throw FileError("Cannot create", requested, EISDIR);
         if (!S_ISREG(st.st_mode)) {
