@@ -73,6 +73,12 @@ std::pair<int, int> MailAround(QStringView s, int at, int from) {
     return {b, e};
 }
 
+// The position after the first close at or after from, or to when there is none.
+int PastClosing(QStringView s, int from, int to, QChar close) {
+    while (from < to && s[from] != close) ++from;
+    return from < to ? from + 1 : to;
+}
+
 // Scans the text between comments: tags, entities, strings, links and the reserved "=".
 void ScanPlain(QStringView s, int from, int to, std::vector<FountainSpan>& spans) {
     int i = from;
@@ -80,9 +86,7 @@ void ScanPlain(QStringView s, int from, int to, std::vector<FountainSpan>& spans
         const QChar c = s[i];
         if (c == u'<' && i + 1 < to &&
             (s[i + 1].isLetter() || s[i + 1] == u'/' || s[i + 1] == u'!' || s[i + 1] == u'?')) {
-            int j = i + 1;
-            while (j < to && s[j] != u'>') ++j;
-            if (j < to) ++j;
+            const int j = PastClosing(s, i + 1, to, u'>');
             spans.push_back({i, j - i, FountainKind::Tag});
             i = j;
         } else if (c == u'&') {
@@ -95,9 +99,7 @@ void ScanPlain(QStringView s, int from, int to, std::vector<FountainSpan>& spans
                 ++i;
             }
         } else if (c == u'"') {
-            int j = i + 1;
-            while (j < to && s[j] != u'"') ++j;
-            if (j < to) ++j;
+            const int j = PastClosing(s, i + 1, to, u'"');
             spans.push_back({i, j - i, FountainKind::String});
             i = j;
         } else if (c == u'=') {
