@@ -1,7 +1,7 @@
 // DivideText: cutting a source text into one sentence a line, with paragraph marker lines.
 #include "align/DivideText.h"
 
-#include "textio/CodePage932.h"
+#include "textio/Cp932Char.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,16 +11,6 @@ namespace qm {
 namespace {
 
 using uchar = unsigned char;
-
-// The length of the character that starts at p: two for a lead byte with a partner that can
-// be a second byte (0x40 or above), otherwise one.  A lead byte before a line break stays
-// alone, so that CR LF is never taken apart.
-inline std::size_t CharLength(std::string_view s, std::size_t p) noexcept {
-    return (IsCp932LeadByte(static_cast<uchar>(s[p])) && p + 1 < s.size() &&
-            static_cast<uchar>(s[p + 1]) >= 0x40)
-               ? 2
-               : 1;
-}
 
 // The delimiters, prepared for matching at a position: for each first byte the delimiters
 // that begin with it, so most positions cost one table look-up.
@@ -71,12 +61,12 @@ private:
 // character or CR LF it would split.
 std::size_t CutAfter(std::string_view s, std::size_t p) noexcept {
     const std::size_t n = s.size();
-    const std::size_t first = CharLength(s, p);
+    const std::size_t first = Cp932CharLength(s, p);
     if (first == 2 || p + 1 >= n) return std::min(p + 2, n);
     // The occurrence starts with a single-byte character; the cut takes the character after it.
     const std::size_t q = p + 1;
     if (s[q] == '\r' && q + 1 < n && s[q + 1] == '\n') return q + 2;
-    return q + CharLength(s, q);
+    return q + Cp932CharLength(s, q);
 }
 
 constexpr std::string_view kMarkerTail = ")==============";
@@ -176,7 +166,7 @@ std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList
             p = CutAfter(work, p);
             cuts.push_back(p);
         } else {
-            p += CharLength(work, p);
+            p += Cp932CharLength(work, p);
         }
     }
     return cuts;
@@ -193,6 +183,14 @@ void DivideText(std::string_view text, LineList& lines, const DelimiterList& del
     lines.Reserve(lines.Count() + cuts.size() + 1 + breaks);
     // The working text becomes the lines' own storage.
     lines.AddPieces(std::move(work), cuts);
+}
+
+void DivideLines(LineList source, LineList& sentences, const DelimiterList& delimiters,
+                 bool markers) {
+    const std::string text = source.Text();
+    source = LineList();
+    sentences.Clear();
+    DivideText(text, sentences, delimiters, markers);
 }
 
 } // namespace qm

@@ -1,6 +1,8 @@
 // PaneGeometry: the arithmetic behind pane scrolling, caret cells and the window's resize layout.
 #pragma once
 
+#include "textio/Cp932Char.h"
+
 #include <string_view>
 
 namespace qm::gui {
@@ -29,28 +31,15 @@ constexpr int OneThirdFirst(int caret, int first, int shown) noexcept {
     return f < 0 ? 0 : f;
 }
 
-// Character cells taken by a code page 932 byte string: a double-byte character two, a tab up
-// to the next multiple of 8, any other byte one.
+// Character cells taken by a code page 932 byte string (the core's rule).
 constexpr int CellsOfCp932(std::string_view bytes) noexcept {
-    int cells = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\t') {
-            cells = (cells / 8 + 1) * 8;
-        } else if (((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < bytes.size()) {
-            cells += 2;
-            ++i;
-        } else {
-            ++cells;
-        }
-    }
-    return cells;
+    return qm::Cp932Cells(bytes);
 }
 
 // Digits of the line-number bar; numbers are shown with leading zeros.
 inline constexpr int kLineNumberDigits = 5;
 // Tab width in cells.
-inline constexpr int kTabCells = 8;
+inline constexpr int kTabCells = qm::kCp932TabCells;
 // Wrap width of the source panes, in cells (bytes of code page 932).
 inline constexpr int kSourceWrapCells = 80;
 

@@ -69,8 +69,7 @@ QString FromCp932Lf(std::string_view bytes) {
             // A run of non-ASCII characters; a double-byte character's second byte may be ASCII.
             std::size_t j = i;
             while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x80)
-                j += (qm::IsCp932LeadByte(static_cast<unsigned char>(bytes[j])) && j + 1 < n) ? 2
-                                                                                              : 1;
+                j += qm::Cp932CharLength(bytes, j);
             const std::u16string u = qm::Cp932ToUtf16(bytes.substr(i, j - i));
             std::copy(u.begin(), u.end(), dst);
             dst += u.size();

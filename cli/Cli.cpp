@@ -2,8 +2,7 @@
 #include "cli/Cli.h"
 
 #include "align/DivideText.h"
-#include "synth/PlainWriters.h"
-#include "synth/TmxWriter.h"
+#include "synth/Combine.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/NxFileUnit.h"
@@ -22,7 +21,8 @@ const char* const kCliUsage =
     "                        [--return RET] IN OUT\n"
     "  quillmesh-cli combine [--format vertical|horizontal|tmx] [--order ab|ba] [--no-trim]\n"
     "                        [--separator TEXT] [--lang-a CODE] [--lang-b CODE] [--id ID]\n"
-    "                        [--tmx-date STAMP] [--code CODE] [--return RET] A B OUT\n"
+    "                        [--tmx-date STAMP] [--delete-markers] [--code CODE] [--return RET]\n"
+    "                        A B OUT\n"
     "  quillmesh-cli align   [--delim-a TEXT]... [--delim-b TEXT]... [--no-markers]\n"
     "                        [--delete-blank-lines] [the options of combine] A B OUT\n"
     "\n"
@@ -112,20 +112,12 @@ struct Output {
     int ret = ReturnCrLf;
 };
 
-struct CombineSettings {
-    enum Format { Vertical, Horizontal, Tmx } format = Vertical;
-    PairOptions pairs;
-    std::string separator = " /// ";
-    TmxOptions tmx;
-    std::optional<std::string> stamp;
-};
-
 const std::map<std::string, bool> kOutputOptions = {{"--code", true}, {"--return", true}};
 
 const std::map<std::string, bool> kCombineOptions = {
     {"--format", true}, {"--order", true},  {"--no-trim", false}, {"--separator", true},
     {"--lang-a", true}, {"--lang-b", true}, {"--id", true},       {"--tmx-date", true},
-    {"--code", true},   {"--return", true}};
+    {"--code", true},   {"--return", true}, {"--delete-markers", false}};
 
 std::map<std::string, bool> Merge(std::map<std::string, bool> a,
                                   const std::map<std::string, bool>& b) {
@@ -156,22 +148,28 @@ Output ParseOutput(const Arguments& args) {
     return o;
 }
 
-CombineSettings ParseCombine(const Arguments& args) {
-    CombineSettings s;
-    s.format = Choice<CombineSettings::Format>(args, "--format", CombineSettings::Vertical,
-                                               {{"vertical", CombineSettings::Vertical},
-                                                {"horizontal", CombineSettings::Horizontal},
-                                                {"tmx", CombineSettings::Tmx}});
+CombineOptions ParseCombine(const Arguments& args) {
+    CombineOptions s;
+    s.format = Choice<ResultFormat>(args, "--format", ResultFormat::Vertical,
+                                    {{"vertical", ResultFormat::Vertical},
+                                     {"horizontal", ResultFormat::Horizontal},
+                                     {"tmx", ResultFormat::Tmx}});
     s.pairs.bToA = Choice<bool>(args, "--order", false, {{"ab", false}, {"ba", true}});
     s.pairs.trim = !args.Has("--no-trim");
-    if (auto v = args.Value("--separator")) s.separator = Utf8ToCp932(*v);
+    if (auto v = args.Value("--separator")) {
+        // A line break in the separator would cut every pair's line in two.
+        if (v->find_first_of("\r\n") != std::string::npos)
+            throw UsageError("--separator must not hold a line break");
+        s.separator = Utf8ToCp932(*v);
+    }
     if (auto v = args.Value("--lang-a")) s.tmx.langA = Utf8ToCp932(*v);
     if (auto v = args.Value("--lang-b")) s.tmx.langB = Utf8ToCp932(*v);
     if (auto v = args.Value("--id")) s.tmx.creationId = Utf8ToCp932(*v);
     if (auto v = args.Value("--tmx-date")) {
         if (!IsTmxDateTime(*v)) throw UsageError("--tmx-date must look like 20240305T140709Z");
-        s.stamp = *v;
+        s.stamp = [stamp = *v] { return stamp; };
     }
+    s.deleteMarkers = args.Has("--delete-markers");
     return s;
 }
 
@@ -215,33 +213,22 @@ void Write(const std::string& path, const std::string& bytes, std::ostream& out)
 
 // Saves as "Save as Text" does.  Takes the lines over and frees them once they are joined.
 void Save(const std::string& path, LineList lines, const Output& o, std::ostream& out) {
-    std::string text = lines.Text();
+    std::string text = lines.Join(LineBreakOf(o.ret));
     lines = LineList();
     TNxFileUnit file;
-    Write(path, file.EncodeText(o.code, std::move(text), o.ret), out);
+    Write(path, file.EncodeJoined(o.code, std::move(text)), out);
 }
 
-LineList Combine(const LineList& a, const LineList& b, const CombineSettings& s) {
+LineList Combined(const LineList& a, const LineList& b, const CombineOptions& opt) {
     LineList result;
-    switch (s.format) {
-    case CombineSettings::Vertical: WriteVertical(a, b, s.pairs, result); break;
-    case CombineSettings::Horizontal: WriteHorizontal(a, b, s.pairs, s.separator, result); break;
-    case CombineSettings::Tmx: {
-        std::function<std::string()> stamp = [] { return TmxDateTime(); };
-        if (s.stamp) stamp = [v = *s.stamp] { return v; };
-        WriteTmx(a, b, s.pairs, s.tmx, stamp, result);
-        break;
-    }
-    }
+    Combine(a, b, opt, result);
     return result;
 }
 
 // Divides a source text as DIVIDING divides a source pane; the source is freed on the way.
 LineList Divide(LineList source, const DelimiterList& delimiters, bool markers) {
-    const std::string text = source.Text();
-    source = LineList();
     LineList sentences;
-    DivideText(text, sentences, delimiters, markers);
+    DivideLines(std::move(source), sentences, delimiters, markers);
     return sentences;
 }
 
@@ -275,8 +262,8 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const MappedFile in(files[0]);
         if (!file.LoadBytesRejoined(in.View(), kBreaks[o.ret], text)) throw Refused{};
     }
-    // The breaks are the chosen ones already, so the encoder leaves them as they are.
-    Write(files[1], file.EncodeText(o.code, std::move(text), o.ret), out);
+    // The breaks are the chosen ones already, as the encoder expects them.
+    Write(files[1], file.EncodeJoined(o.code, std::move(text)), out);
     return CliOk;
 }
 
@@ -295,11 +282,11 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
 int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Arguments a(args, kCombineOptions);
     const auto& files = a.Positional(3);
-    const CombineSettings s = ParseCombine(a);
+    const CombineOptions s = ParseCombine(a);
     const Output o = ParseOutput(a);
     const LineList left = Load(files[0], err);
     const LineList right = Load(files[1], err);
-    Save(files[2], Combine(left, right, s), o, out);
+    Save(files[2], Combined(left, right, s), o, out);
     return CliOk;
 }
 
@@ -313,7 +300,7 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const DelimiterList da = ParseDelimiters(a, "--delim-a", DefaultDelimitersA());
     const DelimiterList db = ParseDelimiters(a, "--delim-b", DefaultDelimitersB());
     const bool markers = !a.Has("--no-markers");
-    const CombineSettings s = ParseCombine(a);
+    const CombineOptions s = ParseCombine(a);
     const Output o = ParseOutput(a);
     // Each source text is freed as soon as it is divided, to keep the peak memory low.
     LineList left = Divide(Load(files[0], err), da, markers);
@@ -323,7 +310,7 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         left.RemoveIf(blank);
         right.RemoveIf(blank);
     }
-    LineList result = Combine(left, right, s);
+    LineList result = Combined(left, right, s);
     left = LineList();
     right = LineList();
     Save(files[2], std::move(result), o, out);

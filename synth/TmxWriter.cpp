@@ -1,6 +1,8 @@
 // TmxWriter: the aligned pairs as a TMX 1.1 translation memory.
 #include "synth/TmxWriter.h"
 
+#include "textio/XmlDeclaration.h"
+
 #include <algorithm>
 #include <ctime>
 #include <vector>
@@ -84,7 +86,8 @@ void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, cons
     const std::string l2 = TmxEscape(opt.bToA ? tmx.langA : tmx.langB, true);
     const std::string id = TmxEscape(tmx.creationId, true);
     const std::string header =
-        Concat({"<?xml version=\"1.0\" ?>\r\n"
+        Concat({kXmlDeclaration,
+                "\r\n"
                 "<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\r\n"
                 "<tmx version=\"1.1\">\r\n"
                 "<header\r\n"

@@ -76,6 +76,17 @@ TEST(Cli, CombineReproducesTheWorkedExample) {
               kPen + "|This is a pen.\r\n" + kRed + "|It is red.\r\n");
 }
 
+TEST(Cli, DeleteMarkersRemovesTheResultsMarkerLines) {
+    TempDir dir;
+    const std::string m = "= Par(1)==============";
+    const std::string a = dir.Write("a.txt", m + "\r\nOne.\r\n");
+    const std::string b = dir.Write("b.txt", "\r\n" + m + "\r\n");
+    // Vertical: both marker lines go; horizontal: only the line that begins with a marker.
+    EXPECT_EQ(Cli({"combine", "--delete-markers", a, b, "-"}).out, "\r\nOne.\r\n");
+    EXPECT_EQ(Cli({"combine", "--delete-markers", "--format", "horizontal", a, b, "-"}).out,
+              "One. /// " + m + "\r\n");
+}
+
 TEST(Cli, TmxWithAFixedDateAndUtf8) {
     TempDir dir;
     const std::string a = dir.Write("a.txt", "R&D <beta>\r\n");
@@ -154,6 +165,8 @@ TEST(Cli, ExitStatusesAndNothingWrittenOnFailure) {
         {"unknown option", {"convert", "--colour", "x", good, out}, CliUsage},
         {"bad code", {"convert", "--code", "latin1", good, out}, CliUsage},
         {"bad date", {"combine", "--tmx-date", "today", good, good, out}, CliUsage},
+        {"separator with a line break", {"combine", "--separator", "a\nb", good, good, out},
+         CliUsage},
         {"eleven delimiters",
          {"divide", "--delim", "1", "--delim", "2", "--delim", "3", "--delim", "4", "--delim",
           "5", "--delim", "6", "--delim", "7", "--delim", "8", "--delim", "9", "--delim", "10",

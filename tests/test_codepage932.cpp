@@ -42,6 +42,45 @@ TEST(CodePage932, MissingCharactersBecomeQuestionMarksWithoutBestFit) {
     EXPECT_EQ(Utf8ToCp932("\x1a\x1c\x7f"), "\x1a\x1c\x7f");
 }
 
+TEST(Cp932Char, CharacterLengthsAndCells) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::size_t> lengths; // of each character in turn
+        int cells;
+    } rows[] = {
+        {"ASCII", "ab", {1, 1}, 2},
+        {"double-byte pair", "\x82\xa0x", {2, 1}, 3},
+        {"second byte may be ASCII", "\x95\x5c", {2}, 2},
+        {"lead byte before CR LF stands alone", "\x82\r\n", {1, 1, 1}, 3},
+        {"lead byte at the end stands alone", "a\x82", {1, 1}, 2},
+        {"half-width katakana is one byte", "\xb1\xb2", {1, 1}, 2},
+        {"tab goes to the next stop", "ab\tc", {1, 1, 1, 1}, 9},
+        {"tab after a pair", "\x82\xa0\t", {2, 1}, 8},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::size_t> lengths;
+        for (std::size_t p = 0; p < r.text.size(); p += lengths.back())
+            lengths.push_back(Cp932CharLength(r.text, p));
+        EXPECT_EQ(lengths, r.lengths) << r.what;
+        EXPECT_EQ(Cp932Cells(r.text), r.cells) << r.what;
+    }
+}
+
+TEST(CodePage932, Utf16LeBytesEqualTheUnitsWithAMark) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "\x82\xa0" "a\x1a\x7f\x87\x40"; // past one chunk
+    const std::u16string units = Cp932ToUtf16(text);
+    std::string expected = "\xff\xfe";
+    for (const char16_t u : units) {
+        expected += static_cast<char>(u & 0xFF);
+        expected += static_cast<char>(u >> 8);
+    }
+    EXPECT_EQ(Cp932ToUtf16LeBytes(text, true), expected);
+    EXPECT_EQ(Cp932ToUtf16LeBytes(text, false), expected.substr(2));
+    EXPECT_EQ(Cp932ToUtf16LeBytes("", true), "\xff\xfe");
+}
+
 TEST(CodePage932, SeededRandomCharactersRoundTripThroughUtf8AndUtf16) {
     std::mt19937 rng(932);
     int tried = 0;

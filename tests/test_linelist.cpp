@@ -89,6 +89,19 @@ TEST(LineList, AddingItsOwnLinesIsSafe) {
     EXPECT_EQ(l[53], "half");
 }
 
+TEST(LineList, JoinPutsTheGivenBreakAfterEveryClosedLine) {
+    LineList closed;
+    closed.SetText("a\r\nb\r\n");
+    LineList open;
+    open.SetText("a\nb");
+    LineList inner{"x\ry", "z"}; // a CR inside a line is the line's own byte
+    EXPECT_EQ(closed.Join("\n"), "a\nb\n");
+    EXPECT_EQ(open.Join("\r"), "a\rb");
+    EXPECT_EQ(inner.Join("\n"), "x\ry\nz\n");
+    EXPECT_EQ(inner.TextSize(1), inner.Join("\n").size());
+    EXPECT_EQ(LineList().Join("\n"), "");
+}
+
 TEST(LineList, RejoinGivesWhatSettingAndReadingTheTextGives) {
     std::mt19937 rng(77);
     const char alphabet[] = {'a', '\r', '\n', 'b', '\x82'};

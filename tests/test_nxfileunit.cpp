@@ -163,6 +163,44 @@ TEST(SaveOperations, MarksBreaksAndEmptyLists) {
     EXPECT_EQ(f.CodeName, "JIS83");
 }
 
+TEST(SaveOperations, BreaksInsideALineAreNotTakenForTheTextsBreak) {
+    // The lines are joined with the chosen break; a CR or LF a line holds stays as it is.
+    TempDir dir;
+    TNxFileUnit f;
+    const LineList lines{"x\ry", "a\nb", "z"};
+    const struct {
+        int ret;
+        std::string bytes;
+    } rows[] = {{ReturnLf, "x\ry\na\nb\nz\n"},
+                {ReturnCrLf, "x\ry\r\na\nb\r\nz\r\n"},
+                {ReturnCr, "x\ry\ra\nb\rz\r"}};
+    for (const auto& r : rows) {
+        f.SaveSjis(dir.File("mixed"), lines, r.ret);
+        EXPECT_EQ(ReadAll(dir.File("mixed")), r.bytes) << r.ret;
+    }
+}
+
+TEST(LoadFile, CountsCharactersThatBecameQuestionMarks) {
+    TempDir dir;
+    TNxFileUnit f;
+    LineList lines;
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::size_t unmappable;
+    } rows[] = {
+        {"UTF-8 emoji and Hangul", "\xef\xbb\xbfok? \xf0\x9f\x98\x80 \xea\xb0\x80", 2},
+        {"UTF-8 malformed byte", "\xef\xbb\xbf\xe3\x81\x82\xff", 1},
+        {"UTF-8 question marks only", "\xef\xbb\xbfwhy? how?", 0},
+        {"UTF-16 emoji (a surrogate pair)", "\xff\xfe?\0=\0\x3d\xd8\x00\xde"s, 1},
+        {"Shift_JIS holds no such characters", "\x82\xa0?", 0},
+    };
+    for (const auto& r : rows) {
+        ASSERT_TRUE(f.LoadFile(dir.Write("q", r.bytes), lines)) << r.what;
+        EXPECT_EQ(f.Unmappable, r.unmappable) << r.what;
+    }
+}
+
 TEST(SaveOperations, JisRoundTripTurnsHalfWidthKatakanaFullWidth) {
     TempDir dir;
     TNxFileUnit f;

@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -121,6 +122,34 @@ std::u16string Cp932ToUtf16(std::string_view cp932) {
     out.resize(static_cast<std::size_t>(n));
     ControlsToUnicode(out);
     return out;
+}
+
+std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark) {
+    // Every code page 932 byte or byte pair gives at most one UTF-16 unit.
+    std::string out(withMark ? 2 : 0, '\xFF');
+    if (withMark) out[1] = '\xFE';
+    out.reserve(out.size() + 2 * cp932.size());
+    if (cp932.empty()) return out;
+    UConverter* conv = Cp932Converter();
+    UChar chunk[8192];
+    const char* source = cp932.data();
+    const char* const end = source + cp932.size();
+    for (;;) {
+        UChar* target = chunk;
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_toUnicode(conv, &target, chunk + 8192, &source, end, nullptr, true, &err);
+        std::span<UChar> units(chunk, static_cast<std::size_t>(target - chunk));
+        ControlsToUnicode(units);
+        std::size_t at = out.size();
+        out.resize(at + 2 * units.size());
+        for (const UChar u : units) {
+            out[at++] = static_cast<char>(u & 0xFF);
+            out[at++] = static_cast<char>(u >> 8);
+        }
+        if (err == U_BUFFER_OVERFLOW_ERROR) continue;
+        Check(err, "Code page 932 to UTF-16 conversion failed");
+        return out;
+    }
 }
 
 std::string Utf16ToCp932(std::u16string_view utf16) {

@@ -1,6 +1,8 @@
 // CodePage932: conversion between code page 932 bytes and UTF-16 / UTF-8, as Windows does it.
 #pragma once
 
+#include "textio/Cp932Char.h"
+
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,9 @@ namespace qm {
 // Bytes that form no code page 932 character become U+FFFD.  Throws std::runtime_error only
 // when the converter cannot be opened.
 std::u16string Cp932ToUtf16(std::string_view cp932);
+// The same as UTF-16 little-endian bytes, with the mark FF FE in front when withMark is true;
+// converted through a small buffer, so no whole UTF-16 copy is made.
+std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark);
 // withMark puts the UTF-8 mark EF BB BF in front.
 std::string Cp932ToUtf8(std::string_view cp932, bool withMark = false);
 
@@ -16,10 +21,5 @@ std::string Cp932ToUtf8(std::string_view cp932, bool withMark = false);
 // substitution.  Unpaired surrogates and malformed UTF-8 also become "?".
 std::string Utf16ToCp932(std::u16string_view utf16);
 std::string Utf8ToCp932(std::string_view utf8);
-
-// True when b starts a double-byte character of code page 932 (0x81-0x9F, 0xE0-0xFC).
-constexpr bool IsCp932LeadByte(unsigned char b) noexcept {
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
 
 } // namespace qm

@@ -29,6 +29,11 @@ inline constexpr std::size_t DetectWindow = 512;
 // Line-break kinds: 1 CR LF, 2 CR, 3 LF; DetectReturn adds 0 for "no line break".
 enum ReturnType : int { ReturnNone = 0, ReturnCrLf = 1, ReturnCr = 2, ReturnLf = 3 };
 
+// The bytes of a line break kind: CR for 2, LF for 3, CR LF for 1 and any other value.
+constexpr std::string_view LineBreakOf(int returnType) noexcept {
+    return returnType == ReturnCr ? "\r" : (returnType == ReturnLf ? "\n" : "\r\n");
+}
+
 using BytePair = std::array<unsigned char, 2>;
 
 // All operations below are total: any byte string is accepted and converted by the same rules

@@ -116,20 +116,20 @@ std::string LineList::Rejoin(std::string_view text, std::string_view lineBreak) 
     return out;
 }
 
-std::size_t LineList::TextSize() const noexcept {
+std::size_t LineList::TextSize(std::size_t lineBreakSize) const noexcept {
     std::size_t n = 0;
-    for (const auto& s : spans_) n += s.size + 2;
-    if (lastOpen_ && !spans_.empty()) n -= 2;
+    for (const auto& s : spans_) n += s.size + lineBreakSize;
+    if (lastOpen_ && !spans_.empty()) n -= lineBreakSize;
     return n;
 }
 
-std::string LineList::Text() const {
+std::string LineList::Join(std::string_view lineBreak) const {
     std::string out;
-    out.reserve(TextSize());
+    out.reserve(TextSize(lineBreak.size()));
     const std::size_t last = spans_.size();
     for (std::size_t i = 0; i < last; ++i) {
         out.append(buffer_, spans_[i].offset, spans_[i].size);
-        if (i + 1 < last || !lastOpen_) out.append("\r\n", 2);
+        if (i + 1 < last || !lastOpen_) out.append(lineBreak);
     }
     return out;
 }

@@ -55,14 +55,16 @@ public:
     void AddPieces(std::string text, const std::vector<std::size_t>& cuts);
 
     void SetText(std::string_view text);
-    std::string Text() const;
+    std::string Text() const { return Join("\r\n"); }
+    // Text() with lineBreak in place of every CR LF that follows a line.
+    std::string Join(std::string_view lineBreak) const;
 
     // What SetText(text) followed by Text() gives, without building the lines: every CR LF,
     // CR or LF becomes CR LF; lineBreak replaces CR LF in the result.
     static std::string Rejoin(std::string_view text, std::string_view lineBreak = "\r\n");
 
-    // Total bytes of Text() without building it.
-    std::size_t TextSize() const noexcept;
+    // Total bytes of Join(lineBreak) without building it.
+    std::size_t TextSize(std::size_t lineBreakSize = 2) const noexcept;
 
     bool LastLineOpen() const noexcept { return lastOpen_; }
 

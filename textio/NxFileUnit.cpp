@@ -3,6 +3,7 @@
 
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
+#include "textio/XmlDeclaration.h"
 
 #include <algorithm>
 
@@ -74,16 +75,13 @@ std::u16string Utf16LeUnits(std::string_view bytes) {
     return u;
 }
 
-std::string Utf16LeBytes(std::u16string_view u) {
-    std::string out;
-    out.resize(2 + 2 * u.size());
-    out[0] = '\xFF';
-    out[1] = '\xFE';
-    for (std::size_t i = 0; i < u.size(); ++i) {
-        out[2 + 2 * i] = static_cast<char>(u[i] & 0xFF);
-        out[3 + 2 * i] = static_cast<char>(u[i] >> 8);
-    }
-    return out;
+// How many characters became "?" on the way from source (UTF-8 or UTF-16 units) to converted:
+// every "?" of the result that the source did not have.  In code page 932 a "?" byte is always
+// the character "?", never the second byte of a pair.
+template <class Source> std::size_t QuestionMarksAdded(const Source& source, std::string_view converted) {
+    const auto before = std::count(source.begin(), source.end(), '?');
+    const auto after = std::count(converted.begin(), converted.end(), '?');
+    return after > before ? static_cast<std::size_t>(after - before) : 0;
 }
 
 } // namespace
@@ -92,6 +90,17 @@ const char* const kBinaryRefusalText =
     "テキストファイルではないか，不明なファイルタイプです。\r\n"
     "データ損失の危険を避けるため，開きません。適切なアプリケーションか，バイナリエディタをご利用"
     "ください。";
+
+std::string_view XmlEncodingName(CodeType code) noexcept {
+    switch (code) {
+    case CodeType::Sjis: return "Shift_JIS";
+    case CodeType::Euc: return "EUC-JP";
+    case CodeType::Jis: return "ISO-2022-JP";
+    case CodeType::Unicode:
+    case CodeType::Utf8: break;
+    }
+    return {};
+}
 
 const char* KanjiCodeName(KanjiCode kind) noexcept {
     switch (kind) {
@@ -174,10 +183,13 @@ KanjiCode TNxFileUnit::DetectFile(const std::string& fileName) {
 // converting, otherwise of converted.  Records the kind and the first line break.
 std::string_view TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes,
                                      std::string& converted) {
+    Unmappable = 0;
     if (kind == KanjiCode::Unicode) {
         SetCode(KanjiCode::Unicode, "Unicode");
         if (StartsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
-        converted = Utf16ToCp932(Utf16LeUnits(bytes));
+        const std::u16string units = Utf16LeUnits(bytes);
+        converted = Utf16ToCp932(units);
+        Unmappable = QuestionMarksAdded(units, converted);
         NoteReturn(converted);
         return converted;
     }
@@ -186,7 +198,10 @@ std::string_view TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes,
     KanjiCode code = kind;
     std::string_view text = read;
     switch (kind) {
-    case KanjiCode::Utf8: text = converted = Utf8ToCp932(read); break;
+    case KanjiCode::Utf8:
+        text = converted = Utf8ToCp932(read);
+        Unmappable = QuestionMarksAdded(read, converted);
+        break;
     case KanjiCode::Jis83:
     case KanjiCode::Jis78:
         code = KanjiCode::Jis83;
@@ -256,18 +271,20 @@ bool TNxFileUnit::LoadEuc(const std::string& f, LineList& l) {
 }
 
 std::string TNxFileUnit::Encode(CodeType code, const LineList& lines, int returnType) {
-    return EncodeText(code, lines.Text(), returnType);
+    if (code < CodeType::Unicode || code > CodeType::Euc) return {};
+    return EncodeJoined(code, lines.Join(LineBreakOf(returnType)));
 }
 
-std::string TNxFileUnit::EncodeText(CodeType code, std::string joined, int returnType) {
+std::string TNxFileUnit::EncodeJoined(CodeType code, std::string text) {
     if (code < CodeType::Unicode || code > CodeType::Euc) return {};
-    std::string text = ConvertReturn(std::move(joined), returnType);
+    const std::string_view xmlName = XmlEncodingName(code);
+    if (!xmlName.empty()) NameXmlEncoding(text, xmlName);
     // The encodings keep every CR and LF where the text had it, so the text tells the break.
     NoteReturn(text);
     switch (code) {
     case CodeType::Unicode:
         SetCode(KanjiCode::Unicode, "Unicode");
-        return Utf16LeBytes(Cp932ToUtf16(text));
+        return Cp932ToUtf16LeBytes(text, true);
     case CodeType::Utf8: SetCode(KanjiCode::Utf8, "UTF"); return Cp932ToUtf8(text, true);
     case CodeType::Jis: SetCode(KanjiCode::Jis83, "JIS83"); return SjisToJis(text);
     case CodeType::Euc: SetCode(KanjiCode::Euc, "EUC"); return SjisToEuc(text);
@@ -280,10 +297,15 @@ std::string TNxFileUnit::EncodeText(CodeType code, std::string joined, int retur
 void TNxFileUnit::Save(CodeType code, const std::string& fileName, const LineList& lines,
                        int returnType) {
     if (code < CodeType::Unicode || code > CodeType::Euc) return;
+    SaveJoined(code, fileName, lines.Join(LineBreakOf(returnType)));
+}
+
+void TNxFileUnit::SaveJoined(CodeType code, const std::string& fileName, std::string joined) {
+    if (code < CodeType::Unicode || code > CodeType::Euc) return;
     // The fields describe the last file written: keep the old ones when the write fails.
     const TNxFileUnit before = *this;
-    const std::string bytes = Encode(code, lines, returnType);
     try {
+        const std::string bytes = EncodeJoined(code, std::move(joined));
         WriteFileAtomically(fileName, bytes);
     } catch (...) {
         CodeKind = before.CodeKind;

@@ -13,6 +13,14 @@ namespace qm {
 // The encodings the writer offers, numbered as the Tools menu numbers them.
 enum class CodeType : int { Unicode = 1, Utf8 = 2, Sjis = 3, Jis = 4, Euc = 5 };
 
+// The encoding of the text inside the program, between reading and writing.  Every conversion
+// of the file road goes from a file's encoding to this one and back; today it is code page 932.
+enum class InternalEncoding { Cp932 };
+
+// The name an XML declaration gives to code's encoding ("Shift_JIS", "EUC-JP", "ISO-2022-JP"),
+// or nothing for the Unicode forms, whose byte-order mark tells a reader already.
+std::string_view XmlEncodingName(CodeType code) noexcept;
+
 // Text shown when a file is refused as binary (UTF-8).
 extern const char* const kBinaryRefusalText;
 
@@ -27,7 +35,11 @@ public:
     // Receives the refusal text of a binary file; the GUI shows it in a message box.
     using RefusalHandler = std::function<void(std::string_view messageUtf8)>;
 
-    explicit TNxFileUnit(RefusalHandler onRefuse = {}) : onRefuse_(std::move(onRefuse)) {}
+    explicit TNxFileUnit(RefusalHandler onRefuse = {},
+                         InternalEncoding internal = InternalEncoding::Cp932)
+        : onRefuse_(std::move(onRefuse)), internal_(internal) {}
+
+    InternalEncoding Internal() const noexcept { return internal_; }
 
     // Detects the file's kind and reads it into lines.  Returns false, leaving lines untouched
     // and CodeKind at 1, when the file is refused as binary (the handler is told first).
@@ -43,7 +55,8 @@ public:
     bool LoadJis(const std::string& fileName, LineList& lines);
     bool LoadEuc(const std::string& fileName, LineList& lines);
 
-    // Write lines' text with its breaks converted to returnType (1-3).
+    // Write the lines, each followed by the break of returnType (1 CR LF, 2 CR, 3 LF; any other
+    // value CR LF) except an open last line.
     void SaveUnicode(const std::string& fileName, const LineList& lines, int returnType);
     void SaveUtf8(const std::string& fileName, const LineList& lines, int returnType);
     void SaveSjis(const std::string& fileName, const LineList& lines, int returnType);
@@ -52,6 +65,9 @@ public:
 
     // Dispatches to the Save operation of code; any other value writes nothing.
     void Save(CodeType code, const std::string& fileName, const LineList& lines, int returnType);
+    // Save for a text whose line breaks are final already (a line list joined with the chosen
+    // break); takes the text over.
+    void SaveJoined(CodeType code, const std::string& fileName, std::string joined);
 
     // The kind of the first line break of text: 1 "CRLF" (also for none), 2 "CR", 3 "LF".
     void NoteReturn(std::string_view text);
@@ -64,14 +80,22 @@ public:
     // What LoadBytes and then the lines' Text() give, with lineBreak for every line break,
     // without building the lines or copying text that needs no conversion.
     bool LoadBytesRejoined(std::string_view bytes, std::string_view lineBreak, std::string& text);
+    //
+    // Encoding never reinterprets the text's line breaks: the lines are joined with the chosen
+    // break, and a CR or LF inside a line is written as it stands.  A text that begins with the
+    // line kXmlDeclaration (XmlDeclaration.h) gets the encoding named in it when code is SJIS,
+    // JIS or EUC.  An unknown code gives no bytes and changes no field.
     std::string Encode(CodeType code, const LineList& lines, int returnType);
-    // Encode for a text that is already joined (a line list's Text()); takes the text over.
-    std::string EncodeText(CodeType code, std::string text, int returnType);
+    // Encode for a text whose breaks are final already; takes the text over.
+    std::string EncodeJoined(CodeType code, std::string joined);
 
     int CodeKind = 0;
     std::string CodeName;
     int ReturnKind = 0;
     std::string ReturnName;
+    // Characters of the last text read that have no form in the internal encoding and became
+    // "?" (only UTF-8 and UTF-16 texts can hold such characters); 0 after any other read.
+    std::size_t Unmappable = 0;
 
 private:
     KanjiCode DetectFromHead(std::string_view head, std::size_t fileSize);
@@ -81,6 +105,7 @@ private:
     void SetCode(KanjiCode kind, const char* name);
 
     RefusalHandler onRefuse_;
+    InternalEncoding internal_;
 };
 
 // The name the reader records for each kind ("ASCII", "BINARY", "JIS83", ...).

@@ -20,6 +20,8 @@ private slots:
     void indexOfCell_data();
     void indexOfCell();
     void readOut();
+    void paneEdge_data();
+    void paneEdge();
     void fountain_data();
     void fountain();
 };
@@ -133,6 +135,25 @@ void TestPaneGeometry::readOut() {
     // column first, both from 1
     QCOMPARE(CaretReadOut(0, 2), QStringLiteral("[1:3]"));
     QCOMPARE(CaretReadOut(5, 0), QStringLiteral("[6:1]"));
+}
+
+void TestPaneGeometry::paneEdge_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    // CR LF, CR and LF each become one LF; what lies between them converts as a whole text does
+    QTest::newRow("stray lead byte before CR LF") << QByteArray("\x82\r\nx");
+    QTest::newRow("stray lead byte before LF") << QByteArray("a\x82\nb");
+    QTest::newRow("stray lead byte at the end") << QByteArray("a\x82");
+    QTest::newRow("pair with an ASCII second byte") << QByteArray("\x95\x5c\r\n");
+    QTest::newRow("katakana and lone CR") << QByteArray("\xb1\r\xb2\r\n");
+    QTest::newRow("lead byte before a control byte") << QByteArray("\x82\x1f\x82\xa0");
+}
+
+void TestPaneGeometry::paneEdge() {
+    QFETCH(QByteArray, bytes);
+    const std::string_view view(bytes.constData(), std::size_t(bytes.size()));
+    const QString whole = CrLfToLf(FromCp932(view));
+    QCOMPARE(FromCp932Lf(view), whole);
+    QVERIFY(!FromCp932Lf(view).contains(QLatin1Char('\r')));
 }
 
 void TestPaneGeometry::fountain_data() {

@@ -1,0 +1,21 @@
+// Combine: the Recycle job, turning two sentence line lists into the chosen parallel text.
+#include "synth/Combine.h"
+
+#include "synth/PlainWriters.h"
+
+namespace qm {
+
+void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineList& out) {
+    switch (opt.format) {
+    case ResultFormat::Vertical: WriteVertical(a, b, opt.pairs, out); break;
+    case ResultFormat::Horizontal: WriteHorizontal(a, b, opt.pairs, opt.separator, out); break;
+    case ResultFormat::Tmx: {
+        static const std::function<std::string()> now = [] { return TmxDateTime(); };
+        WriteTmx(a, b, opt.pairs, opt.tmx, opt.stamp ? opt.stamp : now, out);
+        break;
+    }
+    }
+    if (opt.deleteMarkers) DeleteMarkerLines(out);
+}
+
+} // namespace qm

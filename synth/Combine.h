@@ -1,0 +1,32 @@
+// Combine: the Recycle job, turning two sentence line lists into the chosen parallel text.
+#pragma once
+
+#include "synth/PairCollection.h"
+#include "synth/TmxWriter.h"
+#include "textio/LineList.h"
+
+#include <functional>
+#include <string>
+
+namespace qm {
+
+// The three forms of the parallel text, numbered as the Format radio group numbers them.
+enum class ResultFormat : int { Vertical = 0, Horizontal = 1, Tmx = 2 };
+
+// Everything a Recycle reads besides the two sentence lists.
+struct CombineOptions {
+    ResultFormat format = ResultFormat::Vertical;
+    PairOptions pairs;                 // order and trimming
+    std::string separator = " /// ";   // horizontal format, code page 932, used as it stands
+    TmxOptions tmx;                    // TMX language codes and creation id
+    std::function<std::string()> stamp; // TMX creation dates; empty: the current UTC time
+    bool deleteMarkers = false;         // remove marker lines from the result afterwards
+};
+
+// Replaces out by the parallel text of a and b in opt.format.  The vertical and horizontal
+// forms pair the lines as they stand, marker lines included; TMX pairs them as if neither list
+// held a marker line.  With deleteMarkers the marker lines of the result are removed, as the
+// Delete Markers command removes them.  Never fails.
+void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineList& out);
+
+} // namespace qm
