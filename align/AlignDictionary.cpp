@@ -1,0 +1,181 @@
+// AlignDictionary: reading an EDICT file and finding its headwords inside Japanese sentences.
+#include "align/AlignDictionary.h"
+
+#include "textio/CodePage932.h"
+#include "textio/FileBytes.h"
+#include "textio/Jconvert.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace qm {
+namespace {
+
+constexpr std::size_t kMinKeyBytes = 4;     // two double-byte characters
+constexpr std::size_t kMinReadingBytes = 6; // three kana
+constexpr std::size_t kMaxKeyBytes = 24;    // longer headwords are phrases, not words
+constexpr unsigned kPrefixBits = 22;
+
+std::uint64_t Hash(std::string_view s) noexcept {
+    std::uint64_t h = 1469598103934665603ULL;
+    for (const char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    return h ^ (h >> 29);
+}
+
+// The hash of a key's first two bytes pairs, for the prefix filter.
+std::size_t PrefixSlot(std::string_view key) noexcept {
+    return static_cast<std::size_t>(Hash(key.substr(0, 4)) >> (64 - kPrefixBits));
+}
+
+// EUC-JP to code page 932 for one headword; false when it holds a character code page 932
+// lacks (JIS X 0212) or a broken sequence.
+bool EucKeyToCp932(std::string_view euc, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < euc.size(); ++i) {
+        const auto b = static_cast<unsigned char>(euc[i]);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+        } else if (b == 0x8E && i + 1 < euc.size()) {
+            out += euc[++i]; // half-width katakana
+        } else if (b >= 0xA1 && b <= 0xFE && i + 1 < euc.size() &&
+                   static_cast<unsigned char>(euc[i + 1]) >= 0xA1) {
+            const BytePair s = JisToSjisChar(b & 0x7F, static_cast<unsigned char>(euc[++i]) & 0x7F);
+            out += static_cast<char>(s[0]);
+            out += static_cast<char>(s[1]);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string AlignDictionary::InstalledPath() {
+    static const char* const kPath = "/usr/share/edict/edict";
+    std::error_code ec;
+    return std::filesystem::is_regular_file(kPath, ec) ? kPath : "";
+}
+
+void AlignDictionary::AddKey(std::string_view euc, std::uint32_t glossOffset,
+                             std::uint32_t glossSize) {
+    thread_local std::string key;
+    if (!EucKeyToCp932(euc, key)) return;
+    if (key.size() < kMinKeyBytes || key.size() > kMaxKeyBytes) return;
+    if (!IsCp932LeadByte(static_cast<unsigned char>(key[0]))) return;
+    entries_.push_back({static_cast<std::uint32_t>(keys_.size()),
+                        static_cast<std::uint32_t>(key.size()), glossOffset, glossSize, kNone});
+    keys_ += key;
+}
+
+AlignDictionary AlignDictionary::Load(const std::string& path) {
+    AlignDictionary d;
+    d.text_ = ReadFileBytes(path);
+    if (d.text_.size() >= kNone)
+        throw std::runtime_error("The dictionary \"" + path + "\" is too large");
+    d.entries_.reserve(d.text_.size() / 60);
+    d.keys_.reserve(d.text_.size() / 6);
+    const std::string_view t(d.text_);
+    std::size_t lines = 0;
+    for (std::size_t p = 0; p < t.size();) {
+        std::size_t end = t.find('\n', p);
+        if (end == std::string_view::npos) end = t.size();
+        const std::string_view line = t.substr(p, end - p);
+        const std::size_t lineStart = p;
+        p = end + 1;
+        // "HEADWORD [READING] /gloss/gloss/"
+        const std::size_t space = line.find(' ');
+        if (space == std::string_view::npos || space == 0) continue;
+        std::size_t slash = line.find('/', space);
+        if (slash == std::string_view::npos) continue;
+        std::size_t glossEnd = line.find_last_of('/');
+        if (glossEnd <= slash) glossEnd = line.size();
+        const auto glossOffset = static_cast<std::uint32_t>(lineStart + slash + 1);
+        const auto glossSize = static_cast<std::uint32_t>(glossEnd - slash - 1);
+        ++lines;
+        d.AddKey(line.substr(0, space), glossOffset, glossSize);
+        const std::size_t open = line.find('[', space);
+        if (open != std::string_view::npos && open < slash) {
+            const std::size_t close = line.find(']', open);
+            if (close != std::string_view::npos && close < slash &&
+                close - open - 1 >= kMinReadingBytes)
+                d.AddKey(line.substr(open + 1, close - open - 1), glossOffset, glossSize);
+        }
+    }
+    if (lines == 0)
+        throw std::runtime_error("The dictionary \"" + path +
+                                 "\" has no line of the form \"WORD [READING] /gloss/\"");
+    d.BuildIndex();
+    return d;
+}
+
+void AlignDictionary::BuildIndex() {
+    std::size_t size = 1024;
+    while (size < entries_.size() * 2) size *= 2;
+    slots_.assign(size, kNone);
+    prefixBits_.assign((std::size_t{1} << kPrefixBits) / 64, 0);
+    const std::string_view keys(keys_);
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) {
+        const std::string_view key = keys.substr(entries_[i].keyOffset, entries_[i].keySize);
+        if (key.size() > maxKeySize_) maxKeySize_ = key.size();
+        const std::size_t bit = PrefixSlot(key);
+        prefixBits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        for (std::size_t s = Hash(key) & (size - 1);; s = (s + 1) & (size - 1)) {
+            if (slots_[s] == kNone) {
+                slots_[s] = i;
+                break;
+            }
+            Entry& first = entries_[slots_[s]];
+            if (keys.substr(first.keyOffset, first.keySize) == key) {
+                // Same headword: chain behind the first entry.
+                entries_[i].next = first.next;
+                first.next = i;
+                break;
+            }
+        }
+    }
+}
+
+std::uint32_t AlignDictionary::Find(std::string_view key) const noexcept {
+    const std::size_t mask = slots_.size() - 1;
+    const std::string_view keys(keys_);
+    for (std::size_t s = Hash(key) & mask;; s = (s + 1) & mask) {
+        const std::uint32_t e = slots_[s];
+        if (e == kNone) return kNone;
+        if (keys.substr(entries_[e].keyOffset, entries_[e].keySize) == key) return e;
+    }
+}
+
+void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& out) const {
+    if (slots_.empty()) return;
+    // Character boundaries first, so matches never start or end inside a character.
+    thread_local std::vector<std::size_t> starts;
+    starts.clear();
+    for (std::size_t p = 0; p < text.size();) {
+        starts.push_back(p);
+        const bool pair = IsCp932LeadByte(static_cast<unsigned char>(text[p])) &&
+                          p + 1 < text.size() && static_cast<unsigned char>(text[p + 1]) >= 0x40;
+        p += pair ? 2 : 1;
+    }
+    starts.push_back(text.size());
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        const std::size_t from = starts[k];
+        if (!IsCp932LeadByte(static_cast<unsigned char>(text[from]))) continue;
+        if (from + kMinKeyBytes > text.size()) break;
+        const std::size_t bit = PrefixSlot(text.substr(from, 4));
+        if (!(prefixBits_[bit / 64] >> (bit % 64) & 1)) continue;
+        for (std::size_t e = k + 2; e < starts.size(); ++e) {
+            const std::size_t size = starts[e] - from;
+            if (size > maxKeySize_) break;
+            if (size < kMinKeyBytes) continue;
+            for (std::uint32_t hit = Find(text.substr(from, size)); hit != kNone;
+                 hit = entries_[hit].next)
+                out.push_back(hit);
+        }
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,63 @@
+// AlignDictionary: a Japanese-English word list in the EDICT format, for the aligner's lexical evidence.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// The entries of an EDICT file ("KANJI [KANA] /gloss/gloss/.../" or "KANA /gloss/.../", one
+// a line, EUC-JP), indexed by their Japanese headword in code page 932.  Headwords of fewer
+// than two characters are left out: single characters match almost every sentence.  A kana
+// reading of three or more characters is indexed too.  Immutable once loaded, so one
+// dictionary may serve several alignments at once.
+class AlignDictionary {
+public:
+    // Reads the file at path.  Throws std::runtime_error, naming the file, when it cannot be
+    // read or holds no line in the EDICT format.
+    static AlignDictionary Load(const std::string& path);
+
+    // The dictionary of Debian's edict package ("/usr/share/edict/edict") when that file
+    // exists, else an empty string.
+    static std::string InstalledPath();
+
+    // Number of entries indexed.
+    std::size_t Size() const noexcept { return entries_.size(); }
+
+    // Appends to out the entry of every headword that occurs in the code page 932 text, once
+    // per occurrence, in text order.  Any bytes are accepted.
+    void Lookup(std::string_view cp932, std::vector<std::uint32_t>& out) const;
+
+    // The glosses of an entry as the file has them, e.g. "(n) (comp) DNS/Domain Name System".
+    // Precondition: entry came from Lookup() on this dictionary.
+    std::string_view Glosses(std::uint32_t entry) const noexcept {
+        const Entry& e = entries_[entry];
+        return std::string_view(text_).substr(e.glossOffset, e.glossSize);
+    }
+
+private:
+    struct Entry {
+        std::uint32_t keyOffset; // headword in keys_ (code page 932)
+        std::uint32_t keySize;
+        std::uint32_t glossOffset; // glosses in text_
+        std::uint32_t glossSize;
+        std::uint32_t next; // next entry with the same headword, or kNone
+    };
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    void AddKey(std::string_view euc, std::uint32_t glossOffset, std::uint32_t glossSize);
+    void BuildIndex();
+    std::uint32_t Find(std::string_view key) const noexcept;
+
+    std::string text_; // the file as read: the glosses are read from here
+    std::string keys_; // the headwords converted to code page 932, back to back
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> slots_;       // open-addressing table: first entry of a key
+    std::vector<std::uint64_t> prefixBits_; // which hashed two-character prefixes exist
+    std::size_t maxKeySize_ = 0;             // bytes of the longest headword
+};
+
+} // namespace qm

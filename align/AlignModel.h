@@ -1,0 +1,119 @@
+// AlignModel: the cost of a bead from sentence lengths, shared tokens and dictionary matches.
+#pragma once
+
+#include "align/BeadSearch.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+class AlignDictionary;
+
+// One unit to align: a sentence, a paragraph (the union of its sentences) or a paragraph
+// marker.  Features are ids of tokens that may appear on both sides, sorted, without repeats.
+struct AlignItem {
+    double length = 0; // characters
+    std::vector<std::uint32_t> features;
+    bool marker = false;
+};
+
+struct AlignItems {
+    std::vector<AlignItem> a, b;
+    // Evidence weight of each feature id: the log of how rare it is over both texts; zero for
+    // a feature that only one side has, since it can never be shared.
+    std::vector<double> weight;
+};
+
+// Reads the sentences of both sides (code page 932) into items.  Features are numbers, Latin
+// words, format strings and lasting punctuation; with a dictionary, the side that is mostly
+// double-byte text also gets the English stems of the headwords it holds, and the other side
+// the stems of its own words.  Marker lines (markerA / markerB true) become marker items.
+AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
+                     const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
+                     const AlignDictionary* dict);
+
+// Paragraph items: the items of side A from cuts[k] to cuts[k + 1] (and the same for B) made
+// into one, lengths added and features joined.  Markers add nothing.
+std::vector<AlignItem> MergeItems(const std::vector<AlignItem>& items,
+                                  const std::vector<std::size_t>& cuts);
+
+// The model's parameters.  Costs are negative log scores:
+//   prior(kind) + length(la, lb) - lexicalWeight * (similarity - chance)   (both sides taken)
+//   prior(kind) + length(la, lb)                                            (one side empty)
+// length is the Gale-Church cost -log 2(1 - Phi(|z|)), z = (c la - lb) / sqrt(s2 (la + lb/c)/2)
+// with c = ratio and s2 = spread; similarity is the weighted Dice overlap of the features.
+struct ModelParams {
+    double ratio = 1;
+    double spread = 1;
+    double lexicalWeight = 0;
+    double chance = 0;
+    std::array<double, 16> prior{}; // by kind: index a * 4 + b
+};
+
+class AlignModel : public BeadCosts {
+public:
+    // items must outlive the model.
+    AlignModel(const AlignItems& items, const std::vector<AlignItem>& a,
+               const std::vector<AlignItem>& b, const ModelParams& params);
+
+    // Later Cost() calls take i and j from these items on: a search over one paragraph pair.
+    void SetOrigin(std::size_t a0, std::size_t b0) noexcept {
+        a0_ = a0;
+        b0_ = b0;
+        band_.reset();
+    }
+
+    void PrepareBand(const SearchBand& band) override;
+    double Cost(std::size_t i, std::size_t j, BeadKind k) const override;
+
+    // Weighted Dice overlap of the features of items a[i0, i0 + na) and b[j0, j0 + nb), in
+    // [0, 1]; 0 when neither holds a feature.  Absolute item indices.
+    double Similarity(std::size_t i0, std::size_t na, std::size_t j0, std::size_t nb) const;
+
+    const ModelParams& Params() const noexcept { return p_; }
+    void SetParams(const ModelParams& p) noexcept { p_ = p; }
+
+    // The length cost -log 2(1 - Phi(|z|)) for la and lb characters under the current
+    // ratio and spread.
+    double LengthCost(double la, double lb) const noexcept;
+
+    // The mean similarity of a fixed sample of item pairs: what chance alone scores.
+    double ChanceSimilarity() const;
+
+private:
+    double Shared(std::size_t i, std::size_t j) const; // absolute indices
+
+    const AlignItems& items_;
+    const std::vector<AlignItem>& a_;
+    const std::vector<AlignItem>& b_;
+    ModelParams p_;
+    std::vector<double> totalA_, totalB_;
+    std::size_t a0_ = 0, b0_ = 0;
+    // Shared weight of the pairs the current band holds (pair (i, j) at the cell (i+1, j+1)).
+    std::optional<SearchBand> band_;
+    std::vector<float> shared_;
+};
+
+// Gale and Church's bead probabilities: 1-1 0.89, 1-0 and 0-1 0.0099 together, 2-1 and 1-2
+// 0.089 together, 2-2 0.011; other kinds as rare as 1-0.
+std::array<double, 16> DefaultPriors();
+
+// New parameters fitted to a path over the same items: the ratio and spread from its 1-1
+// beads (robustly: the spread from the median squared deviation), the priors from how often
+// each kind occurs, smoothed towards DefaultPriors().  Unchanged when the path has too few
+// 1-1 beads to tell.
+ModelParams Refit(const ModelParams& old, const std::vector<AlignItem>& a,
+                  const std::vector<AlignItem>& b, const std::vector<PathBead>& beads,
+                  const std::vector<BeadKind>& kinds);
+
+// First parameters from the texts alone: the ratio of the total lengths, the spread from
+// pairing each A item with the B item at the same relative place.
+ModelParams FirstGuess(const std::vector<AlignItem>& a, const std::vector<AlignItem>& b,
+                       double lexicalWeight);
+
+} // namespace qm

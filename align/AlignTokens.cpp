@@ -1,0 +1,229 @@
+// AlignTokens: sentence scanning into shared tokens, and English stems for dictionary matching.
+#include "align/AlignTokens.h"
+
+#include "textio/CodePage932.h"
+
+#include <algorithm>
+#include <array>
+
+namespace qm {
+namespace {
+
+// Stands for a character with no ASCII twin in the normalised text.
+constexpr char kOther = '\x01';
+
+// The ASCII twin of a full-width character of code page 932, or kOther.
+char AsciiTwin(unsigned char lead, unsigned char trail) noexcept {
+    const unsigned code = lead << 8 | trail;
+    if (code >= 0x824F && code <= 0x8258) return static_cast<char>('0' + (code - 0x824F));
+    if (code >= 0x8260 && code <= 0x8279) return static_cast<char>('A' + (code - 0x8260));
+    if (code >= 0x8281 && code <= 0x829A) return static_cast<char>('a' + (code - 0x8281));
+    switch (code) {
+    case 0x8169: return '(';
+    case 0x816A: return ')';
+    case 0x816D: case 0x8179: return '[';
+    case 0x816E: case 0x817A: return ']';
+    case 0x816F: return '{';
+    case 0x8170: return '}';
+    case 0x8183: case 0x8171: case 0x8173: return '<';
+    case 0x8184: case 0x8172: case 0x8174: return '>';
+    case 0x8175: case 0x8176: case 0x8177: case 0x8178: case 0x8167: case 0x8168: return '"';
+    case 0x8165: case 0x8166: return '\'';
+    case 0x8148: return '?';
+    case 0x8149: return '!';
+    case 0x8146: return ':';
+    case 0x8147: return ';';
+    case 0x8193: return '%';
+    case 0x8194: return '#';
+    case 0x8195: return '&';
+    case 0x8196: return '*';
+    case 0x8197: return '@';
+    case 0x815E: return '/';
+    case 0x8181: return '=';
+    case 0x817B: return '+';
+    case 0x817C: return '-';
+    case 0x8143: return ',';
+    case 0x8144: return '.';
+    default: return kOther;
+    }
+}
+
+bool IsLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool IsRunChar(char c) noexcept {
+    return IsLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.';
+}
+char Lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// Marks that a translation keeps; "." and "," are left out because every sentence has them.
+bool IsSharedMark(char c) noexcept {
+    switch (c) {
+    case '(': case ')': case '[': case ']': case '{': case '}': case '<': case '>': case '"':
+    case '\'': case '?': case '!': case ':': case ';': case '#': case '&': case '*': case '@':
+    case '/': case '=': case '+': case '%':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The length of the printf conversion starting at s[i] == '%', or 0 when there is none.
+std::size_t FormatLength(std::string_view s, std::size_t i) noexcept {
+    std::size_t j = i + 1;
+    std::size_t k = j;
+    while (k < s.size() && IsDigit(s[k])) ++k;
+    if (k > j && k < s.size() && s[k] == '$') j = k + 1;
+    while (j < s.size() && (s[j] == '-' || s[j] == '+' || s[j] == ' ' || s[j] == '#' ||
+                            s[j] == '0' || s[j] == '\''))
+        ++j;
+    while (j < s.size() && (IsDigit(s[j]) || s[j] == '*')) ++j;
+    if (j < s.size() && s[j] == '.') {
+        ++j;
+        while (j < s.size() && (IsDigit(s[j]) || s[j] == '*')) ++j;
+    }
+    while (j < s.size() && (s[j] == 'h' || s[j] == 'l' || s[j] == 'L' || s[j] == 'q' ||
+                            s[j] == 'j' || s[j] == 'z' || s[j] == 't'))
+        ++j;
+    if (j >= s.size()) return 0;
+    static constexpr std::string_view kConversions = "diouxXeEfFgGaAcspnm";
+    return kConversions.find(s[j]) != std::string_view::npos ? j + 1 - i : 0;
+}
+
+constexpr std::array<std::string_view, 64> kStopWords = {
+    "the",   "and",      "are",   "was",     "were",      "been",    "being", "its",
+    "this",  "that",     "these", "those",   "not",       "does",    "did",   "can",
+    "could", "will",     "would", "shall",   "should",    "may",     "might", "must",
+    "has",   "have",     "had",   "into",    "than",      "then",    "there", "their",
+    "they",  "them",     "his",   "her",     "you",       "your",    "our",   "which",
+    "who",   "whom",     "what",  "when",    "where",     "how",     "all",   "any",
+    "some",  "such",     "one",   "for",     "with",      "from",    "but",   "also",
+    "etc",   "something", "someone", "somebody", "thing", "oneself", "very",  "other"};
+
+constexpr std::size_t kStemLength = 6;
+
+} // namespace
+
+SentenceScan ScanSentence(std::string_view s) {
+    SentenceScan scan;
+    // The text with full-width characters as their ASCII twins and any other non-ASCII
+    // character as kOther, so one ASCII scan finds the tokens of both scripts.
+    std::string norm;
+    norm.reserve(s.size());
+    for (std::size_t p = 0; p < s.size();) {
+        const auto b = static_cast<unsigned char>(s[p]);
+        ++scan.chars;
+        if (IsCp932LeadByte(b) && p + 1 < s.size() && static_cast<unsigned char>(s[p + 1]) >= 0x40) {
+            ++scan.doubleByte;
+            norm += AsciiTwin(b, static_cast<unsigned char>(s[p + 1]));
+            p += 2;
+        } else {
+            norm += b < 0x80 ? static_cast<char>(b) : kOther;
+            ++p;
+        }
+    }
+
+    const std::string_view t(norm);
+    for (std::size_t i = 0; i < t.size();) {
+        const char c = t[i];
+        if (c == '%') {
+            const std::size_t len = FormatLength(t, i);
+            if (len > 0) {
+                scan.tokens.push_back({TokenKind::Format, std::string(t.substr(i, len))});
+                i += len;
+                continue;
+            }
+        }
+        if (c == '{' && i + 2 < t.size() && IsDigit(t[i + 1])) {
+            std::size_t j = i + 1;
+            while (j < t.size() && IsDigit(t[j])) ++j;
+            if (j < t.size() && t[j] == '}') {
+                scan.tokens.push_back({TokenKind::Format, std::string(t.substr(i, j + 1 - i))});
+                i = j + 1;
+                continue;
+            }
+        }
+        if (IsRunChar(c)) {
+            // A run of word characters; "1,024" keeps its thousands comma inside the run.
+            std::size_t j = i;
+            std::string run;
+            bool letter = false;
+            while (j < t.size()) {
+                if (IsRunChar(t[j])) {
+                    letter = letter || IsLetter(t[j]);
+                    run += Lower(t[j]);
+                    ++j;
+                } else if (t[j] == ',' && !run.empty() && IsDigit(run.back()) &&
+                           j + 3 < t.size() + 0 && IsDigit(t[j + 1]) && IsDigit(t[j + 2]) &&
+                           IsDigit(t[j + 3]) && (j + 4 >= t.size() || !IsDigit(t[j + 4]))) {
+                    ++j; // thousands separator
+                } else {
+                    break;
+                }
+            }
+            i = j;
+            std::size_t b = 0, e = run.size();
+            while (e > b && (run[e - 1] == '.' || run[e - 1] == '-')) --e;
+            if (!letter) {
+                while (b < e && (run[b] == '.' || run[b] == '-')) ++b;
+                if (b < e) scan.tokens.push_back({TokenKind::Number, run.substr(b, e - b)});
+                else if (run.find("--") != std::string::npos)
+                    scan.tokens.push_back({TokenKind::Punct, "--"});
+            } else {
+                while (b < e && run[b] == '.') ++b;
+                scan.tokens.push_back({TokenKind::Word, run.substr(b, e - b)});
+            }
+            continue;
+        }
+        if (IsSharedMark(c)) {
+            // An apostrophe inside a word ("don't") is no quote.
+            const bool apostrophe = c == '\'' && i > 0 && i + 1 < t.size() && IsLetter(t[i - 1]) &&
+                                    IsLetter(t[i + 1]);
+            if (!apostrophe) scan.tokens.push_back({TokenKind::Punct, std::string(1, c)});
+        }
+        ++i;
+    }
+    return scan;
+}
+
+std::string EnglishStem(std::string_view word) {
+    std::string w;
+    w.reserve(word.size());
+    for (const char c : word) w += Lower(c);
+    if (w.size() < 3) return {};
+    if (std::find(kStopWords.begin(), kStopWords.end(), w) != kStopWords.end()) return {};
+    const auto ends = [&w](std::string_view suffix) {
+        return w.size() >= suffix.size() + 3 && std::string_view(w).substr(w.size() - suffix.size()) == suffix;
+    };
+    if (ends("ies")) {
+        w.resize(w.size() - 3);
+        w += 'y';
+    } else if (ends("ing") || ends("ed")) {
+        w.resize(w.size() - (w.back() == 'g' ? 3 : 2));
+    } else if (ends("s") && !ends("ss") && !ends("us") && !ends("is")) {
+        w.pop_back();
+    }
+    if (w.size() > kStemLength) w.resize(kStemLength);
+    return w;
+}
+
+void GlossStems(std::string_view gloss, std::vector<std::string>& out) {
+    int depth = 0;
+    std::size_t start = 0;
+    bool inWord = false;
+    for (std::size_t i = 0; i <= gloss.size(); ++i) {
+        const char c = i < gloss.size() ? gloss[i] : ' ';
+        const bool letter = depth == 0 && IsLetter(c);
+        if (letter && !inWord) {
+            start = i;
+            inWord = true;
+        } else if (!letter && inWord) {
+            inWord = false;
+            std::string stem = EnglishStem(gloss.substr(start, i - start));
+            if (!stem.empty()) out.push_back(std::move(stem));
+        }
+        if (c == '(') ++depth;
+        if (c == ')' && depth > 0) --depth;
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,65 @@
+// Aligner: proposes which sentences of a text and its translation belong together.
+#pragma once
+
+#include "align/BeadSearch.h"
+#include "textio/LineList.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+class AlignDictionary;
+
+struct AlignOptions {
+    // The bead kinds the search may use; 1-0 and 0-1 are added when missing.  Each side of a
+    // kind takes 0-3 sentences.
+    std::vector<BeadKind> kinds = {{1, 1}, {1, 0}, {0, 1}, {2, 1}, {1, 2}, {2, 2}};
+    // Columns either side of the diagonal that the first search band spans; the band doubles
+    // while the best path comes near its edge.
+    std::size_t bandHalfWidth = 64;
+    // How much shared tokens and dictionary matches count against the length model: the cost
+    // of a bead falls by this much times (similarity - chance similarity).
+    double lexicalWeight = 6;
+    // Searches in all: after each but the last, the length ratio and spread and the bead
+    // priors are fitted again to the path found.  At least 1.
+    int passes = 2;
+};
+
+struct AlignResult {
+    LineList a, b;                  // row n of a is the translation of row n of b
+    std::vector<double> confidence; // one per row, in [0, 1]
+};
+
+// Aligns the sentence lines of two panes (code page 932, one sentence a line, paragraph
+// marker lines as IsMarkerLine() tells them).
+//
+// The result rows, in order: every sentence of a and of b appears exactly once, in its
+// original order, byte for byte; a row that holds several sentences of one side joins them
+// with JoinSentences().  A sentence without partner stands beside an empty line.  Empty input
+// lines are dropped (they carry no text).  When both sides have the same number of marker
+// lines, the k-th markers stand on one row and no row crosses them.  Otherwise whole
+// paragraphs are aligned first: a marker whose paragraph is paired stands beside the other
+// side's marker, and one whose paragraph is joined to its neighbour's or left unpaired stands
+// beside an empty line.  When one side has no marker, or more than twice as many as the
+// other, the sentences are aligned over the whole text and every marker stands beside an
+// empty line.  confidence[n] is the posterior probability of row n's pairing under
+// the model (1 for markers facing each other across equal counts).
+//
+// dict may be null: the aligner then works on lengths and shared tokens alone.  progress,
+// when set, is called now and then with the fraction done; when it returns false the
+// function throws AlignCancelled.  Throws std::invalid_argument for options out of range.
+// Linear in time and memory in the number of lines when the texts' drift from the diagonal
+// stays within the band.
+AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDictionary* dict,
+                             const AlignOptions& opt = {},
+                             const std::function<bool(double)>& progress = {});
+
+// left and right on one line: with one space between them, or none when the last character
+// of left and the first of right are both double-byte characters (lead byte as
+// IsCp932LeadByte() tells).  An empty side gives the other unchanged.
+std::string JoinSentences(std::string_view left, std::string_view right);
+
+} // namespace qm

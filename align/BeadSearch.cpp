@@ -1,0 +1,190 @@
+// BeadSearch: Viterbi and forward-backward over a band of the alignment table.
+#include "align/BeadSearch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qm {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// log(exp(x) + exp(y)) without overflow; either may be -infinity.
+double LogAdd(double x, double y) noexcept {
+    if (x < y) std::swap(x, y);
+    if (y == -kInf) return x;
+    return x + std::log1p(std::exp(y - x));
+}
+
+// Calls progress every few thousand cells; throws AlignCancelled when it answers false.
+class Ticker {
+public:
+    Ticker(const std::function<bool(double)>& progress, double total)
+        : progress_(progress), total_(total > 0 ? total : 1) {}
+    void Add(std::size_t cells) {
+        done_ += static_cast<double>(cells);
+        pending_ += cells;
+        if (pending_ < 8192 || !progress_) return;
+        pending_ = 0;
+        if (!progress_(std::min(1.0, done_ / total_))) throw AlignCancelled();
+    }
+
+private:
+    const std::function<bool(double)>& progress_;
+    double total_;
+    double done_ = 0;
+    std::size_t pending_ = 0;
+};
+
+struct Table {
+    std::vector<double> best;         // Viterbi cost to reach the cell
+    std::vector<std::uint8_t> back;   // kind index of the last bead on the best path
+    std::vector<double> forward;      // log of the summed path scores into the cell
+};
+
+// Runs Viterbi (and the forward sums) over the band.  Returns the cost of the best path.
+double Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>& kinds,
+             bool sums, Table& t, Ticker& ticker) {
+    const std::size_t cells = band.Cells();
+    t.best.assign(cells, kInf);
+    t.back.assign(cells, 0xFF);
+    if (sums) t.forward.assign(cells, -kInf);
+    t.best[0] = 0;
+    if (sums) t.forward[0] = 0;
+    for (std::size_t i = 0; i < band.Rows(); ++i) {
+        for (std::size_t j = band.Lo(i); j <= band.Hi(i); ++j) {
+            const std::size_t here = band.Index(i, j);
+            double best = t.best[here];
+            std::uint8_t back = t.back[here];
+            double fwd = sums ? t.forward[here] : 0;
+            for (std::size_t k = 0; k < kinds.size(); ++k) {
+                const BeadKind kind = kinds[k];
+                if (kind.a > i || kind.b > j || !band.Contains(i - kind.a, j - kind.b)) continue;
+                const std::size_t from = band.Index(i - kind.a, j - kind.b);
+                if (t.best[from] == kInf) continue;
+                const double c = costs.Cost(i - kind.a, j - kind.b, kind);
+                if (c == kInf) continue;
+                if (t.best[from] + c < best) {
+                    best = t.best[from] + c;
+                    back = static_cast<std::uint8_t>(k);
+                }
+                if (sums) fwd = LogAdd(fwd, t.forward[from] - c);
+            }
+            t.best[here] = best;
+            t.back[here] = back;
+            if (sums) t.forward[here] = fwd;
+        }
+        ticker.Add(band.Hi(i) - band.Lo(i) + 1);
+    }
+    return t.best[band.Index(band.Rows() - 1, band.Hi(band.Rows() - 1))];
+}
+
+// The log of the summed path scores from each cell to the end.
+std::vector<double> Backward(BeadCosts& costs, const SearchBand& band,
+                             const std::vector<BeadKind>& kinds, Ticker& ticker) {
+    std::vector<double> back(band.Cells(), -kInf);
+    const std::size_t n = band.Rows() - 1;
+    const std::size_t m = band.Hi(n);
+    back[band.Index(n, m)] = 0;
+    for (std::size_t i = band.Rows(); i-- > 0;) {
+        for (std::size_t j = band.Hi(i) + 1; j-- > band.Lo(i);) {
+            const std::size_t here = band.Index(i, j);
+            double sum = back[here];
+            for (const BeadKind kind : kinds) {
+                if (i + kind.a > n || j + kind.b > m || !band.Contains(i + kind.a, j + kind.b))
+                    continue;
+                const double to = back[band.Index(i + kind.a, j + kind.b)];
+                if (to == -kInf) continue;
+                const double c = costs.Cost(i, j, kind);
+                if (c == kInf) continue;
+                sum = LogAdd(sum, to - c);
+            }
+            back[here] = sum;
+        }
+        ticker.Add(band.Hi(i) - band.Lo(i) + 1);
+    }
+    return back;
+}
+
+} // namespace
+
+SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth) {
+    // A slope steeper than the band would leave rows that cannot reach each other.
+    const std::size_t slope = n == 0 || m == 0 ? 0 : std::max(m / n, n / m) + 2;
+    halfWidth_ = std::max({halfWidth, slope, std::size_t{2}});
+    lo_.resize(n + 1);
+    hi_.resize(n + 1);
+    start_.resize(n + 2);
+    start_[0] = 0;
+    for (std::size_t i = 0; i <= n; ++i) {
+        // The diagonal's column at row i, in exact integer arithmetic.
+        const std::size_t centre = n == 0 ? 0 : static_cast<std::size_t>(
+                                                    static_cast<unsigned __int128>(i) * m / n);
+        lo_[i] = n == 0 ? 0 : centre > halfWidth_ ? centre - halfWidth_ : 0;
+        hi_[i] = n == 0 ? m : std::min(m, centre + halfWidth_);
+        if (i == n) hi_[i] = m;
+        if (lo_[i] > 0 || hi_[i] < m) full_ = false;
+        start_[i + 1] = start_[i] + (hi_[i] - lo_[i] + 1);
+    }
+}
+
+std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
+                               const SearchOptions& opt,
+                               const std::function<bool(double)>& progress) {
+    const auto has = [&](BeadKind k) {
+        return std::count(opt.kinds.begin(), opt.kinds.end(), k);
+    };
+    if (has({1, 0}) != 1 || has({0, 1}) != 1)
+        throw std::invalid_argument("The bead kinds must include 1-0 and 0-1 once each");
+    for (const BeadKind k : opt.kinds)
+        if (has(k) != 1 || (k.a == 0 && k.b == 0) || k.a > 3 || k.b > 3)
+            throw std::invalid_argument("The bead kinds must be distinct, non-empty and at most 3-3");
+
+    std::size_t halfWidth = std::max<std::size_t>(opt.halfWidth, 4);
+    const double rough = static_cast<double>(n + 1) * static_cast<double>(2 * halfWidth + 1);
+    Ticker ticker(progress, rough * (opt.posteriors ? 2.0 : 1.0));
+    for (;;) {
+        const SearchBand band(n, m, halfWidth);
+        costs.PrepareBand(band);
+        Table t;
+        const double total = Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker);
+        (void)total;
+
+        std::vector<PathBead> path;
+        bool nearEdge = false;
+        const std::size_t margin = std::max<std::size_t>(2, band.HalfWidth() / 4);
+        for (std::size_t i = n, j = m; i > 0 || j > 0;) {
+            if ((band.Lo(i) > 0 && j < band.Lo(i) + margin) || (band.Hi(i) < m && j + margin > band.Hi(i)))
+                nearEdge = true;
+            const std::size_t here = band.Index(i, j);
+            const BeadKind kind = opt.kinds[t.back[here]];
+            PathBead bead;
+            bead.a = i - kind.a;
+            bead.b = j - kind.b;
+            bead.kind = kind;
+            bead.cost = costs.Cost(bead.a, bead.b, kind);
+            path.push_back(bead);
+            i = bead.a;
+            j = bead.b;
+        }
+        if (nearEdge && !band.Full()) {
+            halfWidth *= 2;
+            continue;
+        }
+        std::reverse(path.begin(), path.end());
+        if (opt.posteriors) {
+            const std::vector<double> back = Backward(costs, band, opt.kinds, ticker);
+            const double z = t.forward[band.Index(n, m)];
+            for (PathBead& bead : path) {
+                const double logp = t.forward[band.Index(bead.a, bead.b)] - bead.cost +
+                                    back[band.Index(bead.a + bead.kind.a, bead.b + bead.kind.b)] - z;
+                bead.posterior = std::clamp(std::exp(logp), 0.0, 1.0);
+            }
+        }
+        if (progress && !progress(1.0)) throw AlignCancelled();
+        return path;
+    }
+}
+
+} // namespace qm

@@ -1,0 +1,100 @@
+// align_eval: runs the aligner over every document of a development set, for evaluate.py.
+//
+//   align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE]
+//
+// For each folder DEV_DIR/dNN holding A.lines and B.lines (UTF-8, LF, one unit a line, marker
+// lines "= Par(n)...") writes OUT_DIR/dNN/A.aligned and B.aligned (UTF-8, LF).  --no-markers
+// removes the marker lines before aligning.  Without --no-dict the dictionary of the edict
+// package is used when it is installed.  Then score with
+//   python3 evaluate.py DEV_DIR OUT_DIR
+#include "align/AlignDictionary.h"
+#include "align/Aligner.h"
+#include "synth/PairCollection.h"
+#include "textio/CodePage932.h"
+#include "textio/FileBytes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+qm::LineList ReadLines(const fs::path& file, bool markers) {
+    const std::string utf8 = qm::ReadFileBytes(file.string());
+    qm::LineList lines;
+    std::size_t p = 0;
+    while (p < utf8.size()) {
+        std::size_t e = utf8.find('\n', p);
+        if (e == std::string::npos) e = utf8.size();
+        const std::string line = qm::Utf8ToCp932(std::string_view(utf8).substr(p, e - p));
+        if (markers || !qm::IsMarkerLine(line)) lines.AddLine(line);
+        p = e + 1;
+    }
+    return lines;
+}
+
+void WriteLines(const fs::path& file, const qm::LineList& lines) {
+    std::string out;
+    for (const std::string_view line : lines) {
+        out += qm::Cp932ToUtf8(line);
+        out += '\n';
+    }
+    qm::WriteFileAtomically(file.string(), out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool markers = true, useDict = true;
+    std::string dictPath = qm::AlignDictionary::InstalledPath();
+    std::vector<std::string> dirs;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--no-markers") markers = false;
+        else if (args[i] == "--no-dict") useDict = false;
+        else if (args[i] == "--dict" && i + 1 < args.size()) dictPath = args[++i];
+        else dirs.push_back(args[i]);
+    }
+    if (dirs.size() != 2) {
+        std::fprintf(stderr, "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE]\n");
+        return 2;
+    }
+    try {
+        std::optional<qm::AlignDictionary> dict;
+        if (useDict && !dictPath.empty()) {
+            const auto t0 = std::chrono::steady_clock::now();
+            dict = qm::AlignDictionary::Load(dictPath);
+            const auto t1 = std::chrono::steady_clock::now();
+            std::fprintf(stderr, "dictionary %s: %zu entries in %.3f s\n", dictPath.c_str(),
+                         dict->Size(), std::chrono::duration<double>(t1 - t0).count());
+        }
+        std::vector<fs::path> docs;
+        for (const auto& entry : fs::directory_iterator(dirs[0]))
+            if (fs::exists(entry.path() / "A.lines")) docs.push_back(entry.path());
+        std::sort(docs.begin(), docs.end());
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const fs::path& doc : docs) {
+            const qm::LineList a = ReadLines(doc / "A.lines", markers);
+            const qm::LineList b = ReadLines(doc / "B.lines", markers);
+            const qm::AlignResult r = qm::ProposeAlignment(a, b, dict ? &*dict : nullptr);
+            const fs::path out = fs::path(dirs[1]) / doc.filename();
+            fs::create_directories(out);
+            WriteLines(out / "A.aligned", r.a);
+            WriteLines(out / "B.aligned", r.b);
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        std::fprintf(stderr, "%zu documents aligned in %.3f s\n", docs.size(),
+                     std::chrono::duration<double>(t1 - t0).count());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "align_eval: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
