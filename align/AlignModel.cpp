@@ -297,10 +297,10 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     }
     // A marker that no marker of the other side faces stands alone beside an empty line.
     if (marker) return k.a + k.b == 1 ? 0 : kInf;
-    double cost = p_.prior[k.a * 4 + k.b] + LengthCost(la, lb);
-    if (k.a > 0 && k.b > 0)
-        cost -= p_.lexicalWeight * (Similarity(i0, k.a, j0, k.b) - p_.chance);
-    return cost;
+    // A sentence without partner has no length to compare: its bead costs the prior alone.
+    if (k.a == 0 || k.b == 0) return p_.prior[k.a * 4 + k.b];
+    return p_.prior[k.a * 4 + k.b] + LengthCost(la, lb) -
+           p_.lexicalWeight * (Similarity(i0, k.a, j0, k.b) - p_.chance);
 }
 
 double AlignModel::ChanceSimilarity() const {
