@@ -20,12 +20,19 @@ void QtDialogs::ShowError(QWidget* parent, const QString& text) {
     QMessageBox::critical(parent, QApplication::applicationName(), text);
 }
 
+void QtDialogs::ShowWarning(QWidget* parent, const QString& text) {
+    QMessageBox::warning(parent, QApplication::applicationName(), text, QMessageBox::Yes);
+}
+
 QString QtDialogs::OpenFileName(QWidget* parent, const QString& filter) {
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
-QString QtDialogs::SaveFileName(QWidget* parent, const QString& suggested, const QString& filter) {
-    return QFileDialog::getSaveFileName(parent, QString(), suggested, filter);
+QString QtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& suggested,
+                                const QString& filter) {
+    // The dialog asks before overwriting; with no default suffix a name typed without an
+    // extension is used as typed, whichever file type is chosen.
+    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
 }
 
 std::optional<QFont> ScriptedDialogs::ChooseFixedFont(QWidget*, const QFont& initial) {
@@ -40,15 +47,26 @@ void ScriptedDialogs::ShowError(QWidget*, const QString& text) {
     errors.push_back(text);
 }
 
-QString ScriptedDialogs::OpenFileName(QWidget*, const QString&) {
+void ScriptedDialogs::ShowWarning(QWidget*, const QString& text) {
+    warnings.push_back(text);
+}
+
+QString ScriptedDialogs::NextFileName() {
     if (fileNames.empty()) return QString();
     QString name = fileNames.front();
     fileNames.pop_front();
     return name;
 }
 
-QString ScriptedDialogs::SaveFileName(QWidget* parent, const QString&, const QString& filter) {
-    return OpenFileName(parent, filter);
+QString ScriptedDialogs::OpenFileName(QWidget*, const QString& filter) {
+    fileQuestions.push_back({QString(), QString(), filter});
+    return NextFileName();
+}
+
+QString ScriptedDialogs::SaveFileName(QWidget*, const QString& title, const QString& suggested,
+                                      const QString& filter) {
+    fileQuestions.push_back({title, suggested, filter});
+    return NextFileName();
 }
 
 } // namespace qm::gui

@@ -3,6 +3,7 @@
 
 #include "PaneGeometry.h"
 #include "textio/CodePage932.h"
+#include "textio/LineList.h"
 
 #include <algorithm>
 
@@ -27,6 +28,20 @@ bool IsBreak(char16_t c) {
 } // namespace
 
 std::string ToCp932CrLf(QStringView text) {
+    return ToCp932Joined(text, "\r\n");
+}
+
+qm::LineList PaneLines(QStringView paneText) {
+    qm::LineList lines;
+    lines.SetText(ToCp932CrLf(paneText));
+    return lines;
+}
+
+QString PaneTextOf(const qm::LineList& lines) {
+    return FromCp932Lf(lines.Text());
+}
+
+std::string ToCp932Joined(QStringView text, std::string_view lineBreak) {
     std::string out;
     out.reserve(std::size_t(text.size()) + std::size_t(text.size()) / 16);
     const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
@@ -34,7 +49,7 @@ std::string ToCp932CrLf(QStringView text) {
     while (p < end) {
         const char16_t c = *p;
         if (IsBreak(c)) {
-            out += "\r\n";
+            out += lineBreak;
             ++p;
         } else if (c < 0x80) {
             out += char(c);

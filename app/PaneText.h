@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+namespace qm {
+class LineList;
+}
+
 namespace qm::gui {
 
 std::string ToCp932(QStringView text);
@@ -16,6 +20,13 @@ QString FromCp932(std::string_view bytes);
 // copied directly, so big texts convert quickly.
 std::string ToCp932CrLf(QStringView paneText);
 QString FromCp932Lf(std::string_view crlfBytes);
+// ToCp932CrLf with lineBreak in place of CR LF: a pane's lines joined with that break.
+std::string ToCp932Joined(QStringView paneText, std::string_view lineBreak);
+
+// A pane's document text as the core's line list (an open last line stays open), and a line
+// list as a pane's text.
+qm::LineList PaneLines(QStringView paneText);
+QString PaneTextOf(const qm::LineList& lines);
 
 // The caret column in cells of the line prefix before the caret.
 int CellColumn(QStringView linePrefix);

@@ -7,7 +7,9 @@
 #include "PaneText.h"
 #include "Ruler.h"
 
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QResizeEvent>
@@ -371,6 +373,38 @@ void TEditor::contextMenuEvent(QContextMenuEvent* e) {
         popup_->exec(e->globalPos());
     else
         QPlainTextEdit::contextMenuEvent(e);
+}
+
+QStringList TEditor::DroppedFiles(const QMimeData* data) const {
+    QStringList files;
+    if (!OnDropFiles || !data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+void TEditor::dragEnterEvent(QDragEnterEvent* e) {
+    if (!DroppedFiles(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        QPlainTextEdit::dragEnterEvent(e);
+}
+
+void TEditor::dragMoveEvent(QDragMoveEvent* e) {
+    if (!DroppedFiles(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+    else
+        QPlainTextEdit::dragMoveEvent(e);
+}
+
+void TEditor::dropEvent(QDropEvent* e) {
+    const QStringList files = DroppedFiles(e->mimeData());
+    if (files.isEmpty()) {
+        QPlainTextEdit::dropEvent(e);
+        return;
+    }
+    e->acceptProposedAction();
+    OnDropFiles(*this, files);
 }
 
 void TEditor::changeEvent(QEvent* e) {

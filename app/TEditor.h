@@ -81,6 +81,10 @@ public:
     std::function<void(TEditor&)> OnCaretMoved;
     std::function<bool(TEditor&, QKeyEvent&)> OnKeyDown;
     std::function<bool(TEditor&, QWheelEvent&)> OnMouseWheel;
+    // Files dragged from a file manager: when set, a drag that carries local files is accepted
+    // and the drop hands their paths over instead of inserting anything; other drags and drops
+    // (text) keep the pane's own handling.
+    std::function<void(TEditor&, const QStringList&)> OnDropFiles;
 
     // For the line-number bar and the ruler.
     int GutterWidth() const;
@@ -100,6 +104,9 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     void UpdateMargins();
@@ -107,6 +114,7 @@ private:
     void PaintMarks();
     void CaretPositionChanged();
     void SetCursorKeepingView(const QTextCursor& c);
+    QStringList DroppedFiles(const QMimeData* data) const;
 
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;

@@ -1,10 +1,12 @@
 // TQuillmesh: start-up and shut-down, page enabling, layout on resize, normal bounds and fonts.
 #include "TQuillmesh.h"
 
+#include "CombinePage.h"
 #include "DialogSeam.h"
 #include "PaneFont.h"
 #include "PaneGeometry.h"
 #include "PaneRow.h"
+#include "PaneText.h"
 #include "TEditor.h"
 #include "textio/NxFileUnit.h"
 
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QToolButton>
@@ -41,16 +44,16 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     pageControl_->setObjectName(QStringLiteral("PageControl1"));
     auto* analyze = new QWidget;
     analyze->setObjectName(QStringLiteral("TabSheet1"));
-    auto* combine = new QWidget;
-    combine->setObjectName(QStringLiteral("TabSheet2"));
+    combinePage_ = new TCombinePage;
+    editors_[5] = combinePage_->Editor5();
     BuildAnalyzePage(analyze);
-    BuildCombinePage(combine);
     // Like the panels of a form, the pages clip their controls when the window gets small.
     analyze->setMinimumSize(240, 240);
-    combine->setMinimumSize(240, 240);
+    combinePage_->setMinimumSize(240, 240);
     pageControl_->addTab(analyze, QStringLiteral("Analyze"));
-    pageControl_->addTab(combine, QStringLiteral("Combine"));
+    pageControl_->addTab(combinePage_, QStringLiteral("Combine"));
     setCentralWidget(pageControl_);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     SetUpPanes();
     ConnectCommands();
 
@@ -66,8 +69,11 @@ void TQuillmesh::FormCreate() {
     // Panel12 and Panel13 stand on Panel11's place already (one cell of the panels' grid).
     saveFileName_ = QStringLiteral("Parallel.txt");
     fileUnit_ = std::make_unique<qm::TNxFileUnit>([this](std::string_view message) {
-        dialogs_->ShowError(this, QString::fromUtf8(message.data(), qsizetype(message.size())));
+        // The refusal is one message; its CR LF is a line break of the box.
+        dialogs_->ShowWarning(this, CrLfToLf(QString::fromUtf8(message.data(),
+                                                               qsizetype(message.size()))));
     });
+    clock_ = [] { return std::chrono::system_clock::now(); };
     codeType_ = 3;
     returnType_ = 1;
     QApplication::setApplicationName(QStringLiteral("Quillmesh"));
@@ -99,6 +105,11 @@ void TQuillmesh::SetUpPanes() {
         if (n <= 4)
             pane->OnKeyDown = [this](TEditor& p, QKeyEvent& k) { return EditorKeyDown(p, k); };
     }
+    // A file dropped on a source pane opens there, as Open Source Text would open it.
+    for (int n : {3, 4})
+        editors_[n]->OnDropFiles = [this, n](TEditor&, const QStringList& files) {
+            OpenSourceFile(n - 2, files.front());
+        };
     editors_[1]->OnCaretMoved = [this](TEditor&) { Editor1CaretMoved(); };
     editors_[2]->OnCaretMoved = [this](TEditor&) { Editor2CaretMoved(); };
     editors_[5]->OnCaretMoved = [this](TEditor&) { Editor5CaretMoved(); };
@@ -162,7 +173,8 @@ void TQuillmesh::ConnectCommands() {
                 [this, i] { returnType_ = i + 1; });
 
     connect(buttonDivide_, &QPushButton::clicked, this, &TQuillmesh::ButtonDivideClick);
-    connect(recycleButton_, &QPushButton::clicked, this, &TQuillmesh::RecycleButtonClick);
+    connect(combinePage_->RecycleButton(), &QPushButton::clicked, this,
+            &TQuillmesh::RecycleButtonClick);
     connect(goLeft_, &QPushButton::clicked, this, &TQuillmesh::GoLeftClick);
     connect(goRight_, &QPushButton::clicked, this, &TQuillmesh::GoRightClick);
     connect(speedButton1_, &QToolButton::clicked, this, &TQuillmesh::SpeedButton1Click);
@@ -175,7 +187,6 @@ void TQuillmesh::ConnectCommands() {
     connect(button("BitBtn5"), &QPushButton::clicked, this, &TQuillmesh::BitBtn5Click);
     connect(button("BitBtn6"), &QPushButton::clicked, this, &TQuillmesh::BitBtn6Click);
     connect(button("BitBtn7"), &QPushButton::clicked, this, &TQuillmesh::BitBtn7Click);
-    connect(rgFormat_, &QButtonGroup::idClicked, this, &TQuillmesh::RGFormatClick);
     connect(pageControl_, &QTabWidget::currentChanged, this, &TQuillmesh::PageControl1Change);
 
     pageControl_->installEventFilter(this);
@@ -201,7 +212,7 @@ bool TQuillmesh::eventFilter(QObject* watched, QEvent* e) {
 void TQuillmesh::ApplyPageEnabling(bool analyze) {
     buttonDivide_->setEnabled(analyze);
     commands_["ExeDivide"]->setEnabled(analyze);
-    recycleButton_->setEnabled(!analyze);
+    combinePage_->RecycleButton()->setEnabled(!analyze);
     commands_["ExeRecycle"]->setEnabled(!analyze);
 }
 
@@ -278,7 +289,7 @@ void TQuillmesh::ExeDivideExecute() {
     buttonDivide_->click();
 }
 void TQuillmesh::ExeRecycleExecute() {
-    recycleButton_->click();
+    combinePage_->RecycleButton()->click();
 }
 void TQuillmesh::SaveAsExecute() {
     findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
@@ -293,18 +304,6 @@ TEditor* TQuillmesh::PaneOf(int activePane) const {
     if (activePane < 1 || activePane > 5) return nullptr;
     return editors_[kEditorOf[activePane]];
 }
-
-void TQuillmesh::RGFormatClick(int index) {
-    if (index < 0 || index > 2) return;
-    for (int i = 0; i < 3; ++i) panels_[11 + i]->setVisible(i == index);
-}
-
-// The Combine page's commands and Open Source Text are wired to the writers and the text-file
-// object in the next step of the program; until then they do nothing.
-void TQuillmesh::RecycleButtonClick() {}
-void TQuillmesh::BitBtn5Click() {}
-void TQuillmesh::BitBtn6Click() {}
-void TQuillmesh::FileOpenExecute() {}
 
 void TQuillmesh::Guarded(const std::function<void()>& f) {
     try {

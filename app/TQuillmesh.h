@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -31,7 +32,11 @@ namespace qm::gui {
 
 class DialogSeam;
 class PaneRow;
+class TCombinePage;
 class TEditor;
+
+// The name the save dialog proposes for saveFileName: ".txt" added when it has no extension.
+QString ProposedSaveName(const QString& saveFileName);
 
 class TQuillmesh : public QMainWindow {
     Q_OBJECT
@@ -49,6 +54,17 @@ public:
     int NormalLeft() const { return normalLeft_; }
     int NormalHeight() const { return normalHeight_; }
     int NormalWidth() const { return normalWidth_; }
+
+    // The clock that TMX creation dates are read from; the system clock unless a test sets one.
+    using Clock = std::function<std::chrono::system_clock::time_point()>;
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+
+    // Opens a text file into source pane A (target 1) or B (target 2) as Open Source Text does:
+    // detection and conversion, the refusal of a binary file, errors in the error box, and a
+    // note in the status bar.  Returns true when the pane got the text.
+    bool OpenSourceFile(int target, const QString& fileName);
+    // Files named at start: the first opens in source pane A, the second in B.
+    void OpenFiles(const QStringList& fileNames);
 
     // The pane of an ActivePane number (1 Editor3, 2 Editor4, 3 Editor1, 4 Editor2, 5 Editor5).
     TEditor* PaneOf(int activePane) const;
@@ -120,8 +136,6 @@ private:
     void BuildAnalyzePage(QWidget* page);
     QWidget* BuildCaptionStrip();
     QWidget* BuildBottomStrip();
-    void BuildCombinePage(QWidget* page);
-    QWidget* BuildFormatPanels();
     TEditor* NewPane(int number, QFrame* panel);
     void SetUpPanes();
     void ConnectCommands();
@@ -146,7 +160,7 @@ private:
 
     QTabWidget* pageControl_ = nullptr;
     std::array<TEditor*, 6> editors_{};  // [1..5]
-    std::array<QFrame*, 14> panels_{};   // Panel4 .. Panel7, Panel11 .. Panel13
+    std::array<QFrame*, 8> panels_{};    // Panel4 .. Panel7
     std::array<QLineEdit*, 21> edits_{}; // [1..20]
     PaneRow* upperRow_ = nullptr;
     PaneRow* lowerRow_ = nullptr;
@@ -158,16 +172,14 @@ private:
     QLabel* label4_ = nullptr;
     QLabel* label15_ = nullptr;
     QLabel* label16_ = nullptr;
-    QLabel* label17_ = nullptr;
     QPushButton* buttonDivide_ = nullptr;
-    QPushButton* recycleButton_ = nullptr;
     QPushButton* goLeft_ = nullptr;
     QPushButton* goRight_ = nullptr;
     QCheckBox* cbSync_ = nullptr;
     QCheckBox* cbGoTop_ = nullptr;
     QCheckBox* cbPara_ = nullptr;
-    QButtonGroup* rgFormat_ = nullptr;
-    QButtonGroup* rgOrder_ = nullptr;
+    TCombinePage* combinePage_ = nullptr;
+    Clock clock_;
 };
 
 } // namespace qm::gui

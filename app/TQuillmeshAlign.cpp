@@ -1,6 +1,7 @@
 // TQuillmesh: DIVIDING, the alignment commands, synchronisation, read-outs and the wheel.
 #include "TQuillmesh.h"
 
+#include "CombinePage.h"
 #include "PaneText.h"
 #include "TEditor.h"
 #include "textio/LineList.h"
@@ -28,11 +29,6 @@ constexpr int kBoxesB[10] = {6, 7, 8, 9, 10, 16, 17, 18, 19, 20};
 // The whole text of a pane as the core's CR LF separated code page 932 bytes.
 std::string PaneBytes(const TEditor& pane) {
     return ToCp932CrLf(pane.document()->toRawText());
-}
-
-// A line list's text as a pane's LF separated text.
-QString PaneTextOf(const qm::LineList& lines) {
-    return FromCp932Lf(lines.Text());
 }
 
 } // namespace
@@ -197,7 +193,7 @@ void TQuillmesh::Editor2CaretMoved() {
 }
 
 void TQuillmesh::Editor5CaretMoved() {
-    label17_->setText(CaretReadOut(editors_[5]->Col(), editors_[5]->Row()));
+    combinePage_->Label17()->setText(CaretReadOut(editors_[5]->Col(), editors_[5]->Row()));
 }
 
 bool TQuillmesh::Editor1MouseWheel(TEditor&, QWheelEvent& wheel) {

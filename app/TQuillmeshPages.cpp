@@ -1,12 +1,12 @@
-// TQuillmesh: building the controls of the Analyze and Combine pages.
+// TQuillmesh: building the controls of the Analyze page.
 #include "TQuillmesh.h"
 
+#include "FormControls.h"
 #include "PaneFont.h"
 #include "PaneGeometry.h"
 #include "PaneRow.h"
 #include "PaneText.h"
 #include "TEditor.h"
-#include "synth/TmxWriter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -32,43 +32,6 @@ constexpr int kRowLeft = 8;
 constexpr int kHandle = 6;
 constexpr int kUpperRowHeight = 152;
 constexpr int kStripHeight = 24;
-
-template <class W> W* Named(W* widget, const QString& name) {
-    widget->setObjectName(name);
-    return widget;
-}
-
-QLabel* BoldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QFont f = label->font();
-    f.setBold(true);
-    label->setFont(f);
-    return label;
-}
-
-QPushButton* Button(const QString& name, const QString& caption, const QString& hint,
-                    QWidget* parent) {
-    auto* button = Named(new QPushButton(caption, parent), name);
-    if (!hint.isEmpty()) button->setToolTip(hint);
-    return button;
-}
-
-QGroupBox* RadioGroup(const QString& name, const QString& title, const QStringList& items,
-                      QButtonGroup*& group, QWidget* parent) {
-    auto* box = Named(new QGroupBox(title, parent), name);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(6, 2, 6, 2);
-    layout->setSpacing(0);
-    group = new QButtonGroup(box);
-    group->setObjectName(name + QStringLiteral("Group"));
-    for (int i = 0; i < items.size(); ++i) {
-        auto* radio = Named(new QRadioButton(items[i], box), name + QString::number(i));
-        group->addButton(radio, i);
-        layout->addWidget(radio);
-    }
-    group->button(0)->setChecked(true);
-    return box;
-}
 
 } // namespace
 
@@ -214,100 +177,6 @@ QWidget* TQuillmesh::BuildBottomStrip() {
         edits_[nb]->setText(FromCp932(b[i]));
     }
     return strip;
-}
-
-void TQuillmesh::BuildCombinePage(QWidget* page) {
-    auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(6, 4, 6, 2);
-    grid->setSpacing(4);
-
-    auto* buttons = new QVBoxLayout;
-    recycleButton_ = Button(QStringLiteral("RecycleButton"), QStringLiteral("Recycle!"),
-                            QStringLiteral("Start Synthesis"), page);
-    buttons->addWidget(recycleButton_);
-    buttons->addWidget(Button(QStringLiteral("BitBtn5"), QStringLiteral("Delete Markers"),
-                              QStringLiteral("Delete Marker lines"), page));
-    buttons->addWidget(Button(QStringLiteral("BitBtn6"), QStringLiteral("Save as Text"),
-                              QStringLiteral("Save as Text"), page));
-    buttons->addStretch();
-    grid->addLayout(buttons, 0, 0);
-
-    grid->addWidget(RadioGroup(QStringLiteral("RGOrder"), QStringLiteral("Order"),
-                               {QStringLiteral("A -> B"), QStringLiteral("B -> A")}, rgOrder_,
-                               page),
-                    0, 1);
-    grid->addWidget(RadioGroup(QStringLiteral("RGFormat"), QStringLiteral("Format"),
-                               {QStringLiteral("Vertical (ex. PDIC)"), QStringLiteral("Horizontal"),
-                                QStringLiteral("TMX")},
-                               rgFormat_, page),
-                    0, 2);
-    grid->addWidget(BuildFormatPanels(), 0, 3);
-
-    auto* right = new QVBoxLayout;
-    auto* trim = Named(new QCheckBox(QStringLiteral("Trim Top and Tail Spaces"), page),
-                       QStringLiteral("CBTrim"));
-    trim->setToolTip(QStringLiteral("Trim Spaces"));
-    trim->setChecked(true);
-    right->addWidget(trim);
-    right->addWidget(Button(QStringLiteral("BitBtn7"), QStringLiteral("Fo&nt"), QString(), page));
-    right->addStretch();
-    grid->addLayout(right, 0, 4);
-    grid->setColumnStretch(5, 1);
-
-    auto* panel = new QFrame(page);
-    NewPane(5, panel);
-    grid->addWidget(panel, 1, 0, 1, 6);
-    grid->setRowStretch(1, 1);
-    label17_ = Named(new QLabel(QStringLiteral("[1:1]"), page), QStringLiteral("Label17"));
-    grid->addWidget(label17_, 2, 0, 1, 6);
-}
-
-QWidget* TQuillmesh::BuildFormatPanels() {
-    // The three option panels share one place; only the chosen format's panel is shown.
-    auto* place = Named(new QWidget, QStringLiteral("FormatPanels"));
-    auto* stack = new QGridLayout(place);
-    stack->setContentsMargins(0, 0, 0, 0);
-    for (int n = 11; n <= 13; ++n) {
-        auto* panel = Named(new QFrame(place), QStringLiteral("Panel%1").arg(n));
-        panel->setFrameShape(QFrame::StyledPanel);
-        panels_[n] = panel;
-        stack->addWidget(panel, 0, 0);
-        panel->setVisible(n == 11);
-    }
-    auto* v = new QGridLayout(panels_[11]);
-    v->addWidget(BoldLabel(QStringLiteral("Vertical:"), panels_[11]), 0, 0);
-    v->addWidget(new QLabel(QStringLiteral("Text A Line1\nText B Line2\n:"), panels_[11]), 1, 0);
-
-    auto* h = new QGridLayout(panels_[12]);
-    h->addWidget(BoldLabel(QStringLiteral("Horizontal:"), panels_[12]), 0, 0, 1, 2);
-    h->addWidget(new QLabel(QStringLiteral("Text A Line1 /// Text B Line2\n:"), panels_[12]), 1, 0,
-                 1, 2);
-    h->addWidget(new QLabel(QStringLiteral("Separating Character"), panels_[12]), 2, 0);
-    h->addWidget(
-        Named(new QLineEdit(QStringLiteral(" /// "), panels_[12]), QStringLiteral("EditSepaChara")),
-        2, 1);
-
-    auto* t = new QGridLayout(panels_[13]);
-    t->addWidget(BoldLabel(QStringLiteral("TMX"), panels_[13]), 0, 0);
-    t->addWidget(new QLabel(QStringLiteral("(Translation Memory eXchagnge):"), panels_[13]), 0, 1,
-                 1, 3);
-    QStringList codes;
-    for (const char* code : qm::kTmxLanguageCodes) codes << QString::fromLatin1(code);
-    auto addCombo = [&](const QString& name, const QString& caption, int item, int column) {
-        t->addWidget(new QLabel(caption, panels_[13]), 1, column);
-        auto* combo = Named(new QComboBox(panels_[13]), name);
-        combo->setEditable(true);
-        combo->addItems(codes);
-        combo->setCurrentIndex(item);
-        t->addWidget(combo, 1, column + 1);
-    };
-    addCombo(QStringLiteral("CBSourceA"), QStringLiteral("Source A:"), qm::kDefaultSourceAItem, 0);
-    addCombo(QStringLiteral("CBSourceB"), QStringLiteral("Source B:"), qm::kDefaultSourceBItem, 2);
-    t->addWidget(new QLabel(QStringLiteral("ID:"), panels_[13]), 2, 0);
-    t->addWidget(Named(new QLineEdit(QStringLiteral("QM_TEST"), panels_[13]),
-                       QStringLiteral("EDCreationID")),
-                 2, 1, 1, 3);
-    return place;
 }
 
 } // namespace qm::gui

@@ -1,0 +1,67 @@
+// CombinePage: the Combine page, with the result pane and the format, order and TMX settings.
+#pragma once
+
+#include "synth/Combine.h"
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <string>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qm::gui {
+
+class TEditor;
+
+// The controls of the page keep their names (RecycleButton, BitBtn5, BitBtn6, BitBtn7, RGOrder,
+// RGFormat, Panel11 .. Panel13, CBTrim, EditSepaChara, CBSourceA, CBSourceB, EDCreationID,
+// Editor5, Label17).  The page reads its controls each time a command runs; the main window
+// connects the buttons and hands in the sentence panes' lines.
+class TCombinePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TCombinePage(QWidget* parent = nullptr);
+
+    TEditor* Editor5() const { return editor5_; }
+    QLabel* Label17() const { return label17_; }
+    QPushButton* RecycleButton() const { return recycleButton_; }
+
+    // The format, order, trimming, separator and TMX settings as the controls hold them now.
+    // The format is Vertical when no item of RGFormat is checked.
+    qm::CombineOptions Options() const;
+
+    // Recycle: replaces Editor5 by the parallel text of the sentence lines a and b in the chosen
+    // format, with TMX dates from stamp.  Nothing happens when no format is checked.  The caret
+    // keeps its line and column as far as the new text allows; page and focus stay.
+    void Recycle(const qm::LineList& a, const qm::LineList& b,
+                 const std::function<std::string()>& stamp);
+    // Delete Markers: removes the paragraph marker lines of Editor5, as one undo step.
+    void DeleteMarkers();
+    // Shows the option panel of format index 0-2; any other index changes nothing.
+    void RGFormatClick(int index);
+
+private:
+    QWidget* BuildFormatPanels();
+    void ReplaceResult(const QString& paneText, bool undoable);
+
+    TEditor* editor5_ = nullptr;
+    QLabel* label17_ = nullptr;
+    QPushButton* recycleButton_ = nullptr;
+    QButtonGroup* rgFormat_ = nullptr;
+    QButtonGroup* rgOrder_ = nullptr;
+    QCheckBox* cbTrim_ = nullptr;
+    QLineEdit* separator_ = nullptr;
+    QComboBox* sourceA_ = nullptr;
+    QComboBox* sourceB_ = nullptr;
+    QLineEdit* creationId_ = nullptr;
+    std::array<QFrame*, 3> panels_{}; // Panel11 .. Panel13
+};
+
+} // namespace qm::gui
