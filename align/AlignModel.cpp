@@ -15,7 +15,9 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kMedianChiSquare1 = 0.4549364; // median of a chi-square with one degree
-constexpr double kMinSpread = 0.01;
+// The spread never falls below a 5 % deviation of the ratio at 100 characters: texts whose
+// lengths agree too well (generated ones) would otherwise forbid any other length ratio.
+constexpr double kMinRelativeSpread = 0.25;
 constexpr std::size_t kMinFitBeads = 8;
 constexpr double kPriorPseudoCount = 20; // beads' worth of belief in the default priors
 
@@ -341,7 +343,9 @@ ModelParams FirstGuess(const std::vector<AlignItem>& a, const std::vector<AlignI
         const double d = p.ratio * la[i] - lb[j];
         dev.push_back(d * d / mean);
     }
-    p.spread = dev.empty() ? 1 : std::max(kMinSpread, Median(dev) / kMedianChiSquare1);
+    p.spread = dev.empty() ? p.ratio
+                           : std::max(kMinRelativeSpread * p.ratio * p.ratio,
+                                      Median(dev) / kMedianChiSquare1);
     return p;
 }
 
@@ -381,7 +385,7 @@ ModelParams Refit(const ModelParams& old, const std::vector<AlignItem>& a,
         const double d = p.ratio * la - lb;
         dev.push_back(d * d / mean);
     }
-    p.spread = std::max(kMinSpread, Median(dev) / kMedianChiSquare1);
+    p.spread = std::max(kMinRelativeSpread * p.ratio * p.ratio, Median(dev) / kMedianChiSquare1);
 
     const std::array<double, 16> def = DefaultPriors();
     double defTotal = 0;

@@ -187,6 +187,7 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
             model.SetParams(refit);
         }
     }
+    if (progress && !progress(1.0)) throw AlignCancelled();
     return result;
 }
 
