@@ -43,10 +43,7 @@ private:
     std::array<double, kSize> table_{};
 };
 
-const TailCost& Tail() {
-    static const TailCost tail;
-    return tail;
-}
+const TailCost kTail;
 
 class Lcg {
 public:
@@ -282,7 +279,7 @@ double AlignModel::LengthCost(double la, double lb) const noexcept {
     if (la <= 0 && lb <= 0) return 0;
     const double mean = (la + lb / p_.ratio) / 2;
     const double z = std::abs(p_.ratio * la - lb) / std::sqrt(p_.spread * mean);
-    return Tail()(z);
+    return kTail(z);
 }
 
 double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {

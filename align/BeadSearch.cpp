@@ -10,11 +10,15 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// log(exp(x) + exp(y)) without overflow; either may be -infinity.
-double LogAdd(double x, double y) noexcept {
-    if (x < y) std::swap(x, y);
-    if (y == -kInf) return x;
-    return x + std::log1p(std::exp(y - x));
+// log of the sum of exp(v[k]) for the first count values, without overflow; -infinity when
+// there are none.
+double LogSumExp(const double* v, std::size_t count) noexcept {
+    double top = -kInf;
+    for (std::size_t k = 0; k < count; ++k) top = std::max(top, v[k]);
+    if (top == -kInf) return top;
+    double sum = 0;
+    for (std::size_t k = 0; k < count; ++k) sum += std::exp(v[k] - top);
+    return top + std::log(sum);
 }
 
 // Calls progress every few thousand cells; throws AlignCancelled when it answers false.
@@ -38,27 +42,33 @@ private:
 };
 
 struct Table {
-    std::vector<double> best;         // Viterbi cost to reach the cell
-    std::vector<std::uint8_t> back;   // kind index of the last bead on the best path
-    std::vector<double> forward;      // log of the summed path scores into the cell
+    std::vector<double> best;       // Viterbi cost to reach the cell
+    std::vector<std::uint8_t> back; // kind index of the last bead on the best path
+    std::vector<double> forward;    // log of the summed path scores into the cell
+    std::vector<float> cost;        // with sums: the cost of the bead of kind k into the cell
 };
 
-// Runs Viterbi (and the forward sums) over the band.  Returns the cost of the best path.
-double Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>& kinds,
-             bool sums, Table& t, Ticker& ticker) {
-    const std::size_t cells = band.Cells();
+// Runs Viterbi (and the forward sums) over the band.
+void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>& kinds,
+           bool sums, Table& t, Ticker& ticker) {
+    const std::size_t cells = band.Cells(), nk = kinds.size();
     t.best.assign(cells, kInf);
     t.back.assign(cells, 0xFF);
-    if (sums) t.forward.assign(cells, -kInf);
+    if (sums) {
+        t.forward.assign(cells, -kInf);
+        t.cost.assign(cells * nk, std::numeric_limits<float>::infinity());
+    }
     t.best[0] = 0;
     if (sums) t.forward[0] = 0;
+    double terms[16];
     for (std::size_t i = 0; i < band.Rows(); ++i) {
         for (std::size_t j = band.Lo(i); j <= band.Hi(i); ++j) {
             const std::size_t here = band.Index(i, j);
             double best = t.best[here];
             std::uint8_t back = t.back[here];
-            double fwd = sums ? t.forward[here] : 0;
-            for (std::size_t k = 0; k < kinds.size(); ++k) {
+            std::size_t count = 0;
+            if (sums && here == 0) terms[count++] = 0;
+            for (std::size_t k = 0; k < nk; ++k) {
                 const BeadKind kind = kinds[k];
                 if (kind.a > i || kind.b > j || !band.Contains(i - kind.a, j - kind.b)) continue;
                 const std::size_t from = band.Index(i - kind.a, j - kind.b);
@@ -69,38 +79,42 @@ double Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKin
                     best = t.best[from] + c;
                     back = static_cast<std::uint8_t>(k);
                 }
-                if (sums) fwd = LogAdd(fwd, t.forward[from] - c);
+                if (sums) {
+                    t.cost[here * nk + k] = static_cast<float>(c);
+                    terms[count++] = t.forward[from] - c;
+                }
             }
             t.best[here] = best;
             t.back[here] = back;
-            if (sums) t.forward[here] = fwd;
+            if (sums) t.forward[here] = LogSumExp(terms, count);
         }
         ticker.Add(band.Hi(i) - band.Lo(i) + 1);
     }
-    return t.best[band.Index(band.Rows() - 1, band.Hi(band.Rows() - 1))];
 }
 
-// The log of the summed path scores from each cell to the end.
-std::vector<double> Backward(BeadCosts& costs, const SearchBand& band,
-                             const std::vector<BeadKind>& kinds, Ticker& ticker) {
+// The log of the summed path scores from each cell to the end, from the costs the forward
+// sweep kept.
+std::vector<double> Backward(const SearchBand& band, const std::vector<BeadKind>& kinds,
+                             const Table& t, Ticker& ticker) {
     std::vector<double> back(band.Cells(), -kInf);
     const std::size_t n = band.Rows() - 1;
     const std::size_t m = band.Hi(n);
-    back[band.Index(n, m)] = 0;
+    const std::size_t nk = kinds.size();
+    double terms[16];
     for (std::size_t i = band.Rows(); i-- > 0;) {
         for (std::size_t j = band.Hi(i) + 1; j-- > band.Lo(i);) {
-            const std::size_t here = band.Index(i, j);
-            double sum = back[here];
-            for (const BeadKind kind : kinds) {
+            std::size_t count = 0;
+            if (i == n && j == m) terms[count++] = 0;
+            for (std::size_t k = 0; k < nk; ++k) {
+                const BeadKind kind = kinds[k];
                 if (i + kind.a > n || j + kind.b > m || !band.Contains(i + kind.a, j + kind.b))
                     continue;
-                const double to = back[band.Index(i + kind.a, j + kind.b)];
-                if (to == -kInf) continue;
-                const double c = costs.Cost(i, j, kind);
-                if (c == kInf) continue;
-                sum = LogAdd(sum, to - c);
+                const std::size_t to = band.Index(i + kind.a, j + kind.b);
+                const double c = t.cost[to * nk + k];
+                if (back[to] == -kInf || c == kInf) continue;
+                terms[count++] = back[to] - c;
             }
-            back[here] = sum;
+            back[band.Index(i, j)] = LogSumExp(terms, count);
         }
         ticker.Add(band.Hi(i) - band.Lo(i) + 1);
     }
@@ -148,8 +162,7 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         const SearchBand band(n, m, halfWidth);
         costs.PrepareBand(band);
         Table t;
-        const double total = Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker);
-        (void)total;
+        Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker);
 
         std::vector<PathBead> path;
         bool nearEdge = false;
@@ -174,7 +187,7 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         }
         std::reverse(path.begin(), path.end());
         if (opt.posteriors) {
-            const std::vector<double> back = Backward(costs, band, opt.kinds, ticker);
+            const std::vector<double> back = Backward(band, opt.kinds, t, ticker);
             const double z = t.forward[band.Index(n, m)];
             for (PathBead& bead : path) {
                 const double logp = t.forward[band.Index(bead.a, bead.b)] - bead.cost +

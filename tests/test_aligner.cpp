@@ -115,7 +115,7 @@ void CheckAgainstBruteForce(BeadCosts& costs, std::size_t n, std::size_t m) {
     for (const PathBead& b : path) {
         sum += b.cost;
         const double expected = brute.through[{b.a, b.b, b.kind.a, b.kind.b}] / brute.total;
-        EXPECT_NEAR(b.posterior, expected, 1e-6);
+        EXPECT_NEAR(b.posterior, expected, 1e-5); // costs are kept as float between sweeps
     }
     EXPECT_NEAR(sum, brute.best, 1e-6);
 }

@@ -1,0 +1,142 @@
+// The sentence aligner on generated parallel texts: 10,000 sentence pairs without paragraph
+// markers and 100,000 with them, and the edict dictionary's loading when it is installed.
+#include "align/AlignDictionary.h"
+#include "align/Aligner.h"
+#include "textio/CodePage932.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace {
+
+class Lcg {
+public:
+    explicit Lcg(std::uint64_t seed) : state_(seed) {}
+    std::size_t Next(std::size_t bound) {
+        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>((state_ >> 33) % bound);
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+const char* const kEnglish[] = {"the", "file", "could", "not", "be", "opened", "server",
+                                "connection", "was", "closed", "please", "check", "settings",
+                                "and", "try", "again", "error", "while", "reading", "data",
+                                "remote", "host", "refused", "request", "for", "user"};
+const char* const kJapanese[] = {"ファイル", "を", "開け", "ません", "でした", "サーバ", "接続",
+                                 "が", "閉じ", "られ", "ました", "設定", "確認", "して", "ください",
+                                 "読み込み", "中", "に", "エラー", "リモート", "ホスト", "要求",
+                                 "拒否", "ユーザ", "の", "は"};
+
+// A text and its "translation": unrelated words, lengths that follow each other with noise,
+// numbers and format strings carried over, and now and then a sentence left out on one side
+// or two sentences made one.  Markers every few sentences on both sides when asked.
+struct Parallel {
+    qm::LineList a, b;
+};
+
+Parallel Generate(std::size_t units, bool markers) {
+    Lcg r(20261216);
+    std::string ja[std::size(kJapanese)];
+    for (std::size_t k = 0; k < std::size(kJapanese); ++k) ja[k] = qm::Utf8ToCp932(kJapanese[k]);
+    Parallel p;
+    std::size_t paragraph = 0;
+    std::string pendingB; // the first half of a 2-1 bead on side B
+    for (std::size_t u = 0; u < units; ++u) {
+        if (markers && u % 8 == 0) {
+            const std::string marker = "= Par(" + std::to_string(++paragraph) + ")==============";
+            if (!pendingB.empty()) p.b.AddLine(pendingB);
+            pendingB.clear();
+            p.a.AddLine(marker);
+            p.b.AddLine(marker);
+        }
+        std::string en, jp;
+        const std::size_t words = 4 + r.Next(14);
+        for (std::size_t w = 0; w < words; ++w) {
+            en += (w ? " " : "") + std::string(kEnglish[r.Next(std::size(kEnglish))]);
+            jp += ja[r.Next(std::size(ja))];
+            if (r.Next(2)) jp += ja[r.Next(std::size(ja))];
+        }
+        if (r.Next(4) == 0) {
+            const std::string n = std::to_string(r.Next(5000));
+            en += " " + n;
+            jp += n;
+        }
+        if (r.Next(6) == 0) {
+            en += " %s";
+            jp += "%s";
+        }
+        en += ".";
+        jp += qm::Utf8ToCp932("。");
+        const std::size_t kind = r.Next(100);
+        if (kind < 3) { // left out of the translation
+            p.a.AddLine(en);
+            continue;
+        }
+        if (kind < 6) p.b.AddLine(ja[r.Next(std::size(ja))] + ja[0] + qm::Utf8ToCp932("。"));
+        p.a.AddLine(en);
+        if (kind >= 94 && pendingB.empty()) { // joined with the next sentence's translation
+            pendingB = jp;
+            continue;
+        }
+        p.b.AddLine(pendingB + jp);
+        pendingB.clear();
+    }
+    if (!pendingB.empty()) p.b.AddLine(pendingB);
+    return p;
+}
+
+void RunAlign(benchmark::State& state, bool markers) {
+    const Parallel p = Generate(static_cast<std::size_t>(state.range(0)), markers);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const qm::AlignResult r = qm::ProposeAlignment(p.a, p.b, nullptr);
+        rows = r.a.Count();
+        benchmark::DoNotOptimize(r);
+    }
+    state.counters["linesA"] = static_cast<double>(p.a.Count());
+    state.counters["linesB"] = static_cast<double>(p.b.Count());
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_AlignWithoutMarkers(benchmark::State& state) { RunAlign(state, false); }
+BENCHMARK(BM_AlignWithoutMarkers)->Arg(10000)->ArgName("units")->Unit(benchmark::kMillisecond);
+
+void BM_AlignWithMarkers(benchmark::State& state) { RunAlign(state, true); }
+BENCHMARK(BM_AlignWithMarkers)->Arg(100000)->ArgName("units")->Unit(benchmark::kMillisecond);
+
+// Loading the installed edict file, and aligning with it: the cost its lookups add.
+void BM_DictionaryLoad(benchmark::State& state) {
+    const std::string path = qm::AlignDictionary::InstalledPath();
+    if (path.empty()) {
+        state.SkipWithError("the edict package is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        const qm::AlignDictionary d = qm::AlignDictionary::Load(path);
+        benchmark::DoNotOptimize(d.Size());
+    }
+}
+BENCHMARK(BM_DictionaryLoad)->Unit(benchmark::kMillisecond);
+
+void BM_AlignWithDictionary(benchmark::State& state) {
+    const std::string path = qm::AlignDictionary::InstalledPath();
+    if (path.empty()) {
+        state.SkipWithError("the edict package is not installed");
+        return;
+    }
+    const qm::AlignDictionary d = qm::AlignDictionary::Load(path);
+    const Parallel p = Generate(static_cast<std::size_t>(state.range(0)), false);
+    for (auto _ : state) {
+        const qm::AlignResult r = qm::ProposeAlignment(p.a, p.b, &d);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_AlignWithDictionary)->Arg(10000)->ArgName("units")->Unit(benchmark::kMillisecond);
+
+} // namespace
