@@ -298,8 +298,13 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     if (marker) return k.a + k.b == 1 ? 0 : kInf;
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[k.a * 4 + k.b];
-    return p_.prior[k.a * 4 + k.b] + LengthCost(la, lb) -
-           p_.lexicalWeight * (Similarity(i0, k.a, j0, k.b) - p_.chance);
+    double cost = p_.prior[k.a * 4 + k.b] + LengthCost(la, lb);
+    // Sentences with nothing to compare get no lexical term, neither reward nor penalty.
+    double features = 0;
+    for (std::size_t x = i0; x < i0 + k.a; ++x) features += totalA_[x];
+    for (std::size_t y = j0; y < j0 + k.b; ++y) features += totalB_[y];
+    if (features <= 0) return cost;
+    return cost - p_.lexicalWeight * (Similarity(i0, k.a, j0, k.b) - p_.chance);
 }
 
 double AlignModel::ChanceSimilarity() const {

@@ -44,7 +44,8 @@ std::vector<AlignItem> MergeItems(const std::vector<AlignItem>& items,
 
 // The model's parameters.  Costs are negative log scores:
 //   prior(kind) + length(la, lb) - lexicalWeight * (similarity - chance)   (both sides taken)
-//   prior(kind) + length(la, lb)                                            (one side empty)
+//   prior(kind) + length(la, lb)                  (both sides taken, neither has a feature)
+//   prior(kind)                                   (one side empty: no length to compare)
 // length is the Gale-Church cost -log 2(1 - Phi(|z|)), z = (c la - lb) / sqrt(s2 (la + lb/c)/2)
 // with c = ratio and s2 = spread; similarity is the weighted Dice overlap of the features.
 struct ModelParams {

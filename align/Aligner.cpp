@@ -163,7 +163,7 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
             } else {
                 model.SetOrigin(a0, b0);
                 beads = BestPath(model, n, m, search,
-                                 progress && share > 2000 ? scaled(share) : std::function<bool(double)>{});
+                                 progress ? scaled(share) : std::function<bool(double)>{});
             }
             for (PathBead& bead : beads) {
                 bead.a += a0;

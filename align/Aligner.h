@@ -22,7 +22,7 @@ struct AlignOptions {
     std::size_t bandHalfWidth = 64;
     // How much shared tokens and dictionary matches count against the length model: the cost
     // of a bead falls by this much times (similarity - chance similarity).
-    double lexicalWeight = 6;
+    double lexicalWeight = 15;
     // Searches in all: after each but the last, the length ratio and spread and the bead
     // priors are fitted again to the path found.  At least 1.
     int passes = 2;

@@ -1,6 +1,7 @@
 // align_eval: runs the aligner over every document of a development set, for evaluate.py.
 //
-//   align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE]
+//   align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE] [--lexical-weight W]
+//              [--passes N]
 //
 // For each folder DEV_DIR/dNN holding A.lines and B.lines (UTF-8, LF, one unit a line, marker
 // lines "= Par(n)...") writes OUT_DIR/dNN/A.aligned and B.aligned (UTF-8, LF).  --no-markers
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -56,14 +58,18 @@ int main(int argc, char** argv) {
     bool markers = true, useDict = true;
     std::string dictPath = qm::AlignDictionary::InstalledPath();
     std::vector<std::string> dirs;
+    qm::AlignOptions opt;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--no-markers") markers = false;
+        else if (args[i] == "--lexical-weight" && i + 1 < args.size()) opt.lexicalWeight = std::stod(args[++i]);
+        else if (args[i] == "--passes" && i + 1 < args.size()) opt.passes = std::stoi(args[++i]);
         else if (args[i] == "--no-dict") useDict = false;
         else if (args[i] == "--dict" && i + 1 < args.size()) dictPath = args[++i];
         else dirs.push_back(args[i]);
     }
     if (dirs.size() != 2) {
-        std::fprintf(stderr, "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE]\n");
+        std::fprintf(stderr, "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE] "
+                             "[--lexical-weight W] [--passes N]\n");
         return 2;
     }
     try {
@@ -83,7 +89,7 @@ int main(int argc, char** argv) {
         for (const fs::path& doc : docs) {
             const qm::LineList a = ReadLines(doc / "A.lines", markers);
             const qm::LineList b = ReadLines(doc / "B.lines", markers);
-            const qm::AlignResult r = qm::ProposeAlignment(a, b, dict ? &*dict : nullptr);
+            const qm::AlignResult r = qm::ProposeAlignment(a, b, dict ? &*dict : nullptr, opt);
             const fs::path out = fs::path(dirs[1]) / doc.filename();
             fs::create_directories(out);
             WriteLines(out / "A.aligned", r.a);

@@ -396,7 +396,7 @@ TEST(ProposeAlignment, PairsParagraphsFirstWhenMarkerCountsDiffer) {
 
 TEST(ProposeAlignment, ProgressRisesAndFalseCancels) {
     Lines a, b;
-    AddContext(a, b, 0, 3000);
+    AddContext(a, b, 0, 600);
     const LineList la = ToList(a), lb = ToList(b);
     std::vector<double> seen;
     ProposeAlignment(la, lb, nullptr, {}, [&](double f) {
