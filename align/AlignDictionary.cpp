@@ -54,6 +54,11 @@ bool EucKeyToCp932(std::string_view euc, std::string& out) {
 
 } // namespace
 
+AlignDictionary::AlignDictionary() = default;
+AlignDictionary::~AlignDictionary() = default;
+AlignDictionary::AlignDictionary(AlignDictionary&&) noexcept = default;
+AlignDictionary& AlignDictionary::operator=(AlignDictionary&&) noexcept = default;
+
 std::string AlignDictionary::InstalledPath() {
     static const char* const kPath = "/usr/share/edict/edict";
     std::error_code ec;
@@ -73,12 +78,13 @@ void AlignDictionary::AddKey(std::string_view euc, std::uint32_t glossOffset,
 
 AlignDictionary AlignDictionary::Load(const std::string& path) {
     AlignDictionary d;
-    d.text_ = ReadFileBytes(path);
+    d.file_ = std::make_unique<MappedFile>(path);
+    d.text_ = d.file_->View();
     if (d.text_.size() >= kNone)
         throw std::runtime_error("The dictionary \"" + path + "\" is too large");
     d.entries_.reserve(d.text_.size() / 60);
     d.keys_.reserve(d.text_.size() / 6);
-    const std::string_view t(d.text_);
+    const std::string_view t = d.text_;
     std::size_t lines = 0;
     for (std::size_t p = 0; p < t.size();) {
         std::size_t end = t.find('\n', p);

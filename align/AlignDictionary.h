@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,8 +15,15 @@ namespace qm {
 // than two characters are left out: single characters match almost every sentence.  A kana
 // reading of three or more characters is indexed too.  Immutable once loaded, so one
 // dictionary may serve several alignments at once.
+class MappedFile;
+
 class AlignDictionary {
 public:
+    AlignDictionary();
+    ~AlignDictionary();
+    AlignDictionary(AlignDictionary&&) noexcept;
+    AlignDictionary& operator=(AlignDictionary&&) noexcept;
+
     // Reads the file at path.  Throws std::runtime_error, naming the file, when it cannot be
     // read or holds no line in the EDICT format.
     static AlignDictionary Load(const std::string& path);
@@ -35,7 +43,7 @@ public:
     // Precondition: entry came from Lookup() on this dictionary.
     std::string_view Glosses(std::uint32_t entry) const noexcept {
         const Entry& e = entries_[entry];
-        return std::string_view(text_).substr(e.glossOffset, e.glossSize);
+        return text_.substr(e.glossOffset, e.glossSize);
     }
 
 private:
@@ -52,7 +60,8 @@ private:
     void BuildIndex();
     std::uint32_t Find(std::string_view key) const noexcept;
 
-    std::string text_; // the file as read: the glosses are read from here
+    std::unique_ptr<MappedFile> file_; // the file, mapped: the glosses are read from here
+    std::string_view text_;
     std::string keys_; // the headwords converted to code page 932, back to back
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> slots_;       // open-addressing table: first entry of a key
