@@ -1,4 +1,5 @@
-// AlignDictionary: a Japanese-English word list in the EDICT format, for the aligner's lexical evidence.
+// AlignDictionary: a Japanese-English word list in the EDICT format, for the aligner's lexical
+// evidence.
 #pragma once
 
 #include <cstddef>
@@ -64,9 +65,9 @@ private:
     std::string_view text_;
     std::string keys_; // the headwords converted to code page 932, back to back
     std::vector<Entry> entries_;
-    std::vector<std::uint32_t> slots_;       // open-addressing table: first entry of a key
+    std::vector<std::uint32_t> slots_;      // open-addressing table: first entry of a key
     std::vector<std::uint64_t> prefixBits_; // which hashed two-character prefixes exist
-    std::size_t maxKeySize_ = 0;             // bytes of the longest headword
+    std::size_t maxKeySize_ = 0;            // bytes of the longest headword
 };
 
 } // namespace qm

@@ -57,7 +57,9 @@ private:
     std::uint64_t state_;
 };
 
-bool IsLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsLetter(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 double DoubleByteShare(const std::vector<SentenceScan>& scans) {
     std::size_t chars = 0, wide = 0;
@@ -96,7 +98,8 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
 
     std::unordered_map<std::string, std::uint32_t> ids;
     const auto intern = [&ids](std::string key) {
-        const auto [it, added] = ids.try_emplace(std::move(key), static_cast<std::uint32_t>(ids.size()));
+        const auto [it, added] =
+            ids.try_emplace(std::move(key), static_cast<std::uint32_t>(ids.size()));
         (void)added;
         return it->second;
     };
@@ -133,7 +136,8 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
                     std::size_t q = p;
                     while (q < t.text.size() && IsLetter(t.text[q])) ++q;
                     if (q > p) {
-                        const std::string stem = EnglishStem(std::string_view(t.text).substr(p, q - p));
+                        const std::string stem =
+                            EnglishStem(std::string_view(t.text).substr(p, q - p));
                         if (!stem.empty()) item.features.push_back(intern("c" + stem));
                     }
                     p = q + 1;

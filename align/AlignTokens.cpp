@@ -21,14 +21,26 @@ char AsciiTwin(unsigned char lead, unsigned char trail) noexcept {
     switch (code) {
     case 0x8169: return '(';
     case 0x816A: return ')';
-    case 0x816D: case 0x8179: return '[';
-    case 0x816E: case 0x817A: return ']';
+    case 0x816D:
+    case 0x8179: return '[';
+    case 0x816E:
+    case 0x817A: return ']';
     case 0x816F: return '{';
     case 0x8170: return '}';
-    case 0x8183: case 0x8171: case 0x8173: return '<';
-    case 0x8184: case 0x8172: case 0x8174: return '>';
-    case 0x8175: case 0x8176: case 0x8177: case 0x8178: case 0x8167: case 0x8168: return '"';
-    case 0x8165: case 0x8166: return '\'';
+    case 0x8183:
+    case 0x8171:
+    case 0x8173: return '<';
+    case 0x8184:
+    case 0x8172:
+    case 0x8174: return '>';
+    case 0x8175:
+    case 0x8176:
+    case 0x8177:
+    case 0x8178:
+    case 0x8167:
+    case 0x8168: return '"';
+    case 0x8165:
+    case 0x8166: return '\'';
     case 0x8148: return '?';
     case 0x8149: return '!';
     case 0x8146: return ':';
@@ -48,22 +60,45 @@ char AsciiTwin(unsigned char lead, unsigned char trail) noexcept {
     }
 }
 
-bool IsLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) noexcept { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) noexcept {
+    return c >= '0' && c <= '9';
+}
 bool IsRunChar(char c) noexcept {
     return IsLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.';
 }
-char Lower(char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+char Lower(char c) noexcept {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
 // Marks that a translation keeps; "." and "," are left out because every sentence has them.
 bool IsSharedMark(char c) noexcept {
     switch (c) {
-    case '(': case ')': case '[': case ']': case '{': case '}': case '<': case '>': case '"':
-    case '\'': case '?': case '!': case ':': case ';': case '#': case '&': case '*': case '@':
-    case '/': case '=': case '+': case '%':
-        return true;
-    default:
-        return false;
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '<':
+    case '>':
+    case '"':
+    case '\'':
+    case '?':
+    case '!':
+    case ':':
+    case ';':
+    case '#':
+    case '&':
+    case '*':
+    case '@':
+    case '/':
+    case '=':
+    case '+':
+    case '%': return true;
+    default: return false;
     }
 }
 
@@ -90,14 +125,14 @@ std::size_t FormatLength(std::string_view s, std::size_t i) noexcept {
 }
 
 constexpr std::array<std::string_view, 64> kStopWords = {
-    "the",   "and",      "are",   "was",     "were",      "been",    "being", "its",
-    "this",  "that",     "these", "those",   "not",       "does",    "did",   "can",
-    "could", "will",     "would", "shall",   "should",    "may",     "might", "must",
-    "has",   "have",     "had",   "into",    "than",      "then",    "there", "their",
-    "they",  "them",     "his",   "her",     "you",       "your",    "our",   "which",
-    "who",   "whom",     "what",  "when",    "where",     "how",     "all",   "any",
-    "some",  "such",     "one",   "for",     "with",      "from",    "but",   "also",
-    "etc",   "something", "someone", "somebody", "thing", "oneself", "very",  "other"};
+    "the",   "and",       "are",     "was",      "were",   "been",    "being", "its",
+    "this",  "that",      "these",   "those",    "not",    "does",    "did",   "can",
+    "could", "will",      "would",   "shall",    "should", "may",     "might", "must",
+    "has",   "have",      "had",     "into",     "than",   "then",    "there", "their",
+    "they",  "them",      "his",     "her",      "you",    "your",    "our",   "which",
+    "who",   "whom",      "what",    "when",     "where",  "how",     "all",   "any",
+    "some",  "such",      "one",     "for",      "with",   "from",    "but",   "also",
+    "etc",   "something", "someone", "somebody", "thing",  "oneself", "very",  "other"};
 
 constexpr std::size_t kStemLength = 6;
 
@@ -112,7 +147,8 @@ SentenceScan ScanSentence(std::string_view s) {
     for (std::size_t p = 0; p < s.size();) {
         const auto b = static_cast<unsigned char>(s[p]);
         ++scan.chars;
-        if (IsCp932LeadByte(b) && p + 1 < s.size() && static_cast<unsigned char>(s[p + 1]) >= 0x40) {
+        if (IsCp932LeadByte(b) && p + 1 < s.size() &&
+            static_cast<unsigned char>(s[p + 1]) >= 0x40) {
             ++scan.doubleByte;
             norm += AsciiTwin(b, static_cast<unsigned char>(s[p + 1]));
             p += 2;
@@ -152,9 +188,9 @@ SentenceScan ScanSentence(std::string_view s) {
                     letter = letter || IsLetter(t[j]);
                     run += Lower(t[j]);
                     ++j;
-                } else if (t[j] == ',' && !run.empty() && IsDigit(run.back()) &&
-                           j + 3 < t.size() + 0 && IsDigit(t[j + 1]) && IsDigit(t[j + 2]) &&
-                           IsDigit(t[j + 3]) && (j + 4 >= t.size() || !IsDigit(t[j + 4]))) {
+                } else if (t[j] == ',' && !run.empty() && IsDigit(run.back()) && j + 3 < t.size() &&
+                           IsDigit(t[j + 1]) && IsDigit(t[j + 2]) && IsDigit(t[j + 3]) &&
+                           (j + 4 >= t.size() || !IsDigit(t[j + 4]))) {
                     ++j; // thousands separator
                 } else {
                     break;
@@ -165,7 +201,8 @@ SentenceScan ScanSentence(std::string_view s) {
             while (e > b && (run[e - 1] == '.' || run[e - 1] == '-')) --e;
             if (!letter) {
                 while (b < e && (run[b] == '.' || run[b] == '-')) ++b;
-                if (b < e) scan.tokens.push_back({TokenKind::Number, run.substr(b, e - b)});
+                if (b < e)
+                    scan.tokens.push_back({TokenKind::Number, run.substr(b, e - b)});
                 else if (run.find("--") != std::string::npos)
                     scan.tokens.push_back({TokenKind::Punct, "--"});
             } else {
@@ -176,8 +213,8 @@ SentenceScan ScanSentence(std::string_view s) {
         }
         if (IsSharedMark(c)) {
             // An apostrophe inside a word ("don't") is no quote.
-            const bool apostrophe = c == '\'' && i > 0 && i + 1 < t.size() && IsLetter(t[i - 1]) &&
-                                    IsLetter(t[i + 1]);
+            const bool apostrophe =
+                c == '\'' && i > 0 && i + 1 < t.size() && IsLetter(t[i - 1]) && IsLetter(t[i + 1]);
             if (!apostrophe) scan.tokens.push_back({TokenKind::Punct, std::string(1, c)});
         }
         ++i;
@@ -192,7 +229,8 @@ std::string EnglishStem(std::string_view word) {
     if (w.size() < 3) return {};
     if (std::find(kStopWords.begin(), kStopWords.end(), w) != kStopWords.end()) return {};
     const auto ends = [&w](std::string_view suffix) {
-        return w.size() >= suffix.size() + 3 && std::string_view(w).substr(w.size() - suffix.size()) == suffix;
+        return w.size() >= suffix.size() + 3 &&
+               std::string_view(w).substr(w.size() - suffix.size()) == suffix;
     };
     if (ends("ies")) {
         w.resize(w.size() - 3);

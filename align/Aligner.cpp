@@ -100,7 +100,8 @@ std::string JoinSentences(std::string_view left, std::string_view right) {
         lastWide = IsCp932LeadByte(static_cast<unsigned char>(left[p])) && p + 1 < left.size();
         p += lastWide ? 2 : 1;
     }
-    const bool firstWide = IsCp932LeadByte(static_cast<unsigned char>(right[0])) && right.size() > 1;
+    const bool firstWide =
+        IsCp932LeadByte(static_cast<unsigned char>(right[0])) && right.size() > 1;
     std::string out;
     out.reserve(left.size() + right.size() + 1);
     out.append(left);
@@ -110,8 +111,7 @@ std::string JoinSentences(std::string_view left, std::string_view right) {
 }
 
 AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDictionary* dict,
-                             const AlignOptions& opt,
-                             const std::function<bool(double)>& progress) {
+                             const AlignOptions& opt, const std::function<bool(double)>& progress) {
     if (opt.passes < 1) throw std::invalid_argument("The aligner needs at least one pass");
     if (!(opt.lexicalWeight >= 0)) throw std::invalid_argument("The lexical weight must be >= 0");
     AlignOptions o = opt;
@@ -127,7 +127,8 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
 
     // Progress: the paragraph search counts as one pass over the text, each sentence pass as
     // one more.
-    const double work = static_cast<double>(o.passes + 1) * static_cast<double>(sa.text.size() + sb.text.size() + 1);
+    const double work = static_cast<double>(o.passes + 1) *
+                        static_cast<double>(sa.text.size() + sb.text.size() + 1);
     double done = 0;
     const auto scaled = [&](double share) {
         return [&progress, &done, share, work](double f) {
@@ -135,8 +136,8 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
         };
     };
     const double whole = static_cast<double>(sa.text.size() + sb.text.size() + 1);
-    const std::vector<Group> groups =
-        PairParagraphs(sa, sb, items, params, o, progress ? scaled(whole) : std::function<bool(double)>{});
+    const std::vector<Group> groups = PairParagraphs(
+        sa, sb, items, params, o, progress ? scaled(whole) : std::function<bool(double)>{});
     done += whole;
 
     SearchOptions search;

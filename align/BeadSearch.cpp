@@ -49,8 +49,8 @@ struct Table {
 };
 
 // Runs Viterbi (and the forward sums) over the band.
-void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>& kinds,
-           bool sums, Table& t, Ticker& ticker) {
+void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>& kinds, bool sums,
+           Table& t, Ticker& ticker) {
     const std::size_t cells = band.Cells(), nk = kinds.size();
     t.best.assign(cells, kInf);
     t.back.assign(cells, 0xFF);
@@ -133,8 +133,8 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth) {
     start_[0] = 0;
     for (std::size_t i = 0; i <= n; ++i) {
         // The diagonal's column at row i, in exact integer arithmetic.
-        const std::size_t centre = n == 0 ? 0 : static_cast<std::size_t>(
-                                                    static_cast<unsigned __int128>(i) * m / n);
+        const std::size_t centre =
+            n == 0 ? 0 : static_cast<std::size_t>(static_cast<unsigned __int128>(i) * m / n);
         lo_[i] = n == 0 ? 0 : centre > halfWidth_ ? centre - halfWidth_ : 0;
         hi_[i] = n == 0 ? m : std::min(m, centre + halfWidth_);
         if (i == n) hi_[i] = m;
@@ -146,14 +146,13 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth) {
 std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
                                const SearchOptions& opt,
                                const std::function<bool(double)>& progress) {
-    const auto has = [&](BeadKind k) {
-        return std::count(opt.kinds.begin(), opt.kinds.end(), k);
-    };
+    const auto has = [&](BeadKind k) { return std::count(opt.kinds.begin(), opt.kinds.end(), k); };
     if (has({1, 0}) != 1 || has({0, 1}) != 1)
         throw std::invalid_argument("The bead kinds must include 1-0 and 0-1 once each");
     for (const BeadKind k : opt.kinds)
         if (has(k) != 1 || (k.a == 0 && k.b == 0) || k.a > 3 || k.b > 3)
-            throw std::invalid_argument("The bead kinds must be distinct, non-empty and at most 3-3");
+            throw std::invalid_argument(
+                "The bead kinds must be distinct, non-empty and at most 3-3");
 
     std::size_t halfWidth = std::max<std::size_t>(opt.halfWidth, 4);
     const double rough = static_cast<double>(n + 1) * static_cast<double>(2 * halfWidth + 1);
@@ -168,7 +167,8 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         bool nearEdge = false;
         const std::size_t margin = std::max<std::size_t>(2, band.HalfWidth() / 4);
         for (std::size_t i = n, j = m; i > 0 || j > 0;) {
-            if ((band.Lo(i) > 0 && j < band.Lo(i) + margin) || (band.Hi(i) < m && j + margin > band.Hi(i)))
+            if ((band.Lo(i) > 0 && j < band.Lo(i) + margin) ||
+                (band.Hi(i) < m && j + margin > band.Hi(i)))
                 nearEdge = true;
             const std::size_t here = band.Index(i, j);
             const BeadKind kind = opt.kinds[t.back[here]];
@@ -191,7 +191,8 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
             const double z = t.forward[band.Index(n, m)];
             for (PathBead& bead : path) {
                 const double logp = t.forward[band.Index(bead.a, bead.b)] - bead.cost +
-                                    back[band.Index(bead.a + bead.kind.a, bead.b + bead.kind.b)] - z;
+                                    back[band.Index(bead.a + bead.kind.a, bead.b + bead.kind.b)] -
+                                    z;
                 bead.posterior = std::clamp(std::exp(logp), 0.0, 1.0);
             }
         }

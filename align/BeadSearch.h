@@ -36,7 +36,9 @@ public:
         return i < lo_.size() && j >= lo_[i] && j <= hi_[i];
     }
     // Precondition: Contains(i, j).
-    std::size_t Index(std::size_t i, std::size_t j) const noexcept { return start_[i] + j - lo_[i]; }
+    std::size_t Index(std::size_t i, std::size_t j) const noexcept {
+        return start_[i] + j - lo_[i];
+    }
     std::size_t Cells() const noexcept { return start_.back(); }
     // True when the band is the whole (n + 1) x (m + 1) table.
     bool Full() const noexcept { return full_; }
@@ -68,9 +70,9 @@ struct PathBead {
 };
 
 struct SearchOptions {
-    std::vector<BeadKind> kinds;   // must hold 1-0 and 0-1, so that a path always exists
-    std::size_t halfWidth = 64;    // first band; doubled while the best path nears its edge
-    bool posteriors = true;        // run the forward-backward pass for PathBead::posterior
+    std::vector<BeadKind> kinds; // must hold 1-0 and 0-1, so that a path always exists
+    std::size_t halfWidth = 64;  // first band; doubled while the best path nears its edge
+    bool posteriors = true;      // run the forward-backward pass for PathBead::posterior
 };
 
 // The path of least total cost from (0, 0) to (n, m), its beads in order.  progress, when set,

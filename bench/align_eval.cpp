@@ -14,10 +14,10 @@
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -60,16 +60,25 @@ int main(int argc, char** argv) {
     std::vector<std::string> dirs;
     qm::AlignOptions opt;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--no-markers") markers = false;
-        else if (args[i] == "--lexical-weight" && i + 1 < args.size()) opt.lexicalWeight = std::stod(args[++i]);
-        else if (args[i] == "--passes" && i + 1 < args.size()) opt.passes = std::stoi(args[++i]);
-        else if (args[i] == "--no-dict") useDict = false;
-        else if (args[i] == "--dict" && i + 1 < args.size()) dictPath = args[++i];
-        else dirs.push_back(args[i]);
+        if (args[i] == "--no-markers")
+            markers = false;
+        else if (args[i] == "--lexical-weight" && i + 1 < args.size())
+            opt.lexicalWeight = std::stod(args[++i]);
+        else if (args[i] == "--passes" && i + 1 < args.size())
+            opt.passes = std::stoi(args[++i]);
+        else if (args[i] == "--three")
+            opt.kinds.insert(opt.kinds.end(), {{3, 1}, {1, 3}});
+        else if (args[i] == "--no-dict")
+            useDict = false;
+        else if (args[i] == "--dict" && i + 1 < args.size())
+            dictPath = args[++i];
+        else
+            dirs.push_back(args[i]);
     }
     if (dirs.size() != 2) {
-        std::fprintf(stderr, "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE] "
-                             "[--lexical-weight W] [--passes N]\n");
+        std::fprintf(stderr,
+                     "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE] "
+                     "[--lexical-weight W] [--passes N]\n");
         return 2;
     }
     try {

@@ -24,14 +24,15 @@ private:
     std::uint64_t state_;
 };
 
-const char* const kEnglish[] = {"the", "file", "could", "not", "be", "opened", "server",
-                                "connection", "was", "closed", "please", "check", "settings",
-                                "and", "try", "again", "error", "while", "reading", "data",
-                                "remote", "host", "refused", "request", "for", "user"};
-const char* const kJapanese[] = {"ファイル", "を", "開け", "ません", "でした", "サーバ", "接続",
-                                 "が", "閉じ", "られ", "ました", "設定", "確認", "して", "ください",
-                                 "読み込み", "中", "に", "エラー", "リモート", "ホスト", "要求",
-                                 "拒否", "ユーザ", "の", "は"};
+const char* const kEnglish[] = {"the",      "file",       "could",  "not",    "be",      "opened",
+                                "server",   "connection", "was",    "closed", "please",  "check",
+                                "settings", "and",        "try",    "again",  "error",   "while",
+                                "reading",  "data",       "remote", "host",   "refused", "request",
+                                "for",      "user"};
+const char* const kJapanese[] = {
+    "ファイル", "を",       "開け",   "ません", "でした", "サーバ",   "接続",     "が", "閉じ",
+    "られ",     "ました",   "設定",   "確認",   "して",   "ください", "読み込み", "中", "に",
+    "エラー",   "リモート", "ホスト", "要求",   "拒否",   "ユーザ",   "の",       "は"};
 
 // A text and its "translation": unrelated words, lengths that follow each other with noise,
 // numbers and format strings carried over, and now and then a sentence left out on one side
@@ -104,10 +105,14 @@ void RunAlign(benchmark::State& state, bool markers) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 
-void BM_AlignWithoutMarkers(benchmark::State& state) { RunAlign(state, false); }
+void BM_AlignWithoutMarkers(benchmark::State& state) {
+    RunAlign(state, false);
+}
 BENCHMARK(BM_AlignWithoutMarkers)->Arg(10000)->ArgName("units")->Unit(benchmark::kMillisecond);
 
-void BM_AlignWithMarkers(benchmark::State& state) { RunAlign(state, true); }
+void BM_AlignWithMarkers(benchmark::State& state) {
+    RunAlign(state, true);
+}
 BENCHMARK(BM_AlignWithMarkers)->Arg(100000)->ArgName("units")->Unit(benchmark::kMillisecond);
 
 // Loading the installed edict file, and aligning with it: the cost its lookups add.

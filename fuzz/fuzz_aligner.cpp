@@ -26,10 +26,12 @@ const qm::AlignDictionary* SmallDictionary() {
         const int fd = ::mkstemp(path);
         if (fd < 0) return std::unique_ptr<qm::AlignDictionary>();
         // EUC-JP: 図書館 [としょかん] /(n) library/, ファイル /(n) file/, 病院 /(n) hospital/
-        const std::string text = "\xbf\xde\xbd\xf1\xb4\xdb [\xa4\xc8\xa4\xb7\xa4\xe7\xa4\xab\xa4\xf3] /(n) library/\n"
-                                 "\xa5\xd5\xa5\xa1\xa5\xa4\xa5\xeb /(n) (comp) file/\n"
-                                 "\xc9\xc2\xb1\xa1 /(n) hospital/\n";
-        const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        const std::string text =
+            "\xbf\xde\xbd\xf1\xb4\xdb [\xa4\xc8\xa4\xb7\xa4\xe7\xa4\xab\xa4\xf3] /(n) library/\n"
+            "\xa5\xd5\xa5\xa1\xa5\xa4\xa5\xeb /(n) (comp) file/\n"
+            "\xc9\xc2\xb1\xa1 /(n) hospital/\n";
+        const bool written =
+            ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
         ::close(fd);
         std::unique_ptr<qm::AlignDictionary> d;
         if (written) d = std::make_unique<qm::AlignDictionary>(qm::AlignDictionary::Load(path));
@@ -88,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rest = qmfuzz::AsView(data + 1, size - 1);
     const std::size_t zero = rest.find('\0');
     const std::string_view textA = rest.substr(0, zero);
-    const std::string_view textB = zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
+    const std::string_view textB =
+        zero == std::string_view::npos ? std::string_view() : rest.substr(zero + 1);
     std::size_t markersA = 0, markersB = 0;
     const qm::LineList a = Lines(textA, markersA), b = Lines(textB, markersB);
 
@@ -96,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 2) opt.kinds = {{1, 1}, {1, 0}, {0, 1}};
     if (flags & 4) opt.bandHalfWidth = 2;
     if (flags & 8) opt.passes = 1;
-    const qm::AlignResult r = qm::ProposeAlignment(a, b, (flags & 1) ? SmallDictionary() : nullptr, opt);
+    const qm::AlignResult r =
+        qm::ProposeAlignment(a, b, (flags & 1) ? SmallDictionary() : nullptr, opt);
 
     QM_CHECK(r.a.Count() == r.b.Count());
     QM_CHECK(r.confidence.size() == r.a.Count());
