@@ -16,14 +16,17 @@ constexpr std::size_t kMinReadingBytes = 6; // three kana
 constexpr std::size_t kMaxKeyBytes = 24;    // longer headwords are phrases, not words
 constexpr unsigned kPrefixBits = 22;
 
-std::uint64_t Hash(std::string_view s) noexcept {
-    std::uint64_t h = 1469598103934665603ULL;
+// FNV-1a, taken in two steps so that a lookup can extend a key byte by byte.
+constexpr std::uint64_t kHashStart = 1469598103934665603ULL;
+std::uint64_t HashMore(std::uint64_t h, std::string_view s) noexcept {
     for (const char c : s) {
         h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ULL;
     }
-    return h ^ (h >> 29);
+    return h;
 }
+std::uint64_t HashEnd(std::uint64_t h) noexcept { return h ^ (h >> 29); }
+std::uint64_t Hash(std::string_view s) noexcept { return HashEnd(HashMore(kHashStart, s)); }
 
 // The hash of a key's first two bytes pairs, for the prefix filter.
 std::size_t PrefixSlot(std::string_view key) noexcept {
@@ -145,10 +148,10 @@ void AlignDictionary::BuildIndex() {
     }
 }
 
-std::uint32_t AlignDictionary::Find(std::string_view key) const noexcept {
+std::uint32_t AlignDictionary::Find(std::string_view key, std::uint64_t hash) const noexcept {
     const std::size_t mask = slots_.size() - 1;
     const std::string_view keys(keys_);
-    for (std::size_t s = Hash(key) & mask;; s = (s + 1) & mask) {
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
         const std::uint32_t e = slots_[s];
         if (e == kNone) return kNone;
         if (keys.substr(entries_[e].keyOffset, entries_[e].keySize) == key) return e;
@@ -173,11 +176,13 @@ void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& 
         if (from + kMinKeyBytes > text.size()) break;
         const std::size_t bit = PrefixSlot(text.substr(from, 4));
         if (!(prefixBits_[bit / 64] >> (bit % 64) & 1)) continue;
-        for (std::size_t e = k + 2; e < starts.size(); ++e) {
+        std::uint64_t h = kHashStart;
+        for (std::size_t e = k + 1; e < starts.size(); ++e) {
             const std::size_t size = starts[e] - from;
             if (size > maxKeySize_) break;
+            h = HashMore(h, text.substr(starts[e - 1], starts[e] - starts[e - 1]));
             if (size < kMinKeyBytes) continue;
-            for (std::uint32_t hit = Find(text.substr(from, size)); hit != kNone;
+            for (std::uint32_t hit = Find(text.substr(from, size), HashEnd(h)); hit != kNone;
                  hit = entries_[hit].next)
                 out.push_back(hit);
         }

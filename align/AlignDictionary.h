@@ -59,7 +59,8 @@ private:
 
     void AddKey(std::string_view euc, std::uint32_t glossOffset, std::uint32_t glossSize);
     void BuildIndex();
-    std::uint32_t Find(std::string_view key) const noexcept;
+    // The first entry of key, whose Hash() is hash, or kNone.
+    std::uint32_t Find(std::string_view key, std::uint64_t hash) const noexcept;
 
     std::unique_ptr<MappedFile> file_; // the file, mapped: the glosses are read from here
     std::string_view text_;

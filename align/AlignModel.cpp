@@ -190,6 +190,10 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
     for (std::size_t f = 0; f < ids.size(); ++f)
         if (dfA[f] > 0 && dfB[f] > 0)
             items.weight[f] = std::max(0.0, std::log((nA + nB) / (dfA[f] + dfB[f])));
+    // Features of no weight can never count: dropping them keeps the comparisons short.
+    for (auto* side : {&items.a, &items.b})
+        for (AlignItem& it : *side)
+            std::erase_if(it.features, [&](std::uint32_t f) { return items.weight[f] <= 0; });
     return items;
 }
 

@@ -9,6 +9,8 @@ namespace qm {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// The band stops widening at this many cells (some 45 bytes each with posteriors).
+constexpr double kMaxBandCells = 8e6;
 
 // log of the sum of exp(v[k]) for the first count values, without overflow; -infinity when
 // there are none.
@@ -33,6 +35,8 @@ public:
         pending_ = 0;
         if (!progress_(std::min(1.0, done_ / total_))) throw AlignCancelled();
     }
+    // A wider band starts over: what was done so far counts as part of a larger whole.
+    void Grow(double more) { total_ += more; }
 
 private:
     const std::function<bool(double)>& progress_;
@@ -181,8 +185,10 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
             i = bead.a;
             j = bead.b;
         }
-        if (nearEdge && !band.Full()) {
+        const double wider = static_cast<double>(n + 1) * static_cast<double>(4 * halfWidth + 1);
+        if (nearEdge && !band.Full() && wider <= kMaxBandCells) {
             halfWidth *= 2;
+            ticker.Grow(wider * (opt.posteriors ? 2.0 : 1.0));
             continue;
         }
         std::reverse(path.begin(), path.end());

@@ -75,7 +75,10 @@ struct SearchOptions {
     bool posteriors = true;      // run the forward-backward pass for PathBead::posterior
 };
 
-// The path of least total cost from (0, 0) to (n, m), its beads in order.  progress, when set,
+// The path of least total cost from (0, 0) to (n, m) within the band, its beads in order.  The
+// band starts at opt.halfWidth and doubles while the best path comes within a quarter of its
+// width of an edge, unless the wider band would exceed 8 million cells; a full table always
+// gives the overall best path.  progress, when set,
 // is called now and then with the fraction done; returning false throws AlignCancelled.
 // Throws std::invalid_argument when the kinds lack 1-0 or 0-1 or repeat a kind.
 std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
