@@ -25,8 +25,12 @@ std::uint64_t HashMore(std::uint64_t h, std::string_view s) noexcept {
     }
     return h;
 }
-std::uint64_t HashEnd(std::uint64_t h) noexcept { return h ^ (h >> 29); }
-std::uint64_t Hash(std::string_view s) noexcept { return HashEnd(HashMore(kHashStart, s)); }
+std::uint64_t HashEnd(std::uint64_t h) noexcept {
+    return h ^ (h >> 29);
+}
+std::uint64_t Hash(std::string_view s) noexcept {
+    return HashEnd(HashMore(kHashStart, s));
+}
 
 // The hash of a key's first two bytes pairs, for the prefix filter.
 std::size_t PrefixSlot(std::string_view key) noexcept {

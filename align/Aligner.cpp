@@ -144,11 +144,15 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
     search.kinds = o.kinds;
     search.halfWidth = o.bandHalfWidth;
     AlignResult result;
+    // Each group's path from the previous pass: later passes search a narrower band around it.
+    std::vector<std::vector<PathBead>> previous(groups.size());
     for (int pass = 0; pass < o.passes; ++pass) {
         const bool last = pass + 1 == o.passes;
         search.posteriors = last;
+        if (pass > 0) search.halfWidth = std::max<std::size_t>(8, o.bandHalfWidth / 4);
         std::vector<PathBead> all;
-        for (const Group& g : groups) {
+        for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+            const Group& g = groups[gi];
             const std::size_t a0 = g.a0 + (g.markers ? 1 : 0), b0 = g.b0 + (g.markers ? 1 : 0);
             if (last && g.markers) {
                 result.a.AddLine(sa.text[g.a0]);
@@ -163,8 +167,10 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
                 for (std::size_t j = 0; j < m; ++j) beads.push_back({0, j, {0, 1}, 0, 1});
             } else {
                 model.SetOrigin(a0, b0);
+                search.guide = pass > 0 ? &previous[gi] : nullptr;
                 beads = BestPath(model, n, m, search,
                                  progress ? scaled(share) : std::function<bool(double)>{});
+                if (!last) previous[gi] = beads;
             }
             for (PathBead& bead : beads) {
                 bead.a += a0;

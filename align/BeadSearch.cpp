@@ -147,6 +147,38 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth) {
     }
 }
 
+SearchBand::SearchBand(std::size_t n, std::size_t m, const std::vector<PathBead>& guide,
+                       std::size_t halfWidth)
+    : halfWidth_(std::max<std::size_t>(halfWidth, 3)) {
+    lo_.assign(n + 1, m);
+    hi_.assign(n + 1, 0);
+    std::size_t i = 0, j = 0;
+    for (const PathBead& b : guide) {
+        if (b.a != i || b.b != j || i + b.kind.a > n || j + b.kind.b > m)
+            throw std::invalid_argument("The guide is no path through the table");
+        // Every row the bead spans holds the columns it spans.
+        for (std::size_t r = i; r <= i + b.kind.a; ++r) {
+            lo_[r] = std::min(lo_[r], j);
+            hi_[r] = std::max(hi_[r], j + b.kind.b);
+        }
+        i += b.kind.a;
+        j += b.kind.b;
+    }
+    if (i != n || j != m) throw std::invalid_argument("The guide does not end at (n, m)");
+    if (guide.empty()) { // n == m == 0
+        lo_[0] = hi_[0] = 0;
+    }
+    start_.resize(n + 2);
+    start_[0] = 0;
+    full_ = true;
+    for (std::size_t r = 0; r <= n; ++r) {
+        lo_[r] = lo_[r] > halfWidth_ ? lo_[r] - halfWidth_ : 0;
+        hi_[r] = std::min(m, hi_[r] + halfWidth_);
+        if (lo_[r] > 0 || hi_[r] < m) full_ = false;
+        start_[r + 1] = start_[r] + (hi_[r] - lo_[r] + 1);
+    }
+}
+
 std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
                                const SearchOptions& opt,
                                const std::function<bool(double)>& progress) {
@@ -162,7 +194,8 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
     const double rough = static_cast<double>(n + 1) * static_cast<double>(2 * halfWidth + 1);
     Ticker ticker(progress, rough * (opt.posteriors ? 2.0 : 1.0));
     for (;;) {
-        const SearchBand band(n, m, halfWidth);
+        const SearchBand band =
+            opt.guide ? SearchBand(n, m, *opt.guide, halfWidth) : SearchBand(n, m, halfWidth);
         costs.PrepareBand(band);
         Table t;
         Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker);

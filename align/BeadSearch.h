@@ -21,6 +21,13 @@ struct BeadKind {
     friend bool operator==(BeadKind x, BeadKind y) noexcept { return x.a == y.a && x.b == y.b; }
 };
 
+struct PathBead {
+    std::size_t a = 0, b = 0; // first item of the bead on each side
+    BeadKind kind;
+    double cost = 0;
+    double posterior = 1; // probability of this bead among all paths (1 when not computed)
+};
+
 // The cells (i, j) of the search: i items of A and j items of B taken.  Row i holds the
 // columns Lo(i) .. Hi(i); the band always holds (0, 0) and (n, m).
 class SearchBand {
@@ -28,6 +35,10 @@ public:
     // halfWidth columns either side of the diagonal from (0, 0) to (n, m), widened as far as
     // the slope needs for every row to reach the next.
     SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth);
+    // halfWidth columns either side of the cells a path from (0, 0) to (n, m) passes through.
+    // Throws std::invalid_argument when guide is no such path.
+    SearchBand(std::size_t n, std::size_t m, const std::vector<PathBead>& guide,
+               std::size_t halfWidth);
 
     std::size_t Rows() const noexcept { return lo_.size(); }
     std::size_t Lo(std::size_t i) const noexcept { return lo_[i]; }
@@ -62,17 +73,13 @@ public:
     virtual double Cost(std::size_t i, std::size_t j, BeadKind k) const = 0;
 };
 
-struct PathBead {
-    std::size_t a = 0, b = 0; // first item of the bead on each side
-    BeadKind kind;
-    double cost = 0;
-    double posterior = 1; // probability of this bead among all paths (1 when not computed)
-};
-
 struct SearchOptions {
     std::vector<BeadKind> kinds; // must hold 1-0 and 0-1, so that a path always exists
     std::size_t halfWidth = 64;  // first band; doubled while the best path nears its edge
     bool posteriors = true;      // run the forward-backward pass for PathBead::posterior
+    // A path from an earlier search over the same table: when set, the band follows it
+    // instead of the diagonal.
+    const std::vector<PathBead>* guide = nullptr;
 };
 
 // The path of least total cost from (0, 0) to (n, m) within the band, its beads in order.  The

@@ -118,6 +118,15 @@ void CheckAgainstBruteForce(BeadCosts& costs, std::size_t n, std::size_t m) {
         EXPECT_NEAR(b.posterior, expected, 1e-5); // costs are kept as float between sweeps
     }
     EXPECT_NEAR(sum, brute.best, 1e-6);
+
+    // A band that follows the best path holds it, however narrow.
+    SearchOptions guided = opt;
+    guided.guide = &path;
+    guided.halfWidth = 1;
+    guided.posteriors = false;
+    double guidedSum = 0;
+    for (const PathBead& b : BestPath(costs, n, m, guided)) guidedSum += b.cost;
+    EXPECT_NEAR(guidedSum, brute.best, 1e-6);
 }
 
 TEST(BeadSearch, FindsTheCheapestPathAndExactPosteriorsOfRandomTables) {
@@ -153,6 +162,13 @@ TEST(BeadSearch, BandWidensToAPathFarFromTheDiagonal) {
     double total = 0;
     for (const auto& b : path) total += b.cost;
     EXPECT_DOUBLE_EQ(total, 500 * 0.5);
+}
+
+TEST(BeadSearch, RejectsAGuideThatIsNoPath) {
+    const std::vector<PathBead> gap = {{0, 0, {1, 1}, 0, 1}, {2, 1, {1, 1}, 0, 1}};
+    const std::vector<PathBead> shortPath = {{0, 0, {1, 1}, 0, 1}};
+    EXPECT_THROW(SearchBand(3, 2, gap, 4), std::invalid_argument);
+    EXPECT_THROW(SearchBand(3, 2, shortPath, 4), std::invalid_argument);
 }
 
 TEST(BeadSearch, RejectsKindListsWithoutBothDeletions) {
