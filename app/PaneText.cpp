@@ -5,13 +5,15 @@
 #include "textio/CodePage932.h"
 #include "textio/LineList.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
 #include <algorithm>
 
 namespace qm::gui {
 
 std::string ToCp932(QStringView text) {
-    return qm::Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                std::size_t(text.size())));
+    return qm::Utf16ToCp932(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
 }
 
 QString FromCp932(std::string_view bytes) {
@@ -23,6 +25,22 @@ namespace {
 
 bool IsBreak(char16_t c) {
     return c == u'\n' || c == 0x2029 || c == 0x2028;
+}
+
+std::u16string_view Units(QStringView text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
+}
+
+// Appends text as code page 932 bytes, each break (LF, U+2029, U+2028) as lineBreak.
+void AppendCp932(std::u16string_view text, std::string_view lineBreak, std::string& out) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsBreak(text[i])) continue;
+        qm::AppendUtf16AsCp932(text.substr(from, i - from), out);
+        out += lineBreak;
+        from = i + 1;
+    }
+    qm::AppendUtf16AsCp932(text.substr(from), out);
 }
 
 } // namespace
@@ -44,52 +62,36 @@ QString PaneTextOf(const qm::LineList& lines) {
 std::string ToCp932Joined(QStringView text, std::string_view lineBreak) {
     std::string out;
     out.reserve(std::size_t(text.size()) + std::size_t(text.size()) / 16);
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    const char16_t* const end = p + text.size();
-    while (p < end) {
-        const char16_t c = *p;
-        if (IsBreak(c)) {
-            out += lineBreak;
-            ++p;
-        } else if (c < 0x80) {
-            out += char(c);
-            ++p;
-        } else {
-            const char16_t* q = p;
-            while (q < end && *q >= 0x80 && !IsBreak(*q)) ++q;
-            out += qm::Utf16ToCp932(std::u16string_view(p, std::size_t(q - p)));
-            p = q;
-        }
+    AppendCp932(Units(text), lineBreak, out);
+    return out;
+}
+
+std::string ToCp932Joined(const QTextDocument& document, std::string_view lineBreak) {
+    std::string out;
+    out.reserve(std::size_t(document.characterCount()) +
+                std::size_t(document.blockCount()) * lineBreak.size());
+    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+        AppendCp932(Units(b.text()), lineBreak, out);
+        if (b.next().isValid()) out += lineBreak;
     }
     return out;
 }
 
 QString FromCp932Lf(std::string_view bytes) {
     // Every byte gives at most one UTF-16 unit, so the result fits in a buffer of the input's
-    // size, written directly.
+    // size.  CR never stands inside a double-byte character, so the breaks are put into LF
+    // form after the conversion, in place.
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-    char16_t* const start = dst;
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\r') {
-            *dst++ = u'\n';
-            i += (i + 1 < n && bytes[i + 1] == '\n') ? 2 : 1;
-        } else if (b < 0x80) {
-            *dst++ = char16_t(b);
-            ++i;
-        } else {
-            // A run of non-ASCII characters; a double-byte character's second byte may be ASCII.
-            std::size_t j = i;
-            while (j < n && static_cast<unsigned char>(bytes[j]) >= 0x80)
-                j += qm::Cp932CharLength(bytes, j);
-            const std::u16string u = qm::Cp932ToUtf16(bytes.substr(i, j - i));
-            std::copy(u.begin(), u.end(), dst);
-            dst += u.size();
-            i = j;
+    char16_t* const start = reinterpret_cast<char16_t*>(out.data());
+    char16_t* const end = qm::Cp932ToUtf16(bytes, start);
+    char16_t* dst = start;
+    for (const char16_t* p = start; p < end; ++p) {
+        if (*p != u'\r') {
+            *dst++ = *p;
+            continue;
         }
+        *dst++ = u'\n';
+        if (p + 1 < end && p[1] == u'\n') ++p;
     }
     out.truncate(qsizetype(dst - start));
     return out;

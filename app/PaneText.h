@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QTextDocument>
 #include <QStringView>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ std::string ToCp932CrLf(QStringView paneText);
 QString FromCp932Lf(std::string_view crlfBytes);
 // ToCp932CrLf with lineBreak in place of CR LF: a pane's lines joined with that break.
 std::string ToCp932Joined(QStringView paneText, std::string_view lineBreak);
+// The same, read block by block from a pane's document, without a copy of its whole text.
+std::string ToCp932Joined(const QTextDocument& document, std::string_view lineBreak);
 
 // A pane's document text as the core's line list (an open last line stays open), and a line
 // list as a pane's text.

@@ -94,7 +94,7 @@ void TQuillmesh::BitBtn6Click() {
     if (codeType_ < 1 || codeType_ > 5) return;
     Guarded([&] {
         // The pane's lines joined with the chosen break, without a line list in between.
-        std::string text = ToCp932Joined(editors_[5]->document()->toRawText(), qm::LineBreakOf(ret));
+        std::string text = ToCp932Joined(*editors_[5]->document(), qm::LineBreakOf(ret));
         fileUnit_->SaveJoined(static_cast<qm::CodeType>(codeType_), FileSystemName(fileName),
                               std::move(text));
         statusBar()->showMessage(QStringLiteral("Saved ") + FileNote(fileName, *fileUnit_));

@@ -201,22 +201,24 @@ LineList Load(const std::string& path, std::ostream& err) {
     return lines;
 }
 
-// Writes the finished bytes to path, or to out for "-".
-void Write(const std::string& path, const std::string& bytes, std::ostream& out) {
-    if (path == "-") {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-    } else {
-        WriteFileAtomically(path, bytes);
+// Writes text, whose breaks are final already, in o's encoding to path, or to out for "-".
+void Write(const std::string& path, std::string text, const Output& o, std::ostream& out) {
+    TNxFileUnit file;
+    if (path != "-") {
+        file.SaveJoined(o.code, path, std::move(text));
+        return;
     }
+    file.EncodeJoinedTo(o.code, std::move(text), [&out](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    });
+    out.flush();
 }
 
 // Saves as "Save as Text" does.  Takes the lines over and frees them once they are joined.
 void Save(const std::string& path, LineList lines, const Output& o, std::ostream& out) {
     std::string text = lines.Join(LineBreakOf(o.ret));
     lines = LineList();
-    TNxFileUnit file;
-    Write(path, file.EncodeJoined(o.code, std::move(text)), out);
+    Write(path, std::move(text), o, out);
 }
 
 LineList Combined(const LineList& a, const LineList& b, const CombineOptions& opt) {
@@ -263,7 +265,7 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         if (!file.LoadBytesRejoined(in.View(), kBreaks[o.ret], text)) throw Refused{};
     }
     // The breaks are the chosen ones already, as the encoder expects them.
-    Write(files[1], file.EncodeJoined(o.code, std::move(text)), out);
+    Write(files[1], std::move(text), o, out);
     return CliOk;
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace qm;
 using qm::test::ReadAll;
 using qm::test::TempDir;
@@ -177,6 +179,25 @@ TEST(SaveOperations, BreaksInsideALineAreNotTakenForTheTextsBreak) {
     for (const auto& r : rows) {
         f.SaveSjis(dir.File("mixed"), lines, r.ret);
         EXPECT_EQ(ReadAll(dir.File("mixed")), r.bytes) << r.ret;
+    }
+}
+
+TEST(SaveOperations, BigTextsWrittenInPiecesEqualTheWholeConversion) {
+    // Past the piece size, with lines and as one line without a break (where the pieces end
+    // inside the text): the file holds what the whole-text conversion gives.
+    TempDir dir;
+    std::mt19937 rng(6);
+    const std::string chars[] = {"a", "\x82\xa0", "\x95\x5c", "\xb1", "\x82", "\r\n", "\x7f"};
+    std::string lines, oneLine;
+    while (lines.size() < 2'500'000) lines += chars[rng() % std::size(chars)];
+    while (oneLine.size() < 2'500'000) oneLine += chars[rng() % 4];
+    for (const std::string* text : {&lines, &oneLine}) {
+        for (const CodeType code : {CodeType::Unicode, CodeType::Utf8}) {
+            TNxFileUnit f;
+            f.SaveJoined(code, dir.File("big"), *text);
+            ASSERT_EQ(ReadAll(dir.File("big")), TNxFileUnit().EncodeJoined(code, *text))
+                << static_cast<int>(code);
+        }
     }
 }
 

@@ -1,8 +1,11 @@
-// CodePage932: conversion between code page 932 bytes and UTF-16 / UTF-8 on ICU.
+// CodePage932: conversion between code page 932 bytes and UTF-16 / UTF-8, from ICU's table.
 #include "textio/CodePage932.h"
 
 #include <unicode/ucnv.h>
 
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -101,82 +104,186 @@ template <class Units> void ControlsFromUnicode(Units& s) noexcept {
     }
 }
 
-void Check(UErrorCode err, const char* what) {
-    if (U_FAILURE(err) && err != U_BUFFER_OVERFLOW_ERROR)
-        throw std::runtime_error(std::string(what) + ": " + u_errorName(err));
+// The conversions as tables, read once from ICU's windows-932 table with the control codes put
+// back, so that converting a text costs a look-up a character instead of a converter call a
+// run.  The converter is stateless, so a character converts alike on its own and in a text.
+struct Tables {
+    // Code page 932 to UTF-16: the unit of each single byte, and of each lead byte with each
+    // second byte.  kLeadAlone marks a pair that does not form a character because the second
+    // byte cannot be one: the lead byte gives U+FFFD on its own and the second byte is read
+    // again as a character of its own.
+    static constexpr char16_t kLeadAlone = 0xFFFF;
+    std::array<char16_t, 256> single{};
+    std::array<char16_t, 256 * 256> pair{};
+    // UTF-16 to code page 932: the bytes of each unit of the BMP (surrogates aside), a second
+    // byte in the high half when there is one.  kNothing marks the default-ignorable characters
+    // (format controls, fillers, variation selectors) that the converter leaves out rather than
+    // turning them into "?".
+    static constexpr std::uint16_t kNothing = 0xFFFF;
+    std::array<std::uint16_t, 65536> bytes{};
+
+    Tables() {
+        UConverter* conv = Cp932Converter();
+        UChar units[4];
+        for (unsigned b = 0; b < 256; ++b) {
+            const char in = static_cast<char>(b);
+            UErrorCode err = U_ZERO_ERROR;
+            ucnv_reset(conv);
+            const int32_t n = ucnv_toUChars(conv, units, 4, &in, 1, &err);
+            single[b] = n == 1 ? units[0] : 0xFFFD;
+            std::span<char16_t> one(&single[b], 1);
+            ControlsToUnicode(one);
+        }
+        for (unsigned lead = 0x80; lead < 256; ++lead) {
+            if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+            for (unsigned second = 0; second < 256; ++second) {
+                const char in[2] = {static_cast<char>(lead), static_cast<char>(second)};
+                UErrorCode err = U_ZERO_ERROR;
+                ucnv_reset(conv);
+                const int32_t n = ucnv_toUChars(conv, units, 4, in, 2, &err);
+                char16_t& cell = pair[lead * 256 + second];
+                cell = n == 1 ? units[0] : kLeadAlone;
+                std::span<char16_t> one(&cell, 1);
+                if (cell != kLeadAlone) ControlsToUnicode(one);
+            }
+        }
+        for (unsigned u = 0; u < 65536; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF) continue;
+            const UChar in = static_cast<UChar>(u);
+            char out[4];
+            UErrorCode err = U_ZERO_ERROR;
+            ucnv_reset(conv);
+            const int32_t n = ucnv_fromUChars(conv, out, 4, &in, 1, &err);
+            std::span<char> produced(out, n > 0 ? static_cast<std::size_t>(n) : 0);
+            ControlsFromUnicode(produced);
+            const auto byte = [&](int i) { return static_cast<std::uint16_t>(static_cast<unsigned char>(out[i])); };
+            bytes[u] = n == 2 ? static_cast<std::uint16_t>(byte(0) | (byte(1) << 8))
+                              : (n == 1 ? byte(0) : kNothing);
+        }
+    }
+};
+
+const Tables& Table() {
+    static const Tables tables;
+    return tables;
+}
+
+// Calls put(unit) for every UTF-16 unit of cp932, in order.
+template <class Put> void ForEachUnit(std::string_view cp932, Put&& put) {
+    const Tables& t = Table();
+    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+    const auto* const end = p + cp932.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            put(static_cast<char16_t>(b));
+            ++p;
+        } else if (IsCp932LeadByte(b) && p + 1 < end) {
+            const char16_t u = t.pair[b * 256 + p[1]];
+            if (u == Tables::kLeadAlone) {
+                put(u'\uFFFD');
+                ++p;
+            } else {
+                put(u);
+                p += 2;
+            }
+        } else {
+            put(t.single[b]);
+            ++p;
+        }
+    }
 }
 
 } // namespace
 
+char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out) {
+    ForEachUnit(cp932, [&out](char16_t u) { *out++ = u; });
+    return out;
+}
+
 std::u16string Cp932ToUtf16(std::string_view cp932) {
-    std::u16string out;
-    if (cp932.empty()) return out;
-    UConverter* conv = Cp932Converter();
     // Every code page 932 byte or byte pair gives at most one UTF-16 unit.
-    out.resize(cp932.size());
-    UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = ucnv_toUChars(conv, out.data(), static_cast<int32_t>(out.size()),
-                                    cp932.data(), static_cast<int32_t>(cp932.size()), &err);
-    if (err == U_STRING_NOT_TERMINATED_WARNING) err = U_ZERO_ERROR;
-    Check(err, "Code page 932 to UTF-16 conversion failed");
-    out.resize(static_cast<std::size_t>(n));
-    ControlsToUnicode(out);
+    std::u16string out(cp932.size(), u'\0');
+    out.resize(static_cast<std::size_t>(Cp932ToUtf16(cp932, out.data()) - out.data()));
     return out;
 }
 
 std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark) {
-    // Every code page 932 byte or byte pair gives at most one UTF-16 unit.
-    std::string out(withMark ? 2 : 0, '\xFF');
-    if (withMark) out[1] = '\xFE';
-    out.reserve(out.size() + 2 * cp932.size());
-    if (cp932.empty()) return out;
-    UConverter* conv = Cp932Converter();
-    UChar chunk[8192];
-    const char* source = cp932.data();
-    const char* const end = source + cp932.size();
-    for (;;) {
-        UChar* target = chunk;
-        UErrorCode err = U_ZERO_ERROR;
-        ucnv_toUnicode(conv, &target, chunk + 8192, &source, end, nullptr, true, &err);
-        std::span<UChar> units(chunk, static_cast<std::size_t>(target - chunk));
-        ControlsToUnicode(units);
-        std::size_t at = out.size();
-        out.resize(at + 2 * units.size());
-        for (const UChar u : units) {
-            out[at++] = static_cast<char>(u & 0xFF);
-            out[at++] = static_cast<char>(u >> 8);
-        }
-        if (err == U_BUFFER_OVERFLOW_ERROR) continue;
-        Check(err, "Code page 932 to UTF-16 conversion failed");
-        return out;
+    std::string out((withMark ? 2 : 0) + 2 * cp932.size(), '\0');
+    char* at = out.data();
+    if (withMark) {
+        *at++ = '\xFF';
+        *at++ = '\xFE';
     }
-}
-
-std::string Utf16ToCp932(std::u16string_view utf16) {
-    std::string out;
-    if (utf16.empty()) return out;
-    UConverter* conv = Cp932Converter();
-    // At most two bytes for each UTF-16 unit.
-    out.resize(2 * utf16.size());
-    UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
-                                      utf16.data(), static_cast<int32_t>(utf16.size()), &err);
-    if (err == U_STRING_NOT_TERMINATED_WARNING) err = U_ZERO_ERROR;
-    Check(err, "UTF-16 to code page 932 conversion failed");
-    out.resize(static_cast<std::size_t>(n));
-    ControlsFromUnicode(out);
+    ForEachUnit(cp932, [&at](char16_t u) {
+        *at++ = static_cast<char>(u & 0xFF);
+        *at++ = static_cast<char>(u >> 8);
+    });
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 
 std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
-    std::string out = withMark ? "\xEF\xBB\xBF" : "";
-    if (cp932.empty()) return out;
-    // Half-width katakana take three bytes for one; most text takes far fewer.
-    std::size_t used = out.size();
-    out.resize(used + cp932.size() + cp932.size() / 2 + 64);
-    Convert(Utf8Converter(), Cp932Converter(), cp932, out, used, "Code page 932 to UTF-8");
-    out.resize(used);
-    ControlsToUnicode(out);
+    // At most three bytes for each byte (a half-width katakana); most text takes far fewer,
+    // and pages that are reserved but never written cost no memory.  Callers with big texts
+    // convert them a piece at a time.
+    std::string out;
+    out.reserve((withMark ? 3 : 0) + 3 * cp932.size());
+    if (withMark) out = "\xEF\xBB\xBF";
+    ForEachUnit(cp932, [&out](char16_t u) {
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            const char two[2] = {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+            out.append(two, 2);
+        } else {
+            const char three[3] = {static_cast<char>(0xE0 | (u >> 12)),
+                                   static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
+                                   static_cast<char>(0x80 | (u & 0x3F))};
+            out.append(three, 3);
+        }
+    });
+    return out;
+}
+
+void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out) {
+    const Tables& t = Table();
+    const std::size_t from = out.size();
+    // At most two bytes for each UTF-16 unit.
+    out.resize(from + 2 * utf16.size());
+    char* at = out.data() + from;
+    const char16_t* p = utf16.data();
+    const char16_t* const end = p + utf16.size();
+    while (p < end) {
+        const char16_t u = *p++;
+        if (u < 0x80) {
+            *at++ = static_cast<char>(u);
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            if (u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
+                // Outside the BMP code page 932 has nothing: the converter says "?" or, for a
+                // default-ignorable character, nothing.
+                const UChar both[2] = {u, *p++};
+                char sub[4];
+                UErrorCode err = U_ZERO_ERROR;
+                UConverter* conv = Cp932Converter();
+                const int32_t n = ucnv_fromUChars(conv, sub, 4, both, 2, &err);
+                for (int32_t i = 0; i < n && U_SUCCESS(err); ++i) *at++ = sub[i];
+            } else {
+                *at++ = '?'; // half a pair
+            }
+        } else {
+            const std::uint16_t v = t.bytes[u];
+            if (v == Tables::kNothing) continue;
+            *at++ = static_cast<char>(v & 0xFF);
+            if (v > 0xFF) *at++ = static_cast<char>(v >> 8);
+        }
+    }
+    out.resize(static_cast<std::size_t>(at - out.data()));
+}
+
+std::string Utf16ToCp932(std::u16string_view utf16) {
+    std::string out;
+    AppendUtf16AsCp932(utf16, out);
     return out;
 }
 

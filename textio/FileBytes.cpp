@@ -152,7 +152,11 @@ std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::siz
     return out;
 }
 
-void WriteFileAtomically(const std::string& requested, std::string_view bytes) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    WriteFileAtomically(path, [bytes](const ByteSink& sink) { sink(bytes); });
+}
+
+void WriteFileAtomically(const std::string& requested, const ByteProducer& produce) {
     std::string path = requested;
     struct stat st {};
     const bool exists = ::stat(path.c_str(), &st) == 0;
@@ -162,7 +166,7 @@ void WriteFileAtomically(const std::string& requested, std::string_view bytes) {
             // A device or a pipe is written in place: there is nothing to keep.
             Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
             if (fd.Get() < 0) throw FileError("Cannot create", requested, errno);
-            WriteAll(fd.Get(), bytes, requested);
+            produce([&](std::string_view piece) { WriteAll(fd.Get(), piece, requested); });
             return;
         }
         if (::access(path.c_str(), W_OK) != 0) throw FileError("Cannot create", requested, errno);
@@ -176,7 +180,7 @@ void WriteFileAtomically(const std::string& requested, std::string_view bytes) {
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Get() < 0) throw FileError("Cannot create", requested, errno);
     try {
-        WriteAll(fd.Get(), bytes, requested);
+        produce([&](std::string_view piece) { WriteAll(fd.Get(), piece, requested); });
         if (::fchmod(fd.Get(), exists ? (st.st_mode & 07777) : NewFileMode()) != 0)
             throw FileError("Cannot create", requested, errno);
         if (::fsync(fd.Get()) != 0 && errno != EINVAL)

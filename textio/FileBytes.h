@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,5 +50,12 @@ std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::siz
 // A read-only existing file is refused as it would be by opening it for writing.
 // Throws FileError naming path (never the temporary file); on failure path is unchanged.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The same for bytes made piece by piece: produce hands each piece to the sink in turn, so a
+// big text need not be held whole in its file form.  An exception from produce fails the
+// write like any other, leaving path unchanged.
+using ByteSink = std::function<void(std::string_view)>;
+using ByteProducer = std::function<void(const ByteSink&)>;
+void WriteFileAtomically(const std::string& path, const ByteProducer& produce);
 
 } // namespace qm

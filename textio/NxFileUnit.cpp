@@ -2,6 +2,7 @@
 #include "textio/NxFileUnit.h"
 
 #include "textio/CodePage932.h"
+#include "textio/Cp932Char.h"
 #include "textio/FileBytes.h"
 #include "textio/XmlDeclaration.h"
 
@@ -275,23 +276,75 @@ std::string TNxFileUnit::Encode(CodeType code, const LineList& lines, int return
     return EncodeJoined(code, lines.Join(LineBreakOf(returnType)));
 }
 
-std::string TNxFileUnit::EncodeJoined(CodeType code, std::string text) {
-    if (code < CodeType::Unicode || code > CodeType::Euc) return {};
+// The steps every encoding shares: names the encoding in an XML declaration and records the
+// kind and first break of what is written.  False for an unknown code.
+bool TNxFileUnit::Prepare(CodeType code, std::string& text) {
+    if (code < CodeType::Unicode || code > CodeType::Euc) return false;
     const std::string_view xmlName = XmlEncodingName(code);
     if (!xmlName.empty()) NameXmlEncoding(text, xmlName);
     // The encodings keep every CR and LF where the text had it, so the text tells the break.
     NoteReturn(text);
     switch (code) {
-    case CodeType::Unicode:
-        SetCode(KanjiCode::Unicode, "Unicode");
-        return Cp932ToUtf16LeBytes(text, true);
-    case CodeType::Utf8: SetCode(KanjiCode::Utf8, "UTF"); return Cp932ToUtf8(text, true);
-    case CodeType::Jis: SetCode(KanjiCode::Jis83, "JIS83"); return SjisToJis(text);
-    case CodeType::Euc: SetCode(KanjiCode::Euc, "EUC"); return SjisToEuc(text);
+    case CodeType::Unicode: SetCode(KanjiCode::Unicode, "Unicode"); break;
+    case CodeType::Utf8: SetCode(KanjiCode::Utf8, "UTF"); break;
+    case CodeType::Jis: SetCode(KanjiCode::Jis83, "JIS83"); break;
+    case CodeType::Euc: SetCode(KanjiCode::Euc, "EUC"); break;
+    case CodeType::Sjis: SetCode(KanjiCode::Sjis, "SJIS"); break;
+    }
+    return true;
+}
+
+std::string TNxFileUnit::EncodeJoined(CodeType code, std::string text) {
+    if (!Prepare(code, text)) return {};
+    switch (code) {
+    case CodeType::Unicode: return Cp932ToUtf16LeBytes(text, true);
+    case CodeType::Utf8: return Cp932ToUtf8(text, true);
+    case CodeType::Jis: return SjisToJis(text);
+    case CodeType::Euc: return SjisToEuc(text);
     case CodeType::Sjis: break;
     }
-    SetCode(KanjiCode::Sjis, "SJIS");
     return text;
+}
+
+namespace {
+
+// Calls f on pieces of text of about kChunk bytes, each ending after a CR or LF (a character
+// boundary, since neither byte stands inside a double-byte character) or, in a line longer
+// than that, after a whole character.
+template <class F> void ForEachChunk(std::string_view text, F&& f) {
+    constexpr std::size_t kChunk = 1 << 20;
+    std::size_t from = 0;
+    while (text.size() - from > kChunk) {
+        std::size_t end = text.substr(from, kChunk).find_last_of("\r\n");
+        if (end == std::string_view::npos) {
+            end = from;
+            while (end < from + kChunk) end += Cp932CharLength(text, end);
+        } else {
+            end += from + 1;
+        }
+        f(text.substr(from, end - from));
+        from = end;
+    }
+    f(text.substr(from));
+}
+
+} // namespace
+
+void TNxFileUnit::EncodeJoinedTo(CodeType code, std::string text, const ByteSink& sink) {
+    if (!Prepare(code, text)) return;
+    switch (code) {
+    case CodeType::Unicode:
+        sink("\xFF\xFE");
+        ForEachChunk(text, [&](std::string_view piece) { sink(Cp932ToUtf16LeBytes(piece, false)); });
+        return;
+    case CodeType::Utf8:
+        sink("\xEF\xBB\xBF");
+        ForEachChunk(text, [&](std::string_view piece) { sink(Cp932ToUtf8(piece, false)); });
+        return;
+    case CodeType::Jis: sink(SjisToJis(text)); return;
+    case CodeType::Euc: sink(SjisToEuc(text)); return;
+    case CodeType::Sjis: sink(text); return;
+    }
 }
 
 void TNxFileUnit::Save(CodeType code, const std::string& fileName, const LineList& lines,
@@ -305,8 +358,9 @@ void TNxFileUnit::SaveJoined(CodeType code, const std::string& fileName, std::st
     // The fields describe the last file written: keep the old ones when the write fails.
     const TNxFileUnit before = *this;
     try {
-        const std::string bytes = EncodeJoined(code, std::move(joined));
-        WriteFileAtomically(fileName, bytes);
+        WriteFileAtomically(fileName, [&](const ByteSink& sink) {
+            EncodeJoinedTo(code, std::move(joined), sink);
+        });
     } catch (...) {
         CodeKind = before.CodeKind;
         CodeName = before.CodeName;

@@ -1,6 +1,7 @@
 // NxFileUnit: reading text files of any supported encoding into line lists, and writing them.
 #pragma once
 
+#include "textio/FileBytes.h"
 #include "textio/Jconvert.h"
 #include "textio/LineList.h"
 
@@ -88,6 +89,9 @@ public:
     std::string Encode(CodeType code, const LineList& lines, int returnType);
     // Encode for a text whose breaks are final already; takes the text over.
     std::string EncodeJoined(CodeType code, std::string joined);
+    // EncodeJoined handing the bytes to sink in pieces: the Unicode forms a chunk of the text
+    // at a time, so that no whole copy in those forms is made.
+    void EncodeJoinedTo(CodeType code, std::string joined, const ByteSink& sink);
 
     int CodeKind = 0;
     std::string CodeName;
@@ -103,6 +107,7 @@ private:
     bool Accept(std::string_view bytes, KanjiCode& kind);
     bool LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines);
     void SetCode(KanjiCode kind, const char* name);
+    bool Prepare(CodeType code, std::string& text);
 
     RefusalHandler onRefuse_;
     InternalEncoding internal_;

@@ -1,15 +1,21 @@
 // GuiBench: drives the real window offscreen and prints the speed figures of the big-text paths.
-// Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench
+// Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench [file-road]
+#include "DialogSeam.h"
 #include "TEditor.h"
 #include "TQuillmesh.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 using qm::gui::TQuillmesh;
 
@@ -45,12 +51,133 @@ void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+// Starts a new peak: the peak resident size becomes the current one.
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Japanese sentences of about 40 characters, one a line.
+QString JapaneseLines(int lines) {
+    const QString sentence = QString::fromUtf8(
+        "\xe7\xbf\xbb\xe8\xa8\xb3\xe8\x80\x85\xe3\x81\xaf\xe6\x96\x87\xe3\x82\x92"
+        "\xe4\xb8\x80\xe8\xa1\x8c\xe3\x81\x9a\xe3\x81\xa4\xe4\xb8\xa6\xe3\x81\xb9"
+        "\xe3\x81\xa6\xe7\xa2\xba\xe3\x81\x8b\xe3\x82\x81\xe3\x82\x8b\xe3\x80\x82");
+    QString text;
+    text.reserve(qsizetype(lines) * (sentence.size() * 2 + 8));
+    for (int i = 0; i < lines; ++i) text += sentence + sentence + QString::number(i) + u'\n';
+    return text;
+}
+
+// Recycle of 100,000 pairs in each format, Save as Text of a 20 MB result pane in each code,
+// and Open Source Text of a 10 MB UTF-8 file.
+void FileRoad(const QString& english) {
+    QTemporaryDir dir;
+    qm::gui::ScriptedDialogs dialogs;
+    qm::gui::TQuillmesh window(&dialogs);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return;
+    QString flat = english;
+    flat.replace(u'\n', u' ');
+    const QStringList a = flat.split(QStringLiteral(". ")).mid(0, 100000);
+    window.Editor(1)->SetWholeText(a.join(QStringLiteral(".\n")) + u'\n');
+    window.Editor(2)->SetWholeText(JapaneseLines(100000));
+    window.OpenCombineExecute();
+    Settle();
+    const char* const formats[] = {"vertical", "horizontal", "TMX"};
+    const char* const goals[] = {"< 500", "", "< 1000"};
+    for (int f = 0; f < 3; ++f) {
+        window.findChild<QRadioButton*>(QStringLiteral("RGFormat%1").arg(f))->click();
+        QElapsedTimer t;
+        t.start();
+        window.ExeRecycleExecute();
+        Settle();
+        std::printf("Recycle %6d pairs, %-10s       %8.1f ms  (goal %s), %d lines\n",
+                    std::min(window.Editor(1)->Lines().Count(), window.Editor(2)->Lines().Count()),
+                    formats[f], Ms(t), goals[f],
+                    window.Editor(5)->Lines().Count());
+    }
+
+    // A 20 MB result pane: vertical pairs repeated until the text is that big.
+    QString result;
+    {
+        window.findChild<QRadioButton*>(QStringLiteral("RGFormat0"))->click();
+        window.ExeRecycleExecute();
+        const QString once = window.Editor(5)->WholeText();
+        const std::string bytes = [&] {
+            std::string b;
+            for (const QChar c : once) b += c.unicode() < 0x80 ? 1 : 2;
+            return b;
+        }();
+        const double factor = 20e6 / double(bytes.size());
+        for (int i = 0; i < int(factor); ++i) result += once;
+        result += once.left(int(double(once.size()) * (factor - int(factor))));
+        const qsizetype nl = result.lastIndexOf(u'\n');
+        result.truncate(nl + 1);
+    }
+    window.Editor(5)->SetWholeText(result);
+    result.clear();
+    result.squeeze();
+    Settle();
+    const char* const codes[] = {"", "Unicode", "UTF", "SJIS", "JIS", "EUC"};
+    for (int code : {3, 1, 2, 4, 5}) { // Shift_JIS first: its size is the text's size
+        window.findChild<QAction*>(QString::fromLatin1(codes[code]))->trigger();
+        const QString path = dir.filePath(QStringLiteral("saved-%1.txt").arg(codes[code]));
+        dialogs.fileNames.push_back(path);
+        const long before = StatusKb("VmRSS");
+        ResetPeak();
+        QElapsedTimer t;
+        t.start();
+        window.SaveAsExecute();
+        const double ms = Ms(t);
+        const long extra = StatusKb("VmHWM") - before;
+        const long sjisKb = long(QFile(dir.filePath(QStringLiteral("saved-SJIS.txt"))).size() / 1024);
+        std::printf("Save as Text, %ld MB pane, %-7s      %8.1f ms  (goal < 500), extra memory %ld MB"
+                    " = %.2f x the text (goal <= 3)\n",
+                    sjisKb / 1024, codes[code], ms, extra / 1024, double(extra) / double(sjisKb));
+    }
+    if (!dialogs.errors.isEmpty()) std::printf("errors: %s\n", qPrintable(dialogs.errors.join(u'\n')));
+
+    // Open Source Text of a 10 MB UTF-8 file (Japanese and English lines).
+    const QString source = dir.filePath(QStringLiteral("source.txt"));
+    {
+        QFile f(source);
+        f.open(QIODevice::WriteOnly);
+        QString text = JapaneseLines(60000);
+        text += english.left(10 * 1000 * 1000 - text.toUtf8().size());
+        f.write(text.toUtf8());
+    }
+    window.OpenAnalyzeExecute();
+    Settle();
+    QElapsedTimer t;
+    t.start();
+    window.OpenSourceFile(1, source);
+    Settle();
+    std::printf("Open Source Text, 10 MB UTF-8:      %8.1f ms  (goal < 500), %d lines\n", Ms(t),
+                window.Editor(3)->Lines().Count());
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QElapsedTimer start;
     start.start();
     QApplication app(argc, argv);
+    // "file-road" measures only Recycle, Save as Text and Open Source Text.
+    const bool fileRoadOnly = argc > 1 && std::string(argv[1]) == "file-road";
+    if (fileRoadOnly) {
+        FileRoad(EnglishText(10 * 1000 * 1000));
+        return 0;
+    }
     TQuillmesh window;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
@@ -97,5 +224,7 @@ int main(int argc, char* argv[]) {
     Settle();
     std::printf("Delete Blank lines, 200000 lines:   %8.1f ms  (goal < 300), %d lines left\n",
                 Ms(t), window.Editor(1)->Lines().Count());
+    window.hide();
+    FileRoad(source);
     return 0;
 }
