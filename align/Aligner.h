@@ -18,7 +18,8 @@ struct AlignOptions {
     // kind takes 0-3 sentences.
     std::vector<BeadKind> kinds = {{1, 1}, {1, 0}, {0, 1}, {2, 1}, {1, 2}, {2, 2}};
     // Columns either side of the diagonal that the first search band spans; the band doubles
-    // while the best path comes near its edge.
+    // while the best path comes near its edge.  Later passes search a quarter of this width
+    // (at least 8) around the previous pass's path.
     std::size_t bandHalfWidth = 64;
     // How much shared tokens and dictionary matches count against the length model: the cost
     // of a bead falls by this much times (similarity - chance similarity).

@@ -200,6 +200,8 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         Table t;
         Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker);
 
+        if (t.best[band.Index(n, m)] == kInf)
+            throw std::runtime_error("The bead costs leave no path through the alignment table");
         std::vector<PathBead> path;
         bool nearEdge = false;
         const std::size_t margin = std::max<std::size_t>(2, band.HalfWidth() / 4);

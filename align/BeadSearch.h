@@ -87,7 +87,8 @@ struct SearchOptions {
 // width of an edge, unless the wider band would exceed 8 million cells; a full table always
 // gives the overall best path.  progress, when set,
 // is called now and then with the fraction done; returning false throws AlignCancelled.
-// Throws std::invalid_argument when the kinds lack 1-0 or 0-1 or repeat a kind.
+// Throws std::invalid_argument when the kinds lack 1-0 or 0-1 or repeat a kind, and
+// std::runtime_error when the costs forbid every path within the band.
 std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
                                const SearchOptions& opt,
                                const std::function<bool(double)>& progress = {});

@@ -171,7 +171,7 @@ TEST(BeadSearch, RejectsAGuideThatIsNoPath) {
     EXPECT_THROW(SearchBand(3, 2, shortPath, 4), std::invalid_argument);
 }
 
-TEST(BeadSearch, RejectsKindListsWithoutBothDeletions) {
+TEST(BeadSearch, RejectsKindListsWithoutBothDeletionsAndCostsWithoutAPath) {
     class Flat : public BeadCosts {
     public:
         double Cost(std::size_t, std::size_t, BeadKind) const override { return 1; }
@@ -181,6 +181,13 @@ TEST(BeadSearch, RejectsKindListsWithoutBothDeletions) {
     EXPECT_THROW(BestPath(costs, 2, 2, opt), std::invalid_argument);
     opt.kinds = {{1, 1}, {1, 0}, {0, 1}, {4, 1}};
     EXPECT_THROW(BestPath(costs, 2, 2, opt), std::invalid_argument);
+
+    class Forbidding : public BeadCosts {
+    public:
+        double Cost(std::size_t, std::size_t, BeadKind) const override { return kInf; }
+    } none;
+    opt.kinds = kAllKinds;
+    EXPECT_THROW(BestPath(none, 2, 2, opt), std::runtime_error);
 }
 
 // Random sentences: words from a small vocabulary, numbers, format strings, some Japanese.
