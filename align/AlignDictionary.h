@@ -11,13 +11,15 @@
 
 namespace qm {
 
-// The entries of an EDICT file ("KANJI [KANA] /gloss/gloss/.../" or "KANA /gloss/.../", one
-// a line, EUC-JP), indexed by their Japanese headword in code page 932.  Headwords of fewer
-// than two characters are left out: single characters match almost every sentence.  A kana
-// reading of three or more characters is indexed too.  Immutable once loaded, so one
-// dictionary may serve several alignments at once.
 class MappedFile;
 
+// The entries of an EDICT file ("KANJI [KANA] /gloss/gloss/.../" or "KANA /gloss/.../", one
+// a line, EUC-JP), indexed by their Japanese headword in code page 932.  Left out: headwords
+// of fewer than two characters (they match almost every sentence), of more than twelve
+// (phrases), not starting with a double-byte character, or holding a character code page 932
+// lacks.  A kana reading of three or more characters is indexed too.  The file stays mapped
+// while the dictionary lives; the dictionary is immutable once loaded, so one may serve
+// several alignments at once.
 class AlignDictionary {
 public:
     AlignDictionary();
