@@ -129,7 +129,7 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
     // one more.
     const double work = static_cast<double>(o.passes + 1) *
                         static_cast<double>(sa.text.size() + sb.text.size() + 1);
-    double done = 0;
+    double done = 0, reported = 0;
     const auto scaled = [&](double share) {
         return [&progress, &done, share, work](double f) {
             return !progress || progress(std::min(1.0, (done + f * share) / work));
@@ -184,7 +184,11 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
                 }
             }
             done += share;
-            if (progress && !progress(std::min(1.0, done / work))) throw AlignCancelled();
+            // Many small paragraphs: report every 0.2 % rather than after each one.
+            if (progress && done / work >= reported + 0.002) {
+                reported = done / work;
+                if (!progress(std::min(1.0, reported))) throw AlignCancelled();
+            }
         }
         if (!last) {
             model.SetOrigin(0, 0);
