@@ -130,8 +130,14 @@ qm::CombineOptions TCombinePage::Options() const {
 }
 
 void TCombinePage::ReplaceResult(const QString& paneText, bool undoable) {
+    editor5_->CompleteFill();
     const int row = editor5_->Row(), col = editor5_->Col();
-    editor5_->SetWholeText(paneText, undoable);
+    if (!undoable) {
+        // A result of many thousand lines is shown at once and completed in steps.
+        editor5_->SetWholeTextInSteps(paneText, row, col);
+        return;
+    }
+    editor5_->SetWholeText(paneText, true);
     editor5_->SetRow(row);
     editor5_->SetCol(col);
 }
@@ -148,7 +154,7 @@ void TCombinePage::Recycle(const qm::LineList& a, const qm::LineList& b,
 }
 
 void TCombinePage::DeleteMarkers() {
-    qm::LineList lines = PaneLines(editor5_->document()->toRawText());
+    qm::LineList lines = PaneLines(editor5_->WholeText());
     const std::size_t before = lines.Count();
     qm::DeleteMarkerLines(lines);
     if (lines.Count() != before) ReplaceResult(PaneTextOf(lines), true);

@@ -67,8 +67,10 @@ std::string ToCp932Joined(QStringView text, std::string_view lineBreak) {
 }
 
 std::string ToCp932Joined(const QTextDocument& document, std::string_view lineBreak) {
+    // Room for the worst case (two bytes a character), so the text is never moved while it
+    // grows; the pages that stay unwritten cost no memory.
     std::string out;
-    out.reserve(std::size_t(document.characterCount()) +
+    out.reserve(2 * std::size_t(document.characterCount()) +
                 std::size_t(document.blockCount()) * lineBreak.size());
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
         AppendCp932(Units(b.text()), lineBreak, out);

@@ -9,6 +9,7 @@
 
 #include <QDropEvent>
 #include <QMenu>
+#include <QTimer>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
@@ -65,7 +66,81 @@ TEditor::TEditor(QWidget* parent) : QPlainTextEdit(parent) {
 
 TEditor::~TEditor() = default;
 
+namespace {
+
+// Characters appended in one step of a stepwise fill: some thousands of lines, a few tens of
+// milliseconds of the text document's work.
+constexpr qsizetype kFillStep = 256 * 1024;
+
+// The end of the step that starts at from: just after a line break at or past from + size, or
+// the end of the text.
+qsizetype StepEnd(const QString& text, qsizetype from, qsizetype size) {
+    if (text.size() - from <= size) return text.size();
+    const qsizetype lf = text.indexOf(u'\n', from + size);
+    return lf < 0 ? text.size() : lf + 1;
+}
+
+} // namespace
+
+void TEditor::SetWholeTextInSteps(QString lfText, int row, int col) {
+    if (Filling()) {
+        fillTimer_->stop();
+        fillFrom_ = -1;
+        setReadOnly(fillWasReadOnly_);
+    }
+    const qsizetype first = StepEnd(lfText, 0, kFillStep);
+    fillRow_ = row;
+    fillCol_ = col;
+    if (first == lfText.size()) {
+        SetWholeText(lfText);
+        SetRow(row);
+        SetCol(col);
+        return;
+    }
+    if (!fillTimer_) {
+        fillTimer_ = new QTimer(this);
+        fillTimer_->setInterval(0);
+        connect(fillTimer_, &QTimer::timeout, this, [this] { FillStep(kFillStep); });
+    }
+    SetWholeText(lfText.left(first));
+    fillText_ = std::move(lfText);
+    fillFrom_ = first;
+    fillWasReadOnly_ = isReadOnly();
+    setReadOnly(true);
+    SetRow(row);
+    SetCol(col);
+    fillTimer_->start();
+}
+
+void TEditor::FillStep(qsizetype size) {
+    if (!Filling()) return;
+    const qsizetype end = StepEnd(fillText_, fillFrom_, size);
+    // The appended rows belong to the text just set: no step of the undo history (which is
+    // empty after setting a whole text), no caret move (the cursor is one of its own).
+    document()->setUndoRedoEnabled(false);
+    QTextCursor c(document());
+    c.movePosition(QTextCursor::End);
+    c.insertText(QStringView(fillText_).mid(fillFrom_, end - fillFrom_).toString());
+    document()->setUndoRedoEnabled(true);
+    fillFrom_ = end;
+    if (fillFrom_ < fillText_.size()) return;
+    fillTimer_->stop();
+    fillFrom_ = -1;
+    fillText_ = QString();
+    setReadOnly(fillWasReadOnly_);
+    if (Row() != fillRow_) {
+        SetRow(fillRow_);
+        SetCol(fillCol_);
+    }
+}
+
+void TEditor::CompleteFill() {
+    if (Filling()) FillStep(fillText_.size());
+}
+
 QString TEditor::WholeText() const {
+    // The text a stepwise fill still holds back belongs to the pane's text.
+    const_cast<TEditor*>(this)->CompleteFill();
     QString text = document()->toRawText();
     for (QChar& c : text)
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
@@ -104,7 +179,7 @@ void TEditor::SetCursorKeepingView(const QTextCursor& c) {
 }
 
 void TEditor::SetRow(int row) {
-    const int last = qMax(0, Lines().Count() - 1);
+    const int last = qMax(0, TEditorLines(*this).Count() - 1); // the rows shown so far
     row = qBound(0, row, last);
     const int col = Col();
     const QTextBlock block = document()->findBlockByNumber(row);
@@ -320,6 +395,16 @@ void TEditor::PaintMarks() {
 }
 
 bool TEditor::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+        // The user reaches for the text: all of it is there first.
+        CompleteFill();
+        break;
+    default: break;
+    }
     if (e->type() == QEvent::ShortcutOverride && IsWindowCommandKey(*static_cast<QKeyEvent*>(e))) {
         // Leave these keys to the window's commands, which act on the active pane.
         e->ignore();

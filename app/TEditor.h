@@ -8,6 +8,7 @@
 #include <functional>
 
 class QMenu;
+class QTimer;
 
 namespace qm::gui {
 
@@ -22,13 +23,26 @@ public:
     ~TEditor() override;
 
     // The logical lines of the pane (not the wrapped display rows).
-    TEditorLines Lines() { return TEditorLines(*this); }
+    TEditorLines Lines() {
+        CompleteFill();
+        return TEditorLines(*this);
+    }
 
     // The whole text with LF breaks; setting it replaces the document in one step.
     QString WholeText() const;
     // Replaces the whole text.  undoable keeps it as one step of the undo history; otherwise
     // the history starts afresh (faster for big texts).
     void SetWholeText(const QString& lfText, bool undoable = false);
+
+    // SetWholeText for results that may be big: the first rows are shown at once and the rest
+    // is appended in steps while the window waits for input, so a long text never freezes the
+    // window.  Until the text is complete the pane is read-only; any input to it, and reading
+    // its text through WholeText() or Lines(), completes it first.  The caret goes to (row,
+    // col) as far as the text allows.
+    void SetWholeTextInSteps(QString lfText, int row = 0, int col = 0);
+    // Appends at once what a stepwise fill still holds back; nothing when none is under way.
+    void CompleteFill();
+    bool Filling() const { return fillFrom_ >= 0; }
 
     // Caret: row = line index, column in character cells, both from 0.
     int Row() const;
@@ -115,6 +129,7 @@ private:
     void CaretPositionChanged();
     void SetCursorKeepingView(const QTextCursor& c);
     QStringList DroppedFiles(const QMimeData* data) const;
+    void FillStep(qsizetype size);
 
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;
@@ -126,6 +141,13 @@ private:
     bool underline_ = false;
     int leftMargin_ = 0;
     int wrapCells_ = 0;
+    // A stepwise fill: the whole text, where the next step starts (-1 when none is under way),
+    // the caret wanted at the end and the read-only state to return to.
+    QString fillText_;
+    qsizetype fillFrom_ = -1;
+    int fillRow_ = 0, fillCol_ = 0;
+    bool fillWasReadOnly_ = false;
+    QTimer* fillTimer_ = nullptr;
 };
 
 } // namespace qm::gui

@@ -143,6 +143,8 @@ private:
     void ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence, int side);
     void SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut);
     void FocusPane(TEditor* pane);
+    // The pane of ActivePane with its whole text in place, for the edit commands; or nullptr.
+    TEditor* ActiveEditor();
     void PasteInto(TEditor* pane);
     // Runs f; a failure is shown in the error box and the window waits for the next command.
     void Guarded(const std::function<void()>& f);

@@ -27,7 +27,8 @@ constexpr int kBoxesA[10] = {1, 2, 3, 4, 5, 11, 12, 13, 14, 15};
 constexpr int kBoxesB[10] = {6, 7, 8, 9, 10, 16, 17, 18, 19, 20};
 
 // The whole text of a pane as the core's CR LF separated code page 932 bytes.
-std::string PaneBytes(const TEditor& pane) {
+std::string PaneBytes(TEditor& pane) {
+    pane.CompleteFill();
     return ToCp932CrLf(pane.document()->toRawText());
 }
 
@@ -121,29 +122,36 @@ void TQuillmesh::MoveToNext1Click() {
     }
 }
 
+TEditor* TQuillmesh::ActiveEditor() {
+    TEditor* pane = PaneOf(activePane_);
+    if (pane) pane->CompleteFill();
+    return pane;
+}
+
 void TQuillmesh::Cut1Click() {
-    if (TEditor* pane = PaneOf(activePane_)) pane->cut();
+    if (TEditor* pane = ActiveEditor()) pane->cut();
 }
 
 void TQuillmesh::Copy1Click() {
-    if (TEditor* pane = PaneOf(activePane_)) pane->copy();
+    if (TEditor* pane = ActiveEditor()) pane->copy();
 }
 
 void TQuillmesh::Paste1Click() {
-    if (TEditor* pane = PaneOf(activePane_)) pane->paste();
+    if (TEditor* pane = ActiveEditor()) pane->paste();
 }
 
 void TQuillmesh::Undo1Click() {
-    if (TEditor* pane = PaneOf(activePane_)) pane->undo();
+    if (TEditor* pane = ActiveEditor()) pane->undo();
 }
 
 void TQuillmesh::SelectAll1Click() {
-    if (TEditor* pane = PaneOf(activePane_)) pane->selectAll();
+    if (TEditor* pane = ActiveEditor()) pane->selectAll();
 }
 
 void TQuillmesh::Deleteblankparagraphs1Click() {
     // With no active pane yet (and for sentence pane A itself) the command works on Editor1.
-    TEditor* pane = activePane_ == 0 ? editors_[1] : PaneOf(activePane_);
+    TEditor* pane = activePane_ == 0 ? editors_[1] : ActiveEditor();
+    pane->CompleteFill();
     // Every block but the last is a line with its break; the last is either an open line (never
     // empty) or the empty place after the final break.  Removing an empty line's break removes
     // the line; going from the end keeps the positions ahead valid.  One step of the undo history.

@@ -76,8 +76,8 @@ void TQuillmesh::RGFormatClick(int index) {
 void TQuillmesh::RecycleButtonClick() {
     Guarded([this] {
         const std::function<std::string()> stamp = [this] { return qm::TmxDateTime(clock_()); };
-        combinePage_->Recycle(PaneLines(editors_[1]->document()->toRawText()),
-                              PaneLines(editors_[2]->document()->toRawText()), stamp);
+        combinePage_->Recycle(PaneLines(editors_[1]->WholeText()),
+                              PaneLines(editors_[2]->WholeText()), stamp);
     });
 }
 
@@ -94,6 +94,7 @@ void TQuillmesh::BitBtn6Click() {
     if (codeType_ < 1 || codeType_ > 5) return;
     Guarded([&] {
         // The pane's lines joined with the chosen break, without a line list in between.
+        editors_[5]->CompleteFill();
         std::string text = ToCp932Joined(*editors_[5]->document(), qm::LineBreakOf(ret));
         fileUnit_->SaveJoined(static_cast<qm::CodeType>(codeType_), FileSystemName(fileName),
                               std::move(text));

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <malloc.h>
 #include <fstream>
 #include <string>
 
@@ -94,17 +95,27 @@ void FileRoad(const QString& english) {
     window.OpenCombineExecute();
     Settle();
     const char* const formats[] = {"vertical", "horizontal", "TMX"};
-    const char* const goals[] = {"< 500", "", "< 1000"};
+    const char* const goals[] = {"< 500", "none", "< 1000"};
     for (int f = 0; f < 3; ++f) {
         window.findChild<QRadioButton*>(QStringLiteral("RGFormat%1").arg(f))->click();
         QElapsedTimer t;
         t.start();
         window.ExeRecycleExecute();
         Settle();
-        std::printf("Recycle %6d pairs, %-10s       %8.1f ms  (goal %s), %d lines\n",
+        const double shown = Ms(t);
+        // The rest is appended while the window waits for input: the longest step is the
+        // longest the window can keep a user waiting.
+        double longest = 0;
+        while (window.Editor(5)->Filling()) {
+            QElapsedTimer step;
+            step.start();
+            QApplication::processEvents();
+            longest = std::max(longest, Ms(step));
+        }
+        std::printf("Recycle %6d pairs, %-10s       %8.1f ms shown (goal %s), %8.1f ms complete,"
+                    " longest step %.1f ms, %d lines\n",
                     std::min(window.Editor(1)->Lines().Count(), window.Editor(2)->Lines().Count()),
-                    formats[f], Ms(t), goals[f],
-                    window.Editor(5)->Lines().Count());
+                    formats[f], shown, goals[f], Ms(t), longest, window.Editor(5)->Lines().Count());
     }
 
     // A 20 MB result pane: vertical pairs repeated until the text is that big.
@@ -133,6 +144,8 @@ void FileRoad(const QString& english) {
         window.findChild<QAction*>(QString::fromLatin1(codes[code]))->trigger();
         const QString path = dir.filePath(QStringLiteral("saved-%1.txt").arg(codes[code]));
         dialogs.fileNames.push_back(path);
+        // Freed memory goes back to the system first, so that what the save takes shows.
+        malloc_trim(0);
         const long before = StatusKb("VmRSS");
         ResetPeak();
         QElapsedTimer t;

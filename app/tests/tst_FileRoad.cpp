@@ -371,6 +371,17 @@ void TestFileRoad::recycleKeepsPageCaretAndFocus() {
     const QString first = E(5)->WholeText();
     Trigger("ExeRecycle");
     QCOMPARE(E(5)->WholeText(), first);
+
+    // A big result is shown in steps; saving at once still writes all of it.
+    QString many;
+    for (int i = 0; i < 30000; ++i) many += QStringLiteral("sentence %1 of the pane\n").arg(i);
+    SetPane(1, many);
+    SetPane(2, many);
+    Trigger("ExeRecycle");
+    QVERIFY(E(5)->Filling());
+    Save(Path(QStringLiteral("big.txt")));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("big.txt"))).count('\n'), 60000);
+    QVERIFY(!E(5)->Filling());
 }
 
 void TestFileRoad::deleteMarkers() {

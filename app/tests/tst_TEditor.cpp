@@ -42,6 +42,7 @@ private slots:
     void scrollOneLineKeepsCaret();
     void caretMovedOnlyWithFocus();
     void keyDownComesFirst();
+    void stepwiseFill();
     void colouringFollowsEdits();
     void sourceWrap_data();
     void sourceWrap();
@@ -241,6 +242,41 @@ void TestTEditor::keyDownComesFirst() {
     QTest::keyClicks(pane, QStringLiteral("ab"));
     QCOMPARE(seenText, QStringLiteral("a")); // the handler saw the text before B
     QCOMPARE(pane->WholeText(), QStringLiteral("a"));
+}
+
+void TestTEditor::stepwiseFill() {
+    QWidget window;
+    auto* pane = new TEditor(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QString text;
+    for (int i = 0; i < 40000; ++i) text += QStringLiteral("line %1 of a long result\n").arg(i);
+    pane->SetWholeText(QStringLiteral("old\n"));
+    pane->SetWholeTextInSteps(text, 30000, 5);
+    // Shown at once in part, read-only until complete.
+    QVERIFY(pane->Filling());
+    QVERIFY(pane->isReadOnly());
+    QVERIFY(pane->document()->blockCount() < 40000);
+    QTRY_VERIFY(!pane->Filling());
+    QCOMPARE(pane->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
+    QVERIFY(!pane->isReadOnly());
+    QVERIFY(!pane->document()->isUndoAvailable());
+    QCOMPARE(pane->Row(), 30000);
+    QCOMPARE(pane->Col(), 5);
+
+    // Reading the text, or a key, completes it at once; a small text needs no steps.
+    pane->SetWholeTextInSteps(text);
+    QCOMPARE(pane->WholeText(), text);
+    QVERIFY(!pane->Filling());
+    pane->setFocus();
+    pane->SetWholeTextInSteps(text);
+    QVERIFY(pane->Filling());
+    QTest::keyClick(pane, Qt::Key_X);
+    QVERIFY(!pane->Filling());
+    QCOMPARE(pane->WholeText(), u'x' + text);
+    pane->SetWholeTextInSteps(QStringLiteral("short\n"));
+    QVERIFY(!pane->Filling());
+    QCOMPARE(pane->WholeText(), QStringLiteral("short\n"));
 }
 
 void TestTEditor::colouringFollowsEdits() {
