@@ -2,6 +2,7 @@
 #include "Actions.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
@@ -133,8 +134,14 @@ CommandTable BuildCommandTable(QMainWindow& window) {
             action->setMenu(sub);
             const SubItemDef* items = isCode ? std::begin(kCodeItems) : std::begin(kReturnItems);
             const SubItemDef* end = isCode ? std::end(kCodeItems) : std::end(kReturnItems);
+            // One choice of each group carries the check mark: SJIS and CR+LF at start.
+            auto* group = new QActionGroup(sub);
+            group->setExclusive(true);
             for (; items != end; ++items) {
                 QAction* item = NewAction(&window, items->name, items->caption);
+                item->setCheckable(true);
+                item->setChecked(qstrcmp(items->name, "SJIS") == 0 || qstrcmp(items->name, "CRLF") == 0);
+                group->addAction(item);
                 sub->addAction(item);
                 table.actions.insert(item->objectName(), item);
             }

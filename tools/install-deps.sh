@@ -7,6 +7,7 @@ packages="
   libicu-dev googletest libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-noto-cjk xvfb xauth
   libxml2-utils libxml2-dev clang libclang-rt-14-dev
+  edict
 "
 [ "${1:-}" = bench ] && packages="$packages nkf manpages-ja time"
 missing=""

@@ -439,6 +439,14 @@ void TestFileRoad::statusBarNotes() {
     Trigger("LF");
     Save(Path(QStringLiteral("saved.txt")));
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Saved saved.txt: EUC, LF"));
+    // The choice made last carries the check mark, one in each group.
+    QStringList checked;
+    for (const char* name : {"Unicode", "UTF", "SJIS", "JIS", "EUC", "CRLF", "CR", "LF"})
+        if (Find<QAction>(QString::fromLatin1(name))->isChecked()) checked << QString::fromLatin1(name);
+    QCOMPARE(checked, (QStringList{"EUC", "LF"}));
+    TQuillmesh fresh(dialogs.get());
+    QVERIFY(fresh.findChild<QAction*>(QStringLiteral("SJIS"))->isChecked());
+    QVERIFY(fresh.findChild<QAction*>(QStringLiteral("CRLF"))->isChecked());
 }
 
 QTEST_MAIN(TestFileRoad)
