@@ -218,7 +218,7 @@ void TestFileRoad::openGoesToThePaneLastUsed() {
 void TestFileRoad::openErrors() {
     SetPane(3, QStringLiteral("old text\n"));
     E(3)->setFocus();
-    const QString binary = Write(QStringLiteral("image.bin"), QByteArray("GIF8\0\x01\x02 data", 14));
+    const QString binary = Write(QStringLiteral("image.bin"), QByteArray("GIF8\0\x01\x02 data", 12));
     dialogs->fileNames = {binary, Path(QStringLiteral("missing.txt")), dir->path(),
                           QString() /* cancel */};
     window->FileOpenExecute();
