@@ -1,6 +1,8 @@
 // DialogSeam: the modal dialogs of the window behind one interface, so tests can answer them.
 #include "DialogSeam.h"
 
+#include "PaneFont.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -9,11 +11,10 @@
 namespace qm::gui {
 
 std::optional<QFont> QtDialogs::ChooseFixedFont(QWidget* parent, const QFont& initial) {
-    bool ok = false;
-    const QFont font =
-        QFontDialog::getFont(&ok, initial, parent, QString(), QFontDialog::MonospacedFonts);
-    if (!ok) return std::nullopt;
-    return font;
+    QFontDialog dialog(parent);
+    PrepareFontDialog(dialog, initial);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return ChosenFont(initial, dialog.selectedFont());
 }
 
 void QtDialogs::ShowError(QWidget* parent, const QString& text) {

@@ -2,6 +2,8 @@
 #include "PaneFont.h"
 
 #include <QFontDatabase>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace qm::gui {
@@ -23,6 +25,22 @@ QFont DefaultPaneFont() {
     font.setFixedPitch(true);
     font.setPixelSize(12);
     return font;
+}
+
+void PrepareFontDialog(QFontDialog& dialog, const QFont& initial) {
+    dialog.setOption(QFontDialog::MonospacedFonts, false);
+    dialog.setCurrentFont(initial);
+}
+
+QFont ChosenFont(const QFont& initial, const QFont& answer) {
+    const QFontInfo shown(initial);
+    const bool same = answer.family() == shown.family() && answer.bold() == shown.bold() &&
+                      answer.italic() == shown.italic() &&
+                      answer.underline() == initial.underline() &&
+                      answer.strikeOut() == initial.strikeOut() &&
+                      (answer.pixelSize() > 0 ? answer.pixelSize() == shown.pixelSize()
+                                              : qRound(answer.pointSizeF()) == qRound(shown.pointSizeF()));
+    return same ? initial : answer;
 }
 
 } // namespace qm::gui

@@ -10,6 +10,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QtMath>
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
@@ -204,8 +205,23 @@ int TEditor::FirstVisibleRow() const {
     return verticalScrollBar()->value();
 }
 
+int TEditor::RowHeight() const {
+    // The height rows really have: a laid-out row of the text, or a sample row in the pane's
+    // font (Qt rounds a row up to whole pixels, so it can be taller than the font's spacing).
+    const QTextBlock block = firstVisibleBlock();
+    if (block.isValid() && block.layout() && block.layout()->lineCount() > 0)
+        return qMax(1, qCeil(block.layout()->lineAt(0).height()));
+    QTextLayout sample(QStringLiteral("M\u3042"), document()->defaultFont());
+    sample.beginLayout();
+    const QTextLine line = sample.createLine();
+    sample.endLayout();
+    return qMax(1, qCeil(line.height()));
+}
+
 int TEditor::VisibleRows() const {
-    return qMax(1, viewport()->height() / qMax(1, fontMetrics().lineSpacing()));
+    // Whole rows only; the document's margin stands above the first row.
+    const int margin = int(document()->documentMargin());
+    return qMax(1, (viewport()->height() - margin) / RowHeight());
 }
 
 int TEditor::FirstVisibleCol() const {

@@ -62,6 +62,7 @@ public:
 
     int FirstVisibleRow() const;
     int VisibleRows() const;
+    int RowHeight() const;
     int FirstVisibleCol() const;
     int VisibleCols() const;
     int CellWidth() const;

@@ -4,6 +4,8 @@
 #include "TEditor.h"
 
 #include <QScrollBar>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QTest>
 #include <QTextLayout>
 
@@ -43,6 +45,9 @@ private slots:
     void caretMovedOnlyWithFocus();
     void keyDownComesFirst();
     void stepwiseFill();
+    void rowsFitTheViewport_data();
+    void rowsFitTheViewport();
+    void fontDialogStartsFromThePaneFont();
     void colouringFollowsEdits();
     void sourceWrap_data();
     void sourceWrap();
@@ -277,6 +282,61 @@ void TestTEditor::stepwiseFill() {
     pane->SetWholeTextInSteps(QStringLiteral("short\n"));
     QVERIFY(!pane->Filling());
     QCOMPARE(pane->WholeText(), QStringLiteral("short\n"));
+}
+
+void TestTEditor::rowsFitTheViewport_data() {
+    QTest::addColumn<int>("height"); // of the pane
+    QTest::addColumn<int>("pixels"); // font size; 0 the pane's default font
+    QTest::newRow("small pane, default font") << 150 << 0;
+    QTest::newRow("tall pane, default font") << 700 << 0;
+    QTest::newRow("tall pane, 16 px") << 700 << 16;
+    QTest::newRow("middle pane, 21 px") << 433 << 21;
+}
+
+void TestTEditor::rowsFitTheViewport() {
+    QFETCH(int, height);
+    QFETCH(int, pixels);
+    QWidget window;
+    auto* pane = new TEditor(&window);
+    QFont font = DefaultPaneFont();
+    if (pixels) font.setPixelSize(pixels);
+    pane->SetPaneFont(font);
+    QString text;
+    for (int i = 0; i < 300; ++i) text += QString::fromUtf8("line %1 \xe8\xa1\x8c\n").arg(i);
+    pane->SetWholeText(text);
+    pane->resize(400, height);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Rows are as high as the text's laid-out rows, and as many as fit are counted.
+    const int row = qRound(pane->BlockRect(pane->document()->findBlockByNumber(1)).height());
+    QCOMPARE(pane->RowHeight(), row);
+    const int viewport = pane->viewport()->height();
+    const int margin = int(pane->document()->documentMargin());
+    QVERIFY(margin + pane->VisibleRows() * row <= viewport);
+    QVERIFY(margin + (pane->VisibleRows() + 1) * row > viewport);
+    // Walking down a line at a time, the caret line never leaves the view.
+    for (int r = 0; r < 200; ++r) {
+        pane->SetRow(r);
+        pane->BringCaretIntoView();
+        const QRect caret = pane->cursorRect();
+        QVERIFY2(caret.top() >= 0 && caret.bottom() <= viewport,
+                 qPrintable(QStringLiteral("row %1: caret %2..%3 of %4").arg(r).arg(caret.top()).arg(caret.bottom()).arg(viewport)));
+    }
+}
+
+void TestTEditor::fontDialogStartsFromThePaneFont() {
+    const QFont paneFont = DefaultPaneFont();
+    QFontDialog dialog;
+    PrepareFontDialog(dialog, paneFont);
+    QCOMPARE(dialog.currentFont().family(), QFontInfo(paneFont).family());
+    // OK without a change keeps the pane's font as it is; a change is taken.
+    QCOMPARE(ChosenFont(paneFont, dialog.currentFont()), paneFont);
+    QFont bigger = dialog.currentFont();
+    bigger.setPointSize(bigger.pointSize() + 4);
+    QCOMPARE(ChosenFont(paneFont, bigger), bigger);
+    QFont italic = dialog.currentFont();
+    italic.setItalic(true);
+    QCOMPARE(ChosenFont(paneFont, italic), italic);
 }
 
 void TestTEditor::colouringFollowsEdits() {
