@@ -204,16 +204,11 @@ void TQuillmesh::Editor5CaretMoved() {
     combinePage_->Label17()->setText(CaretReadOut(editors_[5]->Col(), editors_[5]->Row()));
 }
 
-bool TQuillmesh::Editor1MouseWheel(TEditor&, QWheelEvent& wheel) {
-    // The pane with the keyboard focus scrolls, whichever pane the pointer is over.
-    auto* focused = qobject_cast<TEditor*>(QApplication::focusWidget());
-    for (int n = 1; n <= 5; ++n) {
-        if (editors_[n] == focused) {
-            focused->ScrollOneLine(wheel.angleDelta().y() > 0);
-            break;
-        }
-    }
-    return true;
+bool TQuillmesh::Editor1MouseWheel(TEditor& pane, QWheelEvent& wheel) {
+    // As everywhere on this desktop, the wheel scrolls the pane under the pointer, wherever the
+    // keyboard focus is: one line more, then the pane's own scrolling follows.
+    pane.ScrollOneLine(wheel.angleDelta().y() > 0);
+    return false;
 }
 
 } // namespace qm::gui

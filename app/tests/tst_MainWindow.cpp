@@ -710,18 +710,24 @@ void TestMainWindow::wheel() {
                        Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(target, &ev);
     };
+    // A notch moves one line and then as many as the desktop's setting says.
+    const int notch = 1 + QApplication::wheelScrollLines();
     spin(E(1)->viewport(), -120);
     spin(E(1)->viewport(), -120);
-    QCOMPARE(E(1)->FirstVisibleRow(), 2);
+    QCOMPARE(E(1)->FirstVisibleRow(), 2 * notch);
     spin(E(1)->viewport(), 120);
-    QCOMPARE(E(1)->FirstVisibleRow(), 1);
-    // over the other pane, the pane with the focus scrolls
+    QCOMPARE(E(1)->FirstVisibleRow(), notch);
+    // Over the other pane, that pane scrolls; the carets stay.
     spin(E(2)->viewport(), -120);
-    QCOMPARE(E(1)->FirstVisibleRow(), 2);
-    QCOMPARE(E(2)->FirstVisibleRow(), 0);
+    QCOMPARE(E(1)->FirstVisibleRow(), notch);
+    QCOMPARE(E(2)->FirstVisibleRow(), notch);
     QCOMPARE(E(1)->Row(), 3);
     QCOMPARE(E(2)->Row(), 3);
     QCOMPARE(Label(15)->text(), read15);
+    // With the focus outside every pane, the pane under the pointer still scrolls.
+    window->DelimiterBox(1)->setFocus();
+    spin(E(2)->viewport(), -120);
+    QCOMPARE(E(2)->FirstVisibleRow(), 2 * notch);
 }
 
 void TestMainWindow::resizeLayout() {
