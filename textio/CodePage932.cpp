@@ -1,9 +1,12 @@
-// CodePage932: conversion between code page 932 bytes and UTF-16 / UTF-8, from ICU's table.
+// CodePage932: code page 932 to and from UTF-16 / UTF-8, on ICU's table with best fits.
 #include "textio/CodePage932.h"
 
 #include <unicode/ucnv.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -20,8 +23,8 @@ struct ConverterCloser {
 using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
 
 // ICU's "windows-932" is the Microsoft table: 0x5C is the backslash, 0x7E the tilde, and the
-// NEC and IBM rows are included.  Unmappable characters become "?" and fallbacks are off, as
-// with WideCharToMultiByte without best-fit.
+// NEC and IBM rows are included.  Unmappable characters become "?" and fallbacks are off: this
+// converter gives the exact mappings only, and the best fits are added to the tables on top.
 UConverter* Cp932Converter() {
     thread_local ConverterPtr conv = [] {
         UErrorCode err = U_ZERO_ERROR;
@@ -38,45 +41,6 @@ UConverter* Cp932Converter() {
     }();
     ucnv_reset(conv.get());
     return conv.get();
-}
-
-// ICU's UTF-8 converter: malformed input becomes U+FFFD, which code page 932 turns into "?".
-UConverter* Utf8Converter() {
-    thread_local ConverterPtr conv = [] {
-        UErrorCode err = U_ZERO_ERROR;
-        ConverterPtr c(ucnv_open("UTF-8", &err));
-        if (U_FAILURE(err) || !c)
-            throw std::runtime_error(std::string("Cannot open the UTF-8 converter: ") +
-                                     u_errorName(err));
-        return c;
-    }();
-    ucnv_reset(conv.get());
-    return conv.get();
-}
-
-// Converts all of in from one converter's encoding to the other's, appending to out at used
-// (growing out as needed) through a small UTF-16 pivot buffer, without a whole UTF-16 copy.
-void Convert(UConverter* to, UConverter* from, std::string_view in, std::string& out,
-             std::size_t& used, const char* what) {
-    UChar pivot[4096];
-    UChar* pivotSource = pivot;
-    UChar* pivotTarget = pivot;
-    const char* source = in.data();
-    bool reset = true;
-    for (;;) {
-        char* target = out.data() + used;
-        UErrorCode err = U_ZERO_ERROR;
-        ucnv_convertEx(to, from, &target, out.data() + out.size(), &source, in.data() + in.size(),
-                       pivot, &pivotSource, &pivotTarget, pivot + 4096, reset, true, &err);
-        used = static_cast<std::size_t>(target - out.data());
-        reset = false;
-        if (err != U_BUFFER_OVERFLOW_ERROR) {
-            if (U_FAILURE(err))
-                throw std::runtime_error(std::string(what) + ": " + u_errorName(err));
-            return;
-        }
-        out.resize(out.size() + out.size() / 2 + 64);
-    }
 }
 
 // ICU's table moves three control codes the IBM way (0x1A to U+001C, 0x1C to U+007F, 0x7F to
@@ -104,6 +68,11 @@ template <class Units> void ControlsFromUnicode(Units& s) noexcept {
     }
 }
 
+// The table form of the double-byte character code: its first byte in the low half.
+constexpr std::uint16_t Dbcs(unsigned code) {
+    return static_cast<std::uint16_t>((code >> 8) | ((code & 0xFF) << 8));
+}
+
 // The conversions as tables, read once from ICU's windows-932 table with the control codes put
 // back, so that converting a text costs a look-up a character instead of a converter call a
 // run.  The converter is stateless, so a character converts alike on its own and in a text.
@@ -116,11 +85,19 @@ struct Tables {
     std::array<char16_t, 256> single{};
     std::array<char16_t, 256 * 256> pair{};
     // UTF-16 to code page 932: the bytes of each unit of the BMP (surrogates aside), a second
-    // byte in the high half when there is one.  kNothing marks the default-ignorable characters
-    // (format controls, fillers, variation selectors) that the converter leaves out rather than
-    // turning them into "?".
+    // byte in the high half when there is one, best fits included.  kNothing marks the
+    // default-ignorable characters (format controls, fillers, variation selectors) that the
+    // converter leaves out rather than turning them into "?", and the lone combining accents;
+    // kUnmappable the characters that become "?".  Neither value can be the bytes of a
+    // character: 0xFE and 0xFF are no lead bytes.
     static constexpr std::uint16_t kNothing = 0xFFFF;
+    static constexpr std::uint16_t kUnmappable = 0xFFFE;
     std::array<std::uint16_t, 65536> bytes{};
+    // The units that the converter maps exactly, with no best fit.
+    std::bitset<65536> exact;
+    // ICU's compatibility decompositions, for the best fits of letters with accents and of
+    // compatibility characters.
+    const UNormalizer2* nfkd = nullptr;
 
     Tables() {
         UConverter* conv = Cp932Converter();
@@ -156,16 +133,155 @@ struct Tables {
             const int32_t n = ucnv_fromUChars(conv, out, 4, &in, 1, &err);
             std::span<char> produced(out, n > 0 ? static_cast<std::size_t>(n) : 0);
             ControlsFromUnicode(produced);
-            const auto byte = [&](int i) { return static_cast<std::uint16_t>(static_cast<unsigned char>(out[i])); };
-            bytes[u] = n == 2 ? static_cast<std::uint16_t>(byte(0) | (byte(1) << 8))
-                              : (n == 1 ? byte(0) : kNothing);
+            const auto byte = [&](int i) {
+                return static_cast<std::uint16_t>(static_cast<unsigned char>(out[i]));
+            };
+            if (n == 1 && out[0] == '?' && u != '?') {
+                bytes[u] = kUnmappable; // the converter's "?"
+            } else {
+                bytes[u] = n == 2 ? static_cast<std::uint16_t>(byte(0) | (byte(1) << 8))
+                                  : (n == 1 ? byte(0) : kNothing);
+                exact[u] = n > 0;
+            }
         }
+
+        UErrorCode err = U_ZERO_ERROR;
+        nfkd = unorm2_getNFKDInstance(&err);
+        ConverterPtr fallbacks(ucnv_open("windows-932", &err));
+        if (fallbacks) {
+            ucnv_setFallback(fallbacks.get(), true);
+            ucnv_setFromUCallBack(fallbacks.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr,
+                                  nullptr, &err);
+        }
+        if (U_FAILURE(err) || !nfkd || !fallbacks)
+            throw std::runtime_error(std::string("Cannot set up the code page 932 best fit: ") +
+                                     u_errorName(err));
+        for (unsigned u = 0x80; u < 65536; ++u)
+            if (bytes[u] == kUnmappable) bytes[u] = BestFit(u, fallbacks.get());
+    }
+
+    // The best fit of c, which the converter does not map exactly: kUnmappable when there is
+    // none.  fallbacks is the converter with ICU's fallback mappings on, or null outside the
+    // BMP, where it has none.
+    std::uint16_t BestFit(char32_t c, UConverter* fallbacks) const {
+        // Rows of Windows' best fit table for code page 932 that ICU's table does not give,
+        // and a few more that stand for the same thing.  The JIS-Roman fallbacks of the yen
+        // sign to 0x5C and of the overline to 0x7E are not taken: this program reads those
+        // bytes as the backslash and the tilde, so the full-width signs stand in for them.
+        static constexpr std::pair<char16_t, std::uint16_t> kRows[] = {
+            {0x00A0, 0x20},         // no-break space: space
+            {0x00A1, '!'},          // inverted exclamation mark
+            {0x00A2, Dbcs(0x8191)}, // cent sign: full-width cent sign
+            {0x00A3, Dbcs(0x8192)}, // pound sign: full-width pound sign
+            {0x00A5, Dbcs(0x818F)}, // yen sign: full-width yen sign
+            {0x00A9, 'c'},          // copyright sign
+            {0x00AB, Dbcs(0x81E1)}, // left guillemet: much-less-than
+            {0x00AC, Dbcs(0x81CA)}, // not sign: full-width not sign
+            {0x00AE, 'R'},          // registered sign
+            {0x00AF, Dbcs(0x8150)}, // macron: full-width macron
+            {0x00B7, Dbcs(0x8145)}, // middle dot: katakana middle dot
+            {0x00B8, Dbcs(0x8143)}, // cedilla: full-width comma
+            {0x00BB, Dbcs(0x81E2)}, // right guillemet: much-greater-than
+            {0x00BF, '?'},          // inverted question mark
+            {0x00C6, 'A'},
+            {0x00D0, 'D'},
+            {0x00D8, 'O'},
+            {0x00DE, 'T'},
+            {0x00DF, 's'},
+            {0x00E6, 'a'},
+            {0x00F0, 'd'},
+            {0x00F8, 'o'},
+            {0x00FE, 't'},
+            // Letters with a stroke or joined, which have no decomposition.
+            {0x0110, 'D'},
+            {0x0111, 'd'},
+            {0x0126, 'H'},
+            {0x0127, 'h'},
+            {0x0131, 'i'},
+            {0x0141, 'L'},
+            {0x0142, 'l'},
+            {0x0152, 'O'},
+            {0x0153, 'o'},
+            {0x0166, 'T'},
+            {0x0167, 't'},
+            {0x0192, 'f'},
+            {0x2012, '-'},          // figure dash
+            {0x2013, '-'},          // en dash
+            {0x201A, Dbcs(0x8165)}, // low single quotation mark: left single quotation mark
+            {0x201E, Dbcs(0x8167)}, // low double quotation mark: left double quotation mark
+            {0x2022, Dbcs(0x8145)}, // bullet: katakana middle dot
+            {0x2039, Dbcs(0x8171)}, // single left angle quotation mark: left angle bracket
+            {0x203A, Dbcs(0x8172)}, // single right angle quotation mark: right angle bracket
+            {0x203E, Dbcs(0x8150)}, // overline: full-width macron
+            {0x3094, Dbcs(0x8394)}, // hiragana vu: katakana vu
+            {0x3099, Dbcs(0x814A)}, // combining voiced sound mark: the spacing one
+            {0x309A, Dbcs(0x814B)}, // combining semi-voiced sound mark: the spacing one
+        };
+        if (c >= 0x0300 && c <= 0x036F) return kNothing; // the letter before stays
+        for (const auto& [from, to] : kRows)
+            if (from == c) return to;
+        if (fallbacks) {
+            // ICU's fallbacks: the JIS-style code points (wave dash, double vertical line,
+            // minus sign, em dash), the broken bar and kanji variants.
+            const UChar in = static_cast<UChar>(c);
+            char out[4];
+            UErrorCode err = U_ZERO_ERROR;
+            ucnv_reset(fallbacks);
+            const int32_t n = ucnv_fromUChars(fallbacks, out, 4, &in, 1, &err);
+            if (U_SUCCESS(err) && (n == 1 || n == 2)) {
+                const auto byte = [&](int i) {
+                    return static_cast<std::uint16_t>(static_cast<unsigned char>(out[i]));
+                };
+                return n == 2 ? static_cast<std::uint16_t>(byte(0) | (byte(1) << 8)) : byte(0);
+            }
+        }
+        // The compatibility decomposition: a single character that code page 932 has (the
+        // spaces of other widths, the micro sign, Kangxi radicals, compatibility ideographs,
+        // mathematical letters), or a letter that it has followed by accents only.
+        UChar d[32];
+        UErrorCode err = U_ZERO_ERROR;
+        const int32_t n = unorm2_getDecomposition(nfkd, static_cast<UChar32>(c), d, 32, &err);
+        if (U_FAILURE(err) || n <= 0) return kUnmappable;
+        const char16_t base = d[0];
+        if (U16_IS_SURROGATE(base) || !exact[base] || (base >= 0x0300 && base <= 0x036F))
+            return kUnmappable;
+        for (int32_t i = 1; i < n; ++i)
+            if (d[i] < 0x0300 || d[i] > 0x036F) return kUnmappable;
+        return bytes[base];
     }
 };
 
 const Tables& Table() {
     static const Tables tables;
     return tables;
+}
+
+// Writes the bytes v of a table cell at at, counting a "?" for a character without a form.
+inline void Put(std::uint16_t v, char*& at, std::size_t& lost) noexcept {
+    if (v <= 0xFF) {
+        *at++ = static_cast<char>(v);
+    } else if (v < Tables::kUnmappable) {
+        *at++ = static_cast<char>(v & 0xFF);
+        *at++ = static_cast<char>(v >> 8);
+    } else if (v == Tables::kUnmappable) {
+        *at++ = '?';
+        ++lost;
+    }
+}
+
+// The same for c outside the BMP, where code page 932 has nothing: the converter leaves out a
+// default-ignorable character (a tag, a variation selector) and says "?" for any other, which
+// then takes its best fit (a mathematical letter its plain letter).  Rare enough to work out
+// each time.
+void PutSupplementary(const Tables& t, char32_t c, char*& at, std::size_t& lost) {
+    UChar both[2];
+    int32_t length = 0;
+    U16_APPEND_UNSAFE(both, length, c);
+    char sub[4];
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t n = ucnv_fromUChars(Cp932Converter(), sub, 4, both, length, &err);
+    if (U_FAILURE(err) || n == 0) return;
+    Put(t.BestFit(c, nullptr), at, lost);
 }
 
 // Calls put(unit) for every UTF-16 unit of cp932, in order.
@@ -234,7 +350,8 @@ std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
         if (u < 0x80) {
             out += static_cast<char>(u);
         } else if (u < 0x800) {
-            const char two[2] = {static_cast<char>(0xC0 | (u >> 6)), static_cast<char>(0x80 | (u & 0x3F))};
+            const char two[2] = {static_cast<char>(0xC0 | (u >> 6)),
+                                 static_cast<char>(0x80 | (u & 0x3F))};
             out.append(two, 2);
         } else {
             const char three[3] = {static_cast<char>(0xE0 | (u >> 12)),
@@ -246,56 +363,95 @@ std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
     return out;
 }
 
-void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out) {
+void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out, std::size_t* unmappable) {
     const Tables& t = Table();
     const std::size_t from = out.size();
     // At most two bytes for each UTF-16 unit.
     out.resize(from + 2 * utf16.size());
     char* at = out.data() + from;
+    std::size_t lost = 0;
     const char16_t* p = utf16.data();
     const char16_t* const end = p + utf16.size();
     while (p < end) {
         const char16_t u = *p++;
         if (u < 0x80) {
             *at++ = static_cast<char>(u);
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            if (u <= 0xDBFF && p < end && *p >= 0xDC00 && *p <= 0xDFFF) {
-                // Outside the BMP code page 932 has nothing: the converter says "?" or, for a
-                // default-ignorable character, nothing.
-                const UChar both[2] = {u, *p++};
-                char sub[4];
-                UErrorCode err = U_ZERO_ERROR;
-                UConverter* conv = Cp932Converter();
-                const int32_t n = ucnv_fromUChars(conv, sub, 4, both, 2, &err);
-                for (int32_t i = 0; i < n && U_SUCCESS(err); ++i) *at++ = sub[i];
+        } else if (U16_IS_SURROGATE(u)) {
+            if (U16_IS_SURROGATE_LEAD(u) && p < end && U16_IS_TRAIL(*p)) {
+                PutSupplementary(t, U16_GET_SUPPLEMENTARY(u, *p), at, lost);
+                ++p;
             } else {
                 *at++ = '?'; // half a pair
+                ++lost;
             }
         } else {
-            const std::uint16_t v = t.bytes[u];
-            if (v == Tables::kNothing) continue;
-            *at++ = static_cast<char>(v & 0xFF);
-            if (v > 0xFF) *at++ = static_cast<char>(v >> 8);
+            Put(t.bytes[u], at, lost);
         }
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
+    if (unmappable) *unmappable += lost;
 }
 
-std::string Utf16ToCp932(std::u16string_view utf16) {
+std::string Utf16ToCp932(std::u16string_view utf16, std::size_t* unmappable) {
     std::string out;
-    AppendUtf16AsCp932(utf16, out);
+    AppendUtf16AsCp932(utf16, out, unmappable);
     return out;
 }
 
-std::string Utf8ToCp932(std::string_view utf8) {
-    std::string out;
-    if (utf8.empty()) return out;
-    // No character takes more bytes in code page 932 than in UTF-8.
-    out.resize(utf8.size());
-    std::size_t used = 0;
-    Convert(Cp932Converter(), Utf8Converter(), utf8, out, used, "UTF-8 to code page 932");
-    out.resize(used);
-    ControlsFromUnicode(out);
+std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable) {
+    const Tables& t = Table();
+    // No character takes more bytes in code page 932 than in UTF-8, nor does the "?" of an
+    // ill-formed piece.
+    std::string out(utf8.size(), '\0');
+    char* at = out.data();
+    std::size_t lost = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const end = p + utf8.size();
+    while (p < end) {
+        const unsigned char b = *p;
+        if (b < 0x80) {
+            *at++ = static_cast<char>(b);
+            ++p;
+            continue;
+        }
+        // The well-formed sequences: the lead byte sets the length and the range of the second
+        // byte (which keeps out overlong forms, surrogates and code points past U+10FFFF); the
+        // other trail bytes are 0x80-0xBF.  An ill-formed piece gives one "?" for its longest
+        // start that could begin a well-formed sequence, or for the lone byte.
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        }
+        std::size_t have = 1;
+        if (length != 0 && p + 1 < end && p[1] >= low && p[1] <= high) {
+            have = 2;
+            while (have < length && p + have < end && p[have] >= 0x80 && p[have] <= 0xBF) ++have;
+        }
+        if (have < length || length == 0) {
+            *at++ = '?';
+            ++lost;
+            p += have;
+            continue;
+        }
+        char32_t c = b & (0x7F >> length);
+        for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (p[i] & 0x3F);
+        p += length;
+        if (c < 0x10000)
+            Put(t.bytes[c], at, lost);
+        else
+            PutSupplementary(t, c, at, lost);
+    }
+    out.resize(static_cast<std::size_t>(at - out.data()));
+    if (unmappable) *unmappable += lost;
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include "textio/Cp932Char.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,11 +21,19 @@ std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark);
 // withMark puts the UTF-8 mark EF BB BF in front.
 std::string Cp932ToUtf8(std::string_view cp932, bool withMark = false);
 
-// Characters that code page 932 lacks become "?" (one per code point), with no best-fit
-// substitution.  Unpaired surrogates and malformed UTF-8 also become "?".
-std::string Utf16ToCp932(std::u16string_view utf16);
+// Characters that code page 932 lacks take their best fit, much as Windows' own conversion
+// gives it: a code page 932 character that stands for the same thing (U+301C wave dash as
+// 0x81 0x60, U+2212 minus sign as 0x81 0x7C, U+00A2 cent sign as 0x81 0x91, U+00A0 no-break
+// space as a space, U+2013 en dash as "-"), or the letter without its accents (é as e).  What
+// has no sensible form left (an emoji, a Hangul syllable, U+FFFD) becomes "?", one per code
+// point; so do unpaired surrogates and each maximal ill-formed piece of UTF-8.  Format controls,
+// variation selectors, fillers and lone combining accents leave nothing.  When unmappable is
+// given, the number of characters that became "?" is added to it (a surrogate pair is one
+// character); a "?" that the text had itself, or that stands for "¿", is not counted.
+std::string Utf16ToCp932(std::u16string_view utf16, std::size_t* unmappable = nullptr);
 // Utf16ToCp932 appended to out, without a string of its own.
-void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out);
-std::string Utf8ToCp932(std::string_view utf8);
+void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out,
+                        std::size_t* unmappable = nullptr);
+std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable = nullptr);
 
 } // namespace qm
