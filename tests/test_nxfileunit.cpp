@@ -214,6 +214,12 @@ TEST(LoadFile, CountsCharactersThatBecameQuestionMarks) {
         {"UTF-8 malformed byte", "\xef\xbb\xbf\xe3\x81\x82\xff", 1},
         {"UTF-8 question marks only", "\xef\xbb\xbfwhy? how?", 0},
         {"UTF-16 emoji (a surrogate pair)", "\xff\xfe?\0=\0\x3d\xd8\x00\xde"s, 1},
+        {"UTF-8 best fits: accents, em dash, wave dash, no-break space",
+         "\xef\xbb\xbf" "Caf\xc3\xa9 \xe2\x80\x94 \xe3\x80\x9c\xc2\xa0x", 0},
+        {"UTF-8 inverted question mark becomes a \"?\" of its own",
+         "\xef\xbb\xbf\xc2\xbfqu\xc3\xa9?", 0},
+        {"UTF-16 best fits: minus sign, cent sign", "\xff\xfe\x12\x22\xa2\x00"s, 0},
+        {"UTF-16 Hangul among best fits", "\xff\xfe\xe9\x00\x00\xac\x13\x20"s, 1},
         {"Shift_JIS holds no such characters", "\x82\xa0?", 0},
     };
     for (const auto& r : rows) {

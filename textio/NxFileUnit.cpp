@@ -76,15 +76,6 @@ std::u16string Utf16LeUnits(std::string_view bytes) {
     return u;
 }
 
-// How many characters became "?" on the way from source (UTF-8 or UTF-16 units) to converted:
-// every "?" of the result that the source did not have.  In code page 932 a "?" byte is always
-// the character "?", never the second byte of a pair.
-template <class Source> std::size_t QuestionMarksAdded(const Source& source, std::string_view converted) {
-    const auto before = std::count(source.begin(), source.end(), '?');
-    const auto after = std::count(converted.begin(), converted.end(), '?');
-    return after > before ? static_cast<std::size_t>(after - before) : 0;
-}
-
 } // namespace
 
 const char* const kBinaryRefusalText =
@@ -189,8 +180,7 @@ std::string_view TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes,
         SetCode(KanjiCode::Unicode, "Unicode");
         if (StartsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
         const std::u16string units = Utf16LeUnits(bytes);
-        converted = Utf16ToCp932(units);
-        Unmappable = QuestionMarksAdded(units, converted);
+        converted = Utf16ToCp932(units, &Unmappable);
         NoteReturn(converted);
         return converted;
     }
@@ -199,10 +189,7 @@ std::string_view TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes,
     KanjiCode code = kind;
     std::string_view text = read;
     switch (kind) {
-    case KanjiCode::Utf8:
-        text = converted = Utf8ToCp932(read);
-        Unmappable = QuestionMarksAdded(read, converted);
-        break;
+    case KanjiCode::Utf8: text = converted = Utf8ToCp932(read, &Unmappable); break;
     case KanjiCode::Jis83:
     case KanjiCode::Jis78:
         code = KanjiCode::Jis83;

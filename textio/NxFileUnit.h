@@ -97,8 +97,9 @@ public:
     std::string CodeName;
     int ReturnKind = 0;
     std::string ReturnName;
-    // Characters of the last text read that have no form in the internal encoding and became
-    // "?" (only UTF-8 and UTF-16 texts can hold such characters); 0 after any other read.
+    // Characters of the last text read that have no form in the internal encoding, not even a
+    // best fit, and became "?" (only UTF-8 and UTF-16 texts can hold such characters); 0 after
+    // any other read.
     std::size_t Unmappable = 0;
 
 private:
