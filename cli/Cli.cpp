@@ -148,7 +148,24 @@ Output ParseOutput(const Arguments& args) {
     return o;
 }
 
-CombineOptions ParseCombine(const Arguments& args) {
+// Says on err that count characters of where (an input file or an option) had no Shift_JIS form,
+// not even a best fit; nothing when there were none.
+void ReportUnmappable(const std::string& where, std::size_t count, std::ostream& err) {
+    if (count == 0) return;
+    err << "quillmesh-cli: " << where << ": " << count
+        << (count == 1 ? " character" : " characters")
+        << " had no Shift_JIS form and became \"?\"\n";
+}
+
+// The value of option name in code page 932; reports characters that became "?".
+std::string OptionText(const std::string& value, const std::string& name, std::ostream& err) {
+    std::size_t lost = 0;
+    std::string text = Utf8ToCp932(value, &lost);
+    ReportUnmappable(name, lost, err);
+    return text;
+}
+
+CombineOptions ParseCombine(const Arguments& args, std::ostream& err) {
     CombineOptions s;
     s.format = Choice<ResultFormat>(args, "--format", ResultFormat::Vertical,
                                     {{"vertical", ResultFormat::Vertical},
@@ -160,11 +177,11 @@ CombineOptions ParseCombine(const Arguments& args) {
         // A line break in the separator would cut every pair's line in two.
         if (v->find_first_of("\r\n") != std::string::npos)
             throw UsageError("--separator must not hold a line break");
-        s.separator = Utf8ToCp932(*v);
+        s.separator = OptionText(*v, "--separator", err);
     }
-    if (auto v = args.Value("--lang-a")) s.tmx.langA = Utf8ToCp932(*v);
-    if (auto v = args.Value("--lang-b")) s.tmx.langB = Utf8ToCp932(*v);
-    if (auto v = args.Value("--id")) s.tmx.creationId = Utf8ToCp932(*v);
+    if (auto v = args.Value("--lang-a")) s.tmx.langA = OptionText(*v, "--lang-a", err);
+    if (auto v = args.Value("--lang-b")) s.tmx.langB = OptionText(*v, "--lang-b", err);
+    if (auto v = args.Value("--id")) s.tmx.creationId = OptionText(*v, "--id", err);
     if (auto v = args.Value("--tmx-date")) {
         if (!IsTmxDateTime(*v)) throw UsageError("--tmx-date must look like 20240305T140709Z");
         s.stamp = [stamp = *v] { return stamp; };
@@ -173,14 +190,17 @@ CombineOptions ParseCombine(const Arguments& args) {
     return s;
 }
 
-// The delimiter list given by --name values, or fallback when there are none.
+// The delimiter list given by --name values, or fallback when there are none.  Characters of
+// the values that became "?" are reported in one line.
 DelimiterList ParseDelimiters(const Arguments& args, const std::string& name,
-                              DelimiterList fallback) {
+                              DelimiterList fallback, std::ostream& err) {
     const auto values = args.Values(name);
     if (values.empty()) return fallback;
     if (values.size() > 10) throw UsageError("at most ten " + name + " values");
     DelimiterList list;
-    for (std::size_t i = 0; i < values.size(); ++i) list[i] = Utf8ToCp932(values[i]);
+    std::size_t lost = 0;
+    for (std::size_t i = 0; i < values.size(); ++i) list[i] = Utf8ToCp932(values[i], &lost);
+    ReportUnmappable(name, lost, err);
     return list;
 }
 
@@ -194,10 +214,12 @@ TNxFileUnit::RefusalHandler RefusalPrinter(const std::string& path, std::ostream
 }
 
 // Reads a file as "Open Source Text" does; a refused file ends the job with status 3.
+// Characters of a UTF-8 or UTF-16 file that became "?" are reported.
 LineList Load(const std::string& path, std::ostream& err) {
     TNxFileUnit file(RefusalPrinter(path, err));
     LineList lines;
     if (!file.LoadFile(path, lines)) throw Refused{};
+    ReportUnmappable(path, file.Unmappable, err);
     return lines;
 }
 
@@ -264,6 +286,7 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const MappedFile in(files[0]);
         if (!file.LoadBytesRejoined(in.View(), kBreaks[o.ret], text)) throw Refused{};
     }
+    ReportUnmappable(files[0], file.Unmappable, err);
     // The breaks are the chosen ones already, as the encoder expects them.
     Write(files[1], std::move(text), o, out);
     return CliOk;
@@ -275,7 +298,7 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const auto& files = a.Positional(2);
     const bool sideB = Choice<bool>(a, "--side", false, {{"a", false}, {"b", true}});
     const DelimiterList delimiters =
-        ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA());
+        ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA(), err);
     const Output o = ParseOutput(a);
     Save(files[1], Divide(Load(files[0], err), delimiters, !a.Has("--no-markers")), o, out);
     return CliOk;
@@ -284,7 +307,7 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
 int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Arguments a(args, kCombineOptions);
     const auto& files = a.Positional(3);
-    const CombineOptions s = ParseCombine(a);
+    const CombineOptions s = ParseCombine(a, err);
     const Output o = ParseOutput(a);
     const LineList left = Load(files[0], err);
     const LineList right = Load(files[1], err);
@@ -299,10 +322,10 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
                                    {"--delete-blank-lines", false}},
                                   kCombineOptions));
     const auto& files = a.Positional(3);
-    const DelimiterList da = ParseDelimiters(a, "--delim-a", DefaultDelimitersA());
-    const DelimiterList db = ParseDelimiters(a, "--delim-b", DefaultDelimitersB());
+    const DelimiterList da = ParseDelimiters(a, "--delim-a", DefaultDelimitersA(), err);
+    const DelimiterList db = ParseDelimiters(a, "--delim-b", DefaultDelimitersB(), err);
     const bool markers = !a.Has("--no-markers");
-    const CombineOptions s = ParseCombine(a);
+    const CombineOptions s = ParseCombine(a, err);
     const Output o = ParseOutput(a);
     // Each source text is freed as soon as it is divided, to keep the peak memory low.
     LineList left = Divide(Load(files[0], err), da, markers);

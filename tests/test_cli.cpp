@@ -62,6 +62,64 @@ TEST(Cli, DivideReproducesTheDividerExamples) {
     }
 }
 
+// The example as a UTF-8 file: the best fits keep the sentence whole; only the emoji
+// becomes "?", and standard error says so.
+TEST(Cli, DivideKeepsBestFitsAndReportsWhatBecameQuestionMarks) {
+    TempDir dir;
+    const CliRun run = CliOnFile(dir, "divide", {"--no-markers", "--return", "lf"},
+                                 "\xef\xbb\xbf" "Caf\xc3\xa9 \xe2\x80\x9cquoted\xe2\x80\x9d "
+                                 "\xe2\x80\x94 na\xc3\xafve. Next \xf0\x9f\x98\x80 end");
+    EXPECT_EQ(run.status, CliOk);
+    EXPECT_EQ(run.out, "Cafe \x81\x67quoted\x81\x68 \x81\x5c naive. \nNext ? \nend\n");
+    EXPECT_EQ(run.err, "quillmesh-cli: " + dir.File("in.txt") +
+                           ": 1 character had no Shift_JIS form and became \"?\"\n");
+}
+
+TEST(Cli, SaysForEachFileAndOptionHowManyCharactersBecameQuestionMarks) {
+    TempDir dir;
+    const std::string bom = "\xef\xbb\xbf";
+    const std::string emoji = "\xf0\x9f\x98\x80", hangul = "\xea\xb0\x80";
+    // Four lost: an emoji, two Hangul syllables and a malformed byte; the best fits are not
+    // counted.
+    const std::string four = dir.Write(
+        "four.txt", bom + "Caf\xc3\xa9 \xe2\x80\x94 " + emoji + hangul + " \xff" + hangul + "\n");
+    const std::string one = dir.Write("one.txt", "\xff\xfe" "a\0=\xd8\x00\xde"s); // UTF-16
+    const std::string fits = dir.Write("fits.txt", bom + "na\xc3\xafve\xc2\xa0\xe3\x80\x9c?\n");
+    const std::string sjis = dir.Write("sjis.txt", "why?\r\n");
+    const auto said = [](const std::string& where, const char* count) {
+        return "quillmesh-cli: " + where + ": " + count +
+               " had no Shift_JIS form and became \"?\"\n";
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {"divide", {"divide", four, "-"}, said(four, "4 characters")},
+        {"convert, one character of UTF-16", {"convert", one, "-"}, said(one, "1 character")},
+        {"best fits only", {"divide", fits, "-"}, ""},
+        {"Shift_JIS", {"convert", sjis, "-"}, ""},
+        {"combine: one line for each file", {"combine", four, one, "-"},
+         said(four, "4 characters") + said(one, "1 character")},
+        {"divide: the --delim values in one line",
+         {"divide", "--delim", emoji, "--delim", "\xe2\x80\x94", "--delim", hangul, sjis, "-"},
+         said("--delim", "2 characters")},
+        {"combine: separator, languages and id",
+         {"combine", "--separator", " \xe2\x80\x93 ", "--lang-a", hangul, "--lang-b", emoji,
+          "--id", "Q" + emoji + emoji, sjis, sjis, "-"},
+         said("--lang-a", "1 character") + said("--lang-b", "1 character") +
+             said("--id", "2 characters")},
+        {"align: delimiters of each side and the files",
+         {"align", "--delim-a", emoji, "--delim-b", "\xe3\x80\x82", four, fits, "-"},
+         said("--delim-a", "1 character") + said(four, "4 characters")},
+    };
+    for (const auto& r : rows) {
+        const CliRun run = Cli(r.args);
+        EXPECT_EQ(run.status, CliOk) << r.what;
+        EXPECT_EQ(run.err, r.err) << r.what;
+    }
+}
+
 TEST(Cli, CombineReproducesTheWorkedExample) {
     TempDir dir;
     const std::string a = dir.Write("a.txt", "This is a pen.\r\nIt is red.\r\n");
