@@ -181,6 +181,12 @@ private:
     QCheckBox* cbGoTop_ = nullptr;
     QCheckBox* cbPara_ = nullptr;
     TCombinePage* combinePage_ = nullptr;
+    // The last Delete Blank lines: its pane and the undo steps the pane then had, so that its
+    // undo can keep the caret's line in place.
+    struct BlankDeletion {
+        TEditor* pane = nullptr;
+        int undoSteps = -1;
+    } blankDeletion_;
     Clock clock_;
 };
 

@@ -17,6 +17,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QPointer>
+#include <QScrollBar>
 
 namespace qm::gui {
 
@@ -47,19 +49,25 @@ void TQuillmesh::DivideText(std::string_view text, qm::LineList& lines,
 }
 
 void TQuillmesh::ButtonDivideClick() {
+    // Disabling the button that has the focus moves the focus on; it goes back where it was.
+    QPointer<QWidget> focused = QApplication::focusWidget();
     struct Reenable {
         QPushButton* button;
-        ~Reenable() { button->setEnabled(true); }
-    } reenable{buttonDivide_};
+        QPointer<QWidget>& focused;
+        ~Reenable() {
+            button->setEnabled(true);
+            if (focused) focused->setFocus(Qt::OtherFocusReason);
+        }
+    } reenable{buttonDivide_, focused};
     buttonDivide_->setEnabled(false);
     Guarded([this] {
-        editors_[1]->Lines().Clear();
-        editors_[2]->Lines().Clear();
-        // Each side is divided as a whole and its pane filled in one step.
+        // Each side is divided as a whole and its pane replaced in one step of its undo history.
         for (int side = 0; side < 2; ++side) {
             qm::LineList lines;
             DivideText(PaneBytes(*editors_[3 + side]), lines, Delimiters(side));
-            editors_[1 + side]->SetWholeText(PaneTextOf(lines));
+            TEditor* pane = editors_[1 + side];
+            pane->SetWholeText(PaneTextOf(lines), true);
+            pane->moveCursor(QTextCursor::Start); // the new sentences are read from the top
         }
     });
 }
@@ -141,7 +149,22 @@ void TQuillmesh::Paste1Click() {
 }
 
 void TQuillmesh::Undo1Click() {
-    if (TEditor* pane = ActiveEditor()) pane->undo();
+    TEditor* pane = ActiveEditor();
+    if (!pane) return;
+    if (pane != blankDeletion_.pane ||
+        pane->document()->availableUndoSteps() != blankDeletion_.undoSteps) {
+        pane->undo();
+        return;
+    }
+    // Undoing Delete Blank lines puts the lines back around the caret: the caret stays on its
+    // line (the cursor follows the text that is put back) and that line keeps its place in
+    // the view.
+    QTextCursor caret = pane->textCursor();
+    const int offset = pane->textCursor().block().firstLineNumber() - pane->FirstVisibleRow();
+    pane->undo();
+    pane->setTextCursor(caret);
+    pane->verticalScrollBar()->setValue(caret.block().firstLineNumber() - offset);
+    blankDeletion_ = {};
 }
 
 void TQuillmesh::SelectAll1Click() {
@@ -157,6 +180,7 @@ void TQuillmesh::Deleteblankparagraphs1Click() {
     // the line; going from the end keeps the positions ahead valid.  One step of the undo history.
     QTextDocument* doc = pane->document();
     QTextCursor c(doc);
+    bool removed = false;
     c.beginEditBlock();
     for (QTextBlock b = doc->lastBlock().previous(); b.isValid();) {
         const QTextBlock before = b.previous();
@@ -164,10 +188,12 @@ void TQuillmesh::Deleteblankparagraphs1Click() {
             c.setPosition(b.position());
             c.setPosition(b.position() + 1, QTextCursor::KeepAnchor);
             c.removeSelectedText();
+            removed = true;
         }
         b = before;
     }
     c.endEditBlock();
+    if (removed) blankDeletion_ = {pane, doc->availableUndoSteps()};
 }
 
 void TQuillmesh::MnuDelBlanksExecute() {
@@ -176,7 +202,7 @@ void TQuillmesh::MnuDelBlanksExecute() {
 
 void TQuillmesh::PasteInto(TEditor* pane) {
     const QString text = QApplication::clipboard()->text();
-    pane->SetWholeText(CrLfToLf(text));
+    pane->SetWholeText(CrLfToLf(text), true); // one step of the pane's undo history
 }
 
 void TQuillmesh::SpeedButton1Click() {

@@ -56,6 +56,9 @@ private slots:
     void dividing_data();
     void dividing();
     void dividingFromTheCommand();
+    void dividingAndPastingCanBeUndone();
+    void dividingKeepsTheFocus();
+    void undoOfDeleteBlankLinesKeepsCaretAndView();
     void altArrows_data();
     void altArrows();
     void buttons_data();
@@ -383,6 +386,57 @@ void TestMainWindow::dividing() {
     QVERIFY(button->isEnabled());
     QCOMPARE(E(3)->WholeText(), sourceA); // the source panes stay as they were
     QCOMPARE(Label(15)->text(), QStringLiteral("[1:1]"));
+}
+
+void TestMainWindow::dividingAndPastingCanBeUndone() {
+    E(1)->SetWholeText(QStringLiteral("hours of alignment\n"));
+    E(3)->SetWholeText(QStringLiteral("A new text. Two sentences.\n"));
+    Focus(E(1));
+    Act("ExeDivide")->trigger();
+    QCOMPARE(LinesOf(E(1)).size(), 4);
+    Act("MnuUndo")->trigger(); // Ctrl+Z in sentence pane A
+    QCOMPARE(E(1)->WholeText(), QStringLiteral("hours of alignment\n"));
+    // The paste buttons too.
+    QApplication::clipboard()->setText(QStringLiteral("pasted\r\n"));
+    Find<QToolButton>("SpeedButton1")->click();
+    QCOMPARE(E(3)->WholeText(), QStringLiteral("pasted\n"));
+    E(3)->undo();
+    QCOMPARE(E(3)->WholeText(), QStringLiteral("A new text. Two sentences.\n"));
+}
+
+void TestMainWindow::dividingKeepsTheFocus() {
+    // Disabling the button while it works must not leave the focus on a check box, where a
+    // later Space would switch it unseen.
+    E(3)->SetWholeText(QStringLiteral("One. Two.\n"));
+    Focus(E(3));
+    Act("ExeDivide")->trigger();
+    QVERIFY(E(3)->hasFocus());
+    auto* button = Find<QPushButton>("ButtonDivide");
+    button->setFocus();
+    QVERIFY(button->hasFocus());
+    button->click();
+    QVERIFY(button->hasFocus());
+    QVERIFY(Find<QCheckBox>("CBSync")->isChecked());
+}
+
+void TestMainWindow::undoOfDeleteBlankLinesKeepsCaretAndView() {
+    QString text;
+    for (int i = 1; i <= 150; ++i) text += QStringLiteral("sentence %1\n\n").arg(i);
+    E(1)->SetWholeText(text);
+    Focus(E(1));
+    Act("MnuDelBlanks")->trigger();
+    QCOMPARE(E(1)->Lines().Count(), 150);
+    E(1)->SetRow(100);
+    E(1)->BringCaretIntoView();
+    const int offset = E(1)->Row() - E(1)->FirstVisibleRow();
+    Act("MnuUndo")->trigger();
+    QCOMPARE(E(1)->WholeText(), text);
+    QCOMPARE(E(1)->Lines().Strings(E(1)->Row()), QStringLiteral("sentence 101"));
+    QCOMPARE(E(1)->Row() - E(1)->FirstVisibleRow(), offset);
+    // An ordinary undo still goes where the change was.
+    QTest::keyClicks(E(1), QStringLiteral("xy"));
+    Act("MnuUndo")->trigger();
+    QCOMPARE(E(1)->WholeText(), text);
 }
 
 void TestMainWindow::dividingFromTheCommand() {
