@@ -218,8 +218,9 @@ struct Tables {
             {0x309A, Dbcs(0x814B)}, // combining semi-voiced sound mark: the spacing one
         };
         if (c >= 0x0300 && c <= 0x036F) return kNothing; // the letter before stays
-        for (const auto& [from, to] : kRows)
-            if (from == c) return to;
+        if (c < 0x10000)
+            for (const auto& [from, to] : kRows)
+                if (from == c) return to;
         if (fallbacks) {
             // ICU's fallbacks: the JIS-style code points (wave dash, double vertical line,
             // minus sign, em dash), the broken bar and kanji variants.
