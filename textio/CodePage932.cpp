@@ -13,6 +13,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -164,10 +165,12 @@ struct Tables {
     // none.  fallbacks is the converter with ICU's fallback mappings on, or null outside the
     // BMP, where it has none.
     std::uint16_t BestFit(char32_t c, UConverter* fallbacks) const {
-        // Rows of Windows' best fit table for code page 932 that ICU's table does not give,
-        // and a few more that stand for the same thing.  The JIS-Roman fallbacks of the yen
-        // sign to 0x5C and of the overline to 0x7E are not taken: this program reads those
-        // bytes as the backslash and the tilde, so the full-width signs stand in for them.
+        // The Latin-1 rows of Windows' best fit table for code page 932 that ICU's fallbacks
+        // do not give, and more characters that stand for the same thing: the no-break space,
+        // the shorter dashes, low quotation marks, the bullet, letters with a stroke and the
+        // combining sound marks.  The JIS-Roman fallbacks of the yen sign to 0x5C and of the
+        // overline to 0x7E (ICU's, and Windows' for the yen sign) are not taken: this program
+        // reads those bytes as the backslash and the tilde, so the full-width signs stand in.
         static constexpr std::pair<char16_t, std::uint16_t> kRows[] = {
             {0x00A0, 0x20},         // no-break space: space
             {0x00A1, '!'},          // inverted exclamation mark

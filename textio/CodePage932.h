@@ -11,7 +11,7 @@ namespace qm {
 
 // Bytes that form no code page 932 character become U+FFFD.  The conversions run on tables
 // read once from ICU's windows-932 converter; they throw std::runtime_error only when that
-// converter cannot be opened.
+// converter, or ICU's normalization data for the best fits, cannot be opened.
 std::u16string Cp932ToUtf16(std::string_view cp932);
 // The same written to out, which must have room for cp932.size() units; returns the end.
 char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out);
@@ -21,8 +21,8 @@ std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark);
 // withMark puts the UTF-8 mark EF BB BF in front.
 std::string Cp932ToUtf8(std::string_view cp932, bool withMark = false);
 
-// Characters that code page 932 lacks take their best fit, much as Windows' own conversion
-// gives it: a code page 932 character that stands for the same thing (U+301C wave dash as
+// Characters that code page 932 lacks take a best fit, as Windows' own conversion does for
+// many of them: a code page 932 character that stands for the same thing (U+301C wave dash as
 // 0x81 0x60, U+2212 minus sign as 0x81 0x7C, U+00A2 cent sign as 0x81 0x91, U+00A0 no-break
 // space as a space, U+2013 en dash as "-"), or the letter without its accents (é as e).  What
 // has no sensible form left (an emoji, a Hangul syllable, U+FFFD) becomes "?", one per code
