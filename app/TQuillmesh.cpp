@@ -47,8 +47,10 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     combinePage_ = new TCombinePage;
     editors_[5] = combinePage_->Editor5();
     BuildAnalyzePage(analyze);
-    // Like the panels of a form, the pages clip their controls when the window gets small.
-    analyze->setMinimumSize(240, 240);
+    // Like the panels of a form, the Combine page clips its controls when the window gets
+    // small; the Analyze page is never narrower than its layout needs, so the controls under
+    // the panes never run into each other.
+    analyze->setMinimumHeight(240);
     combinePage_->setMinimumSize(240, 240);
     pageControl_->addTab(analyze, QStringLiteral("Analyze"));
     pageControl_->addTab(combinePage_, QStringLiteral("Combine"));

@@ -21,6 +21,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QIcon>
+#include <QKeySequence>
+#include <QPainter>
+#include <QPixmap>
 
 namespace qm::gui {
 
@@ -32,6 +36,28 @@ constexpr int kRowLeft = 8;
 constexpr int kHandle = 6;
 constexpr int kUpperRowHeight = 152;
 constexpr int kStripHeight = 24;
+
+// The picture of the paste buttons: the theme's paste icon, or a clipboard drawn here.
+QIcon PasteIcon() {
+    if (QIcon::hasThemeIcon(QStringLiteral("edit-paste")))
+        return QIcon::fromTheme(QStringLiteral("edit-paste"));
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(90, 60, 20));
+    p.setBrush(QColor(190, 140, 70));
+    p.drawRoundedRect(QRectF(2.5, 2.5, 11, 13), 1.5, 1.5); // the board
+    p.setBrush(Qt::white);
+    p.setPen(QColor(120, 120, 120));
+    p.drawRect(QRectF(4.5, 4.5, 7, 9)); // the sheet
+    p.setPen(QColor(120, 120, 120));
+    for (int y : {7, 9, 11}) p.drawLine(QPointF(5.5, y + 0.5), QPointF(10.5, y + 0.5));
+    p.setPen(QColor(60, 60, 60));
+    p.setBrush(QColor(150, 150, 150));
+    p.drawRect(QRectF(5.5, 1.5, 5, 3)); // the clip
+    return QIcon(pixmap);
+}
 
 } // namespace
 
@@ -85,7 +111,7 @@ QWidget* TQuillmesh::BuildCaptionStrip() {
     auto makeSide = [&](int n, const QString& caption, QToolButton*& button, QLabel*& label) {
         button = Named(new QToolButton(captionStrip_), QStringLiteral("SpeedButton%1").arg(n));
         button->setToolTip(QStringLiteral("PasteFromClipBoard"));
-        button->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+        button->setIcon(PasteIcon());
         button->setIconSize(QSize(16, 16));
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
@@ -120,7 +146,7 @@ QWidget* TQuillmesh::BuildBottomStrip() {
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(kRowLeft, 0, 4, 0);
-    grid->setHorizontalSpacing(3);
+    grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(2);
     const QFont paneFont = DefaultPaneFont();
     auto addBoxes = [&](int column, const int(&numbers)[10]) {
@@ -155,9 +181,12 @@ QWidget* TQuillmesh::BuildBottomStrip() {
 
     addBoxes(8, {6, 7, 8, 9, 10, 16, 17, 18, 19, 20});
 
-    grid->addWidget(Button(QStringLiteral("BitBtn3"), QStringLiteral("&Font A"),
-                           QStringLiteral("Change the Font of LeftSide"), strip),
-                    0, 14);
+    QPushButton* fontA = Button(QStringLiteral("BitBtn3"), QStringLiteral("&Font A"),
+                                QStringLiteral("Change the Font of LeftSide"), strip);
+    // Alt+F is the File menu's, as everywhere; the button answers Alt+Shift+F instead, so the
+    // two do not share a key (Qt would only cycle between them).
+    fontA->setShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_F));
+    grid->addWidget(fontA, 0, 14);
     grid->addWidget(Button(QStringLiteral("BitBtn4"), QStringLiteral("F&ont B"),
                            QStringLiteral("Change the Font of RightSide"), strip),
                     1, 14);

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -79,6 +80,9 @@ private slots:
     void wheel();
     void resizeLayout();
     void normalBounds();
+    void narrowWindowKeepsControlsApart();
+    void altFOpensTheFileMenu();
+    void pasteButtonsShowAPastePicture();
     void fontCommands();
 
 private:
@@ -814,13 +818,55 @@ void TestMainWindow::normalBounds() {
     window->move(40, 30);
     QTRY_COMPARE(window->NormalLeft(), window->x());
     QCOMPARE(window->NormalTop(), window->y());
-    window->resize(700, 500);
-    QTRY_COMPARE(window->NormalWidth(), 700);
+    window->resize(900, 500);
+    QTRY_COMPARE(window->NormalWidth(), 900);
     QCOMPARE(window->NormalHeight(), 500);
     window->showMaximized();
     QTRY_VERIFY(window->isMaximized());
-    QCOMPARE(window->NormalWidth(), 700);
+    QCOMPARE(window->NormalWidth(), 900);
     QCOMPARE(window->NormalHeight(), 500);
+}
+
+void TestMainWindow::narrowWindowKeepsControlsApart() {
+    window->resize(300, window->height()); // as narrow as the window lets itself be made
+    QTest::qWait(50);
+    QVERIFY(window->width() > 300);
+    auto* strip = Find<QWidget>("BottomStrip");
+    QList<QWidget*> controls;
+    for (QWidget* w : strip->findChildren<QWidget*>())
+        if (w->isVisible() && !qobject_cast<QLabel*>(w->parentWidget()) && w->parentWidget() == strip)
+            controls << w;
+    QVERIFY(controls.size() > 20);
+    for (QWidget* w : controls) {
+        QVERIFY2(strip->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        for (QWidget* other : controls)
+            if (other != w && other != Find<QWidget>("ReadOutStrip") && w != Find<QWidget>("ReadOutStrip"))
+                QVERIFY2(!w->geometry().intersects(other->geometry()),
+                         qPrintable(w->objectName() + " / " + other->objectName()));
+    }
+}
+
+void TestMainWindow::altFOpensTheFileMenu() {
+    Focus(E(3));
+    QTest::keyClick(E(3), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QVERIFY(menu && menu->menuAction()->text() == QStringLiteral("&File"));
+    menu->close();
+    QVERIFY(E(3)->hasFocus() || !Find<QPushButton>("BitBtn3")->hasFocus());
+    // "Font A" stays reachable from the keyboard, on a key of its own (the offscreen platform
+    // does not match shifted shortcuts, so the key is checked, not pressed).
+    QCOMPARE(Find<QPushButton>("BitBtn3")->shortcut(),
+             QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_F));
+}
+
+void TestMainWindow::pasteButtonsShowAPastePicture() {
+    const QImage save = window->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(16).toImage();
+    for (const char* name : {"SpeedButton1", "SpeedButton2"}) {
+        const QIcon icon = Find<QToolButton>(QString::fromLatin1(name))->icon();
+        QVERIFY(!icon.isNull());
+        QVERIFY(icon.pixmap(16).toImage() != save);
+    }
 }
 
 void TestMainWindow::fontCommands() {
