@@ -148,7 +148,44 @@ QString TEditor::WholeText() const {
     return text;
 }
 
+namespace {
+
+// A run of this many characters with no place to break a row makes Qt's line breaking search
+// the rest of the run for every row it lays out, which costs the square of the run's length.
+constexpr qsizetype kLongUnbreakableRun = 2000;
+
+bool HasLongUnbreakableRun(QStringView text) {
+    qsizetype run = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Spaces, hyphens and the CJK range (where rows break between characters) end a run.
+        if (u == u' ' || u == u'\t' || u == u'\n' || u == u'-' || u == 0x2029 || u >= 0x2E80)
+            run = 0;
+        else if (++run > kLongUnbreakableRun)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TEditor::PrepareWrapFor(QStringView incoming, bool replacesAll) {
+    if (!wrapCells_) return;
+    const bool longRun = HasLongUnbreakableRun(incoming);
+    if (longRun == breakAnywhere_ || (!longRun && !replacesAll)) return;
+    // A text with such a run breaks its rows anywhere, in linear time; words are kept whole
+    // again once the whole text is replaced by one without.
+    breakAnywhere_ = longRun;
+    setWordWrapMode(longRun ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+void TEditor::insertFromMimeData(const QMimeData* source) {
+    if (source && source->hasText()) PrepareWrapFor(source->text(), false);
+    QPlainTextEdit::insertFromMimeData(source);
+}
+
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
+    PrepareWrapFor(lfText, true);
     if (!undoable) {
         setPlainText(lfText);
         return;
@@ -292,7 +329,8 @@ void TEditor::SetWrapCells(int cells) {
     wrapCells_ = qMax(0, cells);
     // Rows wrap at the viewport's width, which UpdateMargins holds to the wrap width at most.
     setLineWrapMode(wrapCells_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setWordWrapMode(breakAnywhere_ ? QTextOption::WrapAnywhere
+                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(wrapCells_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
     UpdateMargins();
 }

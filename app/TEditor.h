@@ -122,6 +122,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     void UpdateMargins();
@@ -131,6 +132,9 @@ private:
     void SetCursorKeepingView(const QTextCursor& c);
     QStringList DroppedFiles(const QMimeData* data) const;
     void FillStep(qsizetype size);
+    // Before text comes into a wrapped pane: rows break anywhere while the pane holds a long
+    // run without a place to break (see the .cpp); replacesAll lets a text without one undo it.
+    void PrepareWrapFor(QStringView incoming, bool replacesAll);
 
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;
@@ -142,6 +146,7 @@ private:
     bool underline_ = false;
     int leftMargin_ = 0;
     int wrapCells_ = 0;
+    bool breakAnywhere_ = false;
     // A stepwise fill: the whole text, where the next step starts (-1 when none is under way),
     // the caret wanted at the end and the read-only state to return to.
     QString fillText_;

@@ -4,6 +4,8 @@
 #include "TEditor.h"
 
 #include <QScrollBar>
+#include <QApplication>
+#include <QClipboard>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QTest>
@@ -48,6 +50,7 @@ private slots:
     void rowsFitTheViewport_data();
     void rowsFitTheViewport();
     void fontDialogStartsFromThePaneFont();
+    void longUnbreakableRunsBreakAnywhere();
     void colouringFollowsEdits();
     void sourceWrap_data();
     void sourceWrap();
@@ -337,6 +340,33 @@ void TestTEditor::fontDialogStartsFromThePaneFont() {
     QFont italic = dialog.currentFont();
     italic.setItalic(true);
     QCOMPARE(ChosenFont(paneFont, italic), italic);
+}
+
+void TestTEditor::longUnbreakableRunsBreakAnywhere() {
+    TEditor pane;
+    pane.SetWrapCells(80);
+    pane.resize(500, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const QString words = QStringLiteral("ordinary words that wrap at their spaces\n").repeated(50);
+    const QString glued = QString(50000, QLatin1Char('a')) + u'\n'; // base64, a glued URL list
+    pane.SetWholeText(words);
+    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    pane.SetWholeText(glued);
+    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAnywhere);
+    QVERIFY(pane.document()->firstBlock().lineCount() > 100); // laid out, not frozen
+    pane.SetWholeText(words);
+    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Pasted into the pane, too; Japanese text of any length breaks between its characters.
+    QApplication::clipboard()->setText(glued);
+    pane.paste();
+    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAnywhere);
+    pane.SetWholeText(QString::fromUtf8("\xe3\x81\x82").repeated(30000));
+    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // A pane without wrapping is left alone.
+    TEditor unwrapped;
+    unwrapped.SetWholeText(glued);
+    QCOMPARE(unwrapped.lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 void TestTEditor::colouringFollowsEdits() {
