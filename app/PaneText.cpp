@@ -31,22 +31,24 @@ std::u16string_view Units(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
-// Appends text as code page 932 bytes, each break (LF, U+2029, U+2028) as lineBreak.
-void AppendCp932(std::u16string_view text, std::string_view lineBreak, std::string& out) {
+// Appends text as code page 932 bytes, each break (LF, U+2029, U+2028) as lineBreak; counts
+// into unmappable (when given) the characters that became "?".
+void AppendCp932(std::u16string_view text, std::string_view lineBreak, std::string& out,
+                 std::size_t* unmappable) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!IsBreak(text[i])) continue;
-        qm::AppendUtf16AsCp932(text.substr(from, i - from), out);
+        qm::AppendUtf16AsCp932(text.substr(from, i - from), out, unmappable);
         out += lineBreak;
         from = i + 1;
     }
-    qm::AppendUtf16AsCp932(text.substr(from), out);
+    qm::AppendUtf16AsCp932(text.substr(from), out, unmappable);
 }
 
 } // namespace
 
-std::string ToCp932CrLf(QStringView text) {
-    return ToCp932Joined(text, "\r\n");
+std::string ToCp932CrLf(QStringView text, std::size_t* unmappable) {
+    return ToCp932Joined(text, "\r\n", unmappable);
 }
 
 qm::LineList PaneLines(QStringView paneText) {
@@ -59,10 +61,10 @@ QString PaneTextOf(const qm::LineList& lines) {
     return FromCp932Lf(lines.Text());
 }
 
-std::string ToCp932Joined(QStringView text, std::string_view lineBreak) {
+std::string ToCp932Joined(QStringView text, std::string_view lineBreak, std::size_t* unmappable) {
     std::string out;
     out.reserve(std::size_t(text.size()) + std::size_t(text.size()) / 16);
-    AppendCp932(Units(text), lineBreak, out);
+    AppendCp932(Units(text), lineBreak, out, unmappable);
     return out;
 }
 
@@ -73,7 +75,7 @@ std::string ToCp932Joined(const QTextDocument& document, std::string_view lineBr
     out.reserve(2 * std::size_t(document.characterCount()) +
                 std::size_t(document.blockCount()) * lineBreak.size());
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        AppendCp932(Units(b.text()), lineBreak, out);
+        AppendCp932(Units(b.text()), lineBreak, out, nullptr);
         if (b.next().isValid()) out += lineBreak;
     }
     return out;
@@ -122,6 +124,12 @@ int IndexOfCell(QStringView line, int cell) {
         i += len;
     }
     return int(i);
+}
+
+QString UnmappableNote(const QString& what, std::size_t count) {
+    return what + (count == 1 ? QStringLiteral("1 character had")
+                              : QStringLiteral("%1 characters had").arg(count)) +
+           QStringLiteral(" no Shift_JIS form and became \"?\"");
 }
 
 QString CaretReadOut(int col, int row) {

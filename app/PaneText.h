@@ -19,10 +19,13 @@ QString FromCp932(std::string_view bytes);
 // A pane's document text (breaks as LF, U+2029 or U+2028) as CR LF separated code page 932
 // bytes, and such bytes back as LF separated text (a lone CR also breaks).  Runs of ASCII are
 // copied directly, so big texts convert quickly.
-std::string ToCp932CrLf(QStringView paneText);
+// unmappable, when given, is increased by the characters that had no code page 932 form and
+// became "?".
+std::string ToCp932CrLf(QStringView paneText, std::size_t* unmappable = nullptr);
 QString FromCp932Lf(std::string_view crlfBytes);
 // ToCp932CrLf with lineBreak in place of CR LF: a pane's lines joined with that break.
-std::string ToCp932Joined(QStringView paneText, std::string_view lineBreak);
+std::string ToCp932Joined(QStringView paneText, std::string_view lineBreak,
+                          std::size_t* unmappable = nullptr);
 // The same, read block by block from a pane's document, without a copy of its whole text.
 std::string ToCp932Joined(const QTextDocument& document, std::string_view lineBreak);
 
@@ -36,6 +39,10 @@ int CellColumn(QStringView linePrefix);
 // The index into line of the character at which `cell` cells are reached (its end when the
 // line is shorter); a cell inside a double-byte character or a tab resolves to that character.
 int IndexOfCell(QStringView line, int cell);
+
+// The status note for characters that had no Shift_JIS form: what, then «N characters had no
+// Shift_JIS form and became "?"» (or «1 character had ...»).
+QString UnmappableNote(const QString& what, std::size_t count);
 
 // The caret read-out "[col:row]" of a 0-based column and row.
 QString CaretReadOut(int col, int row);

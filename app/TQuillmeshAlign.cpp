@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStatusBar>
 
 namespace qm::gui {
 
@@ -29,9 +30,9 @@ constexpr int kBoxesA[10] = {1, 2, 3, 4, 5, 11, 12, 13, 14, 15};
 constexpr int kBoxesB[10] = {6, 7, 8, 9, 10, 16, 17, 18, 19, 20};
 
 // The whole text of a pane as the core's CR LF separated code page 932 bytes.
-std::string PaneBytes(TEditor& pane) {
+std::string PaneBytes(TEditor& pane, std::size_t* unmappable = nullptr) {
     pane.CompleteFill();
-    return ToCp932CrLf(pane.document()->toRawText());
+    return ToCp932CrLf(pane.document()->toRawText(), unmappable);
 }
 
 } // namespace
@@ -62,13 +63,15 @@ void TQuillmesh::ButtonDivideClick() {
     buttonDivide_->setEnabled(false);
     Guarded([this] {
         // Each side is divided as a whole and its pane replaced in one step of its undo history.
+        std::size_t lost = 0;
         for (int side = 0; side < 2; ++side) {
             qm::LineList lines;
-            DivideText(PaneBytes(*editors_[3 + side]), lines, Delimiters(side));
+            DivideText(PaneBytes(*editors_[3 + side], &lost), lines, Delimiters(side));
             TEditor* pane = editors_[1 + side];
             pane->SetWholeText(PaneTextOf(lines), true);
             pane->moveCursor(QTextCursor::Start); // the new sentences are read from the top
         }
+        if (lost) statusBar()->showMessage(UnmappableNote(QStringLiteral("DIVIDING: "), lost));
     });
 }
 
@@ -203,6 +206,14 @@ void TQuillmesh::MnuDelBlanksExecute() {
 void TQuillmesh::PasteInto(TEditor* pane) {
     const QString text = QApplication::clipboard()->text();
     pane->SetWholeText(CrLfToLf(text), true); // one step of the pane's undo history
+    // The pane keeps the characters; they turn into "?" once the text is divided or saved.
+    std::size_t lost = 0;
+    ToCp932CrLf(text, &lost);
+    if (lost)
+        statusBar()->showMessage(
+            QStringLiteral("Pasted: %1 %2 no Shift_JIS form and will become \"?\"")
+                .arg(lost)
+                .arg(lost == 1 ? QStringLiteral("character has") : QStringLiteral("characters have")));
 }
 
 void TQuillmesh::SpeedButton1Click() {

@@ -48,10 +48,7 @@ bool TQuillmesh::OpenSourceFile(int target, const QString& fileName) {
         if (!fileUnit_->LoadFile(FileSystemName(fileName), lines)) return; // refused as binary
         editors_[target == 1 ? 3 : 4]->SetWholeText(PaneTextOf(lines));
         QString note = FileNote(fileName, *fileUnit_);
-        if (const std::size_t lost = fileUnit_->Unmappable)
-            note += lost == 1 ? QStringLiteral("; 1 character had no Shift_JIS form and became \"?\"")
-                              : QStringLiteral("; %1 characters had no Shift_JIS form and became \"?\"")
-                                    .arg(lost);
+        if (const std::size_t lost = fileUnit_->Unmappable) note = UnmappableNote(note + "; ", lost);
         statusBar()->showMessage(note);
         opened = true;
     });

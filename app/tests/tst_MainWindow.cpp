@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTest>
 #include <QToolBar>
@@ -59,6 +60,7 @@ private slots:
     void dividingFromTheCommand();
     void dividingAndPastingCanBeUndone();
     void dividingKeepsTheFocus();
+    void charactersWithoutShiftJisForm();
     void undoOfDeleteBlankLinesKeepsCaretAndView();
     void altArrows_data();
     void altArrows();
@@ -406,6 +408,24 @@ void TestMainWindow::dividingAndPastingCanBeUndone() {
     QCOMPARE(E(3)->WholeText(), QStringLiteral("pasted\n"));
     E(3)->undo();
     QCOMPARE(E(3)->WholeText(), QStringLiteral("A new text. Two sentences.\n"));
+}
+
+void TestMainWindow::charactersWithoutShiftJisForm() {
+    // Letters with accents and the dash take their nearest Shift_JIS form, so no "?" cuts the
+    // sentence where it has no delimiter; only the emoji has no form (and its "? " still cuts).
+    QApplication::clipboard()->setText(QString::fromUtf8(
+        "Caf\xc3\xa9 \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x94 na\xc3\xafve. Next "
+        "\xf0\x9f\x98\x80 end"));
+    Find<QToolButton>("SpeedButton1")->click();
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Pasted: 1 character has no Shift_JIS form and will become \"?\""));
+    E(4)->SetWholeText(QString());
+    Act("ExeDivide")->trigger();
+    QCOMPARE(LinesOf(E(1)), (QStringList{QString::fromUtf8("Cafe \xe2\x80\x9cquoted\xe2\x80\x9d "
+                                                         "\xe2\x80\x95 naive. "),
+                                         "Next ? ", "end"}));
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("DIVIDING: 1 character had no Shift_JIS form and became \"?\""));
 }
 
 void TestMainWindow::dividingKeepsTheFocus() {
