@@ -237,6 +237,17 @@ int main(int argc, char* argv[]) {
     Settle();
     std::printf("Delete Blank lines, 200000 lines:   %8.1f ms  (goal < 300), %d lines left\n",
                 Ms(t), window.Editor(1)->Lines().Count());
+    // One line without a place to break (base64, a glued URL list) in a wrapped source pane.
+    for (const qsizetype size : {qsizetype(200'000), qsizetype(2'000'000)}) {
+        const QString glued(size, QLatin1Char('a'));
+        t.start();
+        window.Editor(3)->SetWholeText(glued);
+        Settle();
+        std::printf("%7lld-character line without a break, shown: %8.1f ms\n",
+                    static_cast<long long>(size), Ms(t));
+        std::fflush(stdout);
+    }
+    window.Editor(3)->SetWholeText(QString());
     window.hide();
     FileRoad(source);
     return 0;
