@@ -1,12 +1,15 @@
 // Cli: argument parsing and the five jobs of quillmesh-cli over the text core.
 #include "cli/Cli.h"
 
+#include "align/AlignDictionary.h"
+#include "align/Aligner.h"
 #include "align/DivideText.h"
 #include "synth/Combine.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/NxFileUnit.h"
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -24,12 +27,18 @@ const char* const kCliUsage =
     "                        [--tmx-date STAMP] [--delete-markers] [--code CODE] [--return RET]\n"
     "                        A B OUT\n"
     "  quillmesh-cli align   [--delim-a TEXT]... [--delim-b TEXT]... [--no-markers]\n"
-    "                        [--delete-blank-lines] [the options of combine] A B OUT\n"
+    "                        [--delete-blank-lines] [--auto [--dict FILE | --no-dict]]\n"
+    "                        [the options of combine] A B OUT\n"
+    "  quillmesh-cli propose [--dict FILE | --no-dict] [--confidence FILE] [--code CODE]\n"
+    "                        [--return RET] A B OUT_A OUT_B\n"
     "\n"
     "Input files are read with automatic encoding detection (UTF-16, UTF-8, Shift_JIS,\n"
     "ISO-2022-JP, EUC-JP).  CODE is unicode, utf8, sjis (default), jis or euc; RET is crlf\n"
     "(default), cr or lf.  Up to ten --delim values replace a side's whole delimiter list.\n"
     "STAMP fixes the TMX creation date, as YYYYMMDDTHHMMSSZ.  OUT - writes to standard output.\n"
+    "propose (and align --auto) lines the sentences of A and B up: row n of OUT_A translates\n"
+    "row n of OUT_B.  The EDICT dictionary of Debian's edict package is used when installed;\n"
+    "--confidence writes each row's confidence, one number a line.\n"
     "Exit status: 0 done, 1 usage error, 2 file error, 3 input refused as binary.\n";
 
 namespace {
@@ -315,12 +324,33 @@ int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return CliOk;
 }
 
+const std::map<std::string, bool> kProposeOptions = {{"--dict", true}, {"--no-dict", false}};
+
+// The dictionary the options name: the file of --dict, none with --no-dict, else the installed
+// one when there is one.  A dictionary that cannot be read is a file error.
+std::optional<AlignDictionary> ParseDictionary(const Arguments& args) {
+    if (args.Has("--no-dict")) {
+        if (args.Has("--dict")) throw UsageError("--dict and --no-dict exclude each other");
+        return std::nullopt;
+    }
+    const std::string path = args.Value("--dict").value_or(AlignDictionary::InstalledPath());
+    if (path.empty()) return std::nullopt;
+    return AlignDictionary::Load(path);
+}
+
+AlignResult Propose(const LineList& a, const LineList& b,
+                    const std::optional<AlignDictionary>& dict) {
+    return ProposeAlignment(a, b, dict ? &*dict : nullptr);
+}
+
 int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Arguments a(args, Merge({{"--delim-a", true},
-                                   {"--delim-b", true},
-                                   {"--no-markers", false},
-                                   {"--delete-blank-lines", false}},
-                                  kCombineOptions));
+    const Arguments a(args, Merge(Merge({{"--delim-a", true},
+                                         {"--delim-b", true},
+                                         {"--no-markers", false},
+                                         {"--delete-blank-lines", false},
+                                         {"--auto", false}},
+                                        kCombineOptions),
+                                  kProposeOptions));
     const auto& files = a.Positional(3);
     const DelimiterList da = ParseDelimiters(a, "--delim-a", DefaultDelimitersA(), err);
     const DelimiterList db = ParseDelimiters(a, "--delim-b", DefaultDelimitersB(), err);
@@ -335,10 +365,50 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         left.RemoveIf(blank);
         right.RemoveIf(blank);
     }
+    if (a.Has("--auto")) {
+        AlignResult aligned = Propose(left, right, ParseDictionary(a));
+        left = std::move(aligned.a);
+        right = std::move(aligned.b);
+    } else if (a.Has("--dict") || a.Has("--no-dict")) {
+        throw UsageError("--dict and --no-dict go with --auto");
+    }
     LineList result = Combined(left, right, s);
     left = LineList();
     right = LineList();
     Save(files[2], std::move(result), o, out);
+    return CliOk;
+}
+
+// One confidence a line, as plain ASCII.
+std::string ConfidenceText(const std::vector<double>& confidence) {
+    std::string text;
+    char number[32];
+    for (const double c : confidence) {
+        std::snprintf(number, sizeof number, "%.3f\n", c);
+        text += number;
+    }
+    return text;
+}
+
+int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const Arguments a(args, Merge(Merge(kProposeOptions, {{"--confidence", true}}), kOutputOptions));
+    const auto& files = a.Positional(4);
+    const Output o = ParseOutput(a);
+    const std::optional<AlignDictionary> dict = ParseDictionary(a);
+    const LineList left = Load(files[0], err);
+    const LineList right = Load(files[1], err);
+    AlignResult aligned = Propose(left, right, dict);
+    // Everything is worked out before the first file is written.
+    const std::optional<std::string> confidence = a.Value("--confidence");
+    Save(files[2], std::move(aligned.a), o, out);
+    Save(files[3], std::move(aligned.b), o, out);
+    if (confidence) {
+        const std::string text = ConfidenceText(aligned.confidence);
+        if (*confidence == "-")
+            out << text;
+        else
+            WriteFileAtomically(*confidence, text);
+    }
     return CliOk;
 }
 
@@ -359,6 +429,7 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (command == "divide") return DivideCommand(args, out, err);
         if (command == "combine") return CombineCommand(args, out, err);
         if (command == "align") return AlignCommand(args, out, err);
+        if (command == "propose") return ProposeCommand(args, out, err);
         throw UsageError("unknown command " + command);
     } catch (const UsageError& e) {
         err << "quillmesh-cli: " << e.what() << "\n\n" << kCliUsage;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace qm;
@@ -247,6 +248,52 @@ TEST(Cli, ExitStatusesAndNothingWrittenOnFailure) {
     const CliRun missing = Cli({"detect", dir.File("missing.txt")});
     EXPECT_EQ(missing.status, CliFile);
     EXPECT_NE(missing.err.find("missing.txt\": No such file or directory"), std::string::npos);
+}
+
+TEST(Cli, ProposeWritesAlignedRowsAndTheirConfidence) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "This is a pen.\nIt is red. It is also long.\nThe end.\n");
+    const std::string b = dir.Write("b.txt", kPen + "\r\n" + kRed + "\r\n" + kAsu + "\r\n");
+    const std::string outA = dir.File("a.out"), outB = dir.File("b.out"), conf = dir.File("c.txt");
+    const CliRun run = Cli({"propose", "--no-dict", "--return", "lf", "--confidence", conf, a, b,
+                            outA, outB});
+    ASSERT_EQ(run.status, CliOk) << run.err;
+    // Row n of one side stands beside row n of the other; every sentence is there, in order.
+    EXPECT_EQ(ReadAll(outA), "This is a pen.\nIt is red. It is also long.\nThe end.\n");
+    EXPECT_EQ(ReadAll(outB), kPen + "\n" + kRed + "\n" + kAsu + "\n");
+    const std::string c = ReadAll(conf);
+    EXPECT_EQ(std::count(c.begin(), c.end(), '\n'), 3);
+    for (std::size_t at = 0; at < c.size(); at = c.find('\n', at) + 1) {
+        const double v = std::stod(c.substr(at));
+        EXPECT_TRUE(v >= 0 && v <= 1) << c;
+    }
+    // align --auto lines the divided sentences up before combining them.
+    const CliRun auto_ = Cli({"align", "--auto", "--no-dict", "--no-markers", "--format",
+                              "horizontal", a, b, "-"});
+    ASSERT_EQ(auto_.status, CliOk) << auto_.err;
+    EXPECT_NE(auto_.out.find("The end. /// " + kAsu), std::string::npos) << auto_.out;
+}
+
+TEST(Cli, ProposeOptionErrors) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "x\n");
+    const std::string out = dir.File("o");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+    } rows[] = {
+        {"one output", {"propose", a, a, out}, CliUsage},
+        {"both dictionary options", {"propose", "--dict", a, "--no-dict", a, a, out, out}, CliUsage},
+        {"dictionary without --auto", {"align", "--no-dict", a, a, out}, CliUsage},
+        {"missing dictionary", {"propose", "--dict", dir.File("none"), a, a, out, out}, CliFile},
+        {"not a dictionary", {"propose", "--dict", a, a, a, out, out}, CliFile},
+    };
+    for (const auto& r : rows) {
+        const CliRun run = Cli(r.args);
+        EXPECT_EQ(run.status, r.status) << r.what << ": " << run.err;
+    }
+    EXPECT_EQ(dir.Count(), 1u) << "no output file may appear";
 }
 
 TEST(Cli, HelpPrintsUsageAndSucceeds) {
