@@ -35,7 +35,18 @@ bool IsTmxDateTime(std::string_view s) noexcept {
     if (s.size() != 16 || s[8] != 'T' || s[15] != 'Z') return false;
     for (std::size_t i = 0; i < 15; ++i)
         if (i != 8 && (s[i] < '0' || s[i] > '9')) return false;
-    return true;
+    const auto number = [s](std::size_t at, std::size_t digits) {
+        int n = 0;
+        for (std::size_t i = at; i < at + digits; ++i) n = n * 10 + (s[i] - '0');
+        return n;
+    };
+    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    if (month < 1 || month > 12 || day < 1) return false;
+    static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    if (day > kDays[month - 1] || (month == 2 && day == 29 && !leap)) return false;
+    // No leap second: the clock that TmxDateTime reads never shows one.
+    return number(9, 2) <= 23 && number(11, 2) <= 59 && number(13, 2) <= 59;
 }
 
 std::string TmxEscape(std::string_view s, bool attribute) {

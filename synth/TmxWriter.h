@@ -28,7 +28,9 @@ std::string TmxDateTime(std::chrono::system_clock::time_point t);
 // The same for the current time, read once.
 std::string TmxDateTime();
 
-// True when stamp has the form that TmxDateTime gives (digits, "T", digits, "Z").
+// True when stamp has the form that TmxDateTime gives (digits, "T", digits, "Z") and names a
+// real moment of the Gregorian calendar: month 01-12, a day of that month (29 February in leap
+// years only), hour 00-23, minute and second 00-59.
 bool IsTmxDateTime(std::string_view stamp) noexcept;
 
 // s with "&", "<", ">" and, when attribute is true, '"' replaced by their entities.  Control

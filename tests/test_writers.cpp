@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <random>
+
 using namespace qm;
 
 namespace {
@@ -76,6 +79,40 @@ TEST(TmxDateTime, FormatsUtc) {
     EXPECT_EQ(TmxDateTime(day + hours{14} + minutes{7} + seconds{9}), "20240305T140709Z");
     EXPECT_TRUE(IsTmxDateTime("20240305T140709Z"));
     EXPECT_FALSE(IsTmxDateTime("2024-03-05T14:07"));
+}
+
+TEST(IsTmxDateTime, AcceptsOnlyRealMoments) {
+    const struct {
+        const char* stamp;
+        bool valid;
+    } rows[] = {
+        {"99999999T999999Z", false}, {"20240001T000000Z", false}, {"20241301T000000Z", false},
+        {"20240100T000000Z", false}, {"20240132T000000Z", false}, {"20240431T000000Z", false},
+        {"20240229T000000Z", true},  {"20230229T000000Z", false}, {"19000229T000000Z", false},
+        {"20000229T000000Z", true},  {"20241231T235959Z", true},  {"20240101T240000Z", false},
+        {"20240101T006000Z", false}, {"20240101T000060Z", false}, {"00000101T000000Z", true},
+        {"20240101t000000Z", false}, {"20240101T000000z", false}, {"2024010 T000000Z", false},
+        {"20240101T000000Z ", false}, {"", false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(IsTmxDateTime(r.stamp), r.valid) << r.stamp;
+}
+
+// Random stamps of digits against the calendar of the standard library.
+TEST(IsTmxDateTime, AgreesWithTheCalendarOnRandomStamps) {
+    std::mt19937 rng(8);
+    for (int round = 0; round < 20000; ++round) {
+        const int y = static_cast<int>(rng() % 10000), mo = static_cast<int>(rng() % 15),
+                  d = static_cast<int>(rng() % 33), h = static_cast<int>(rng() % 26),
+                  mi = static_cast<int>(rng() % 62), s = static_cast<int>(rng() % 62);
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", y, mo, d, h, mi, s);
+        using namespace std::chrono;
+        const bool real = year_month_day{year{y}, month{static_cast<unsigned>(mo)},
+                                         day{static_cast<unsigned>(d)}}
+                              .ok() &&
+                          h < 24 && mi < 60 && s < 60;
+        ASSERT_EQ(IsTmxDateTime(stamp), real) << stamp;
+    }
 }
 
 TEST(TmxEscape, EntitiesAndControlBytes) {
