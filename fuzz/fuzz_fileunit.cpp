@@ -32,7 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::TNxFileUnit unit([&refused](std::string_view) { refused = true; });
     qm::LineList lines{"untouched"};
     const bool loaded = unit.LoadBytes(bytes, lines);
-    QM_CHECK(loaded == (kind != qm::KanjiCode::Binary));
+    // Detection refuses what it sees as binary; loading also refuses any text that a zero byte
+    // (a zero unit in UTF-16) would cut short.
+    if (kind == qm::KanjiCode::Binary) QM_CHECK(!loaded);
+    if (kind != qm::KanjiCode::Unicode && bytes.find('\0') == std::string_view::npos)
+        QM_CHECK(loaded == (kind != qm::KanjiCode::Binary));
     QM_CHECK(refused == !loaded);
     if (!loaded) {
         QM_CHECK(lines == qm::LineList{"untouched"});

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +61,77 @@ TEST(WriteFileAtomically, KeepsModeAndWritesThroughLinks) {
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(::stat(target.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(WriteFileAtomically, WritesThroughADanglingLink) {
+    TempDir dir;
+    const std::string link = dir.File("link.txt");
+    ASSERT_EQ(::symlink("target.txt", link.c_str()), 0); // relative, and the target is missing
+    WriteFileAtomically(link, "new");
+    EXPECT_EQ(ReadAll(dir.File("target.txt")), "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(dir.Count(), 2u);
+}
+
+TEST(WriteFileAtomically, AcceptsANameOfTheGreatestLength) {
+    TempDir dir;
+    for (const std::size_t length : {250u, 255u}) {
+        const std::string p = dir.File(std::string(length, 'n'));
+        WriteFileAtomically(p, "x");
+        WriteFileAtomically(p, "y"); // and replaces it
+        EXPECT_EQ(ReadAll(p), "y");
+    }
+    EXPECT_EQ(dir.Count(), 2u);
+}
+
+TEST(MappedFile, AFileShortenedWhileItIsReadIsAnErrorNotACrash) {
+    // Another thread keeps cutting the file to nothing and growing it again; every read either
+    // sees bytes of the file or reports an error naming it.  (A mapped file died of SIGBUS.)
+    TempDir dir;
+    const std::string p = dir.Write("moving", std::string(1 << 21, 'm'));
+    std::atomic<bool> stop{false};
+    std::thread cutter([&] {
+        while (!stop) {
+            ::truncate(p.c_str(), 0);
+            ::truncate(p.c_str(), 1 << 21);
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        try {
+            const MappedFile file(p);
+            std::size_t sum = 0;
+            for (const char c : file.View()) sum += static_cast<unsigned char>(c);
+            EXPECT_LE(sum, file.View().size() * 'm');
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.Path(), p);
+        }
+    }
+    stop = true;
+    cutter.join();
+}
+
+TEST(ReadFileHead, AnEndlessDeviceIsNotReadToItsEnd) {
+    std::size_t size = 0;
+    EXPECT_EQ(ReadFileHead("/dev/zero", 10, size), std::string(10, '\0'));
+    EXPECT_EQ(size, 10u);
+}
+
+TEST(ReadFilePieces, HandsOnEveryByteInOrderUntilTold) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 200'000; ++i) bytes += static_cast<char>(i * 7);
+    const std::string p = dir.Write("pieces", bytes);
+    std::string got;
+    ReadFilePieces(p, [&](std::string_view piece) {
+        got.append(piece);
+        return true;
+    });
+    EXPECT_EQ(got, bytes);
+    int calls = 0;
+    ReadFilePieces(p, [&](std::string_view) { return ++calls < 2; });
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(WriteFileAtomically, AMissingFolderIsReportedWithTheFileName) {

@@ -71,6 +71,23 @@ TEST(ResolveEucOrSjis, CountsHiraganaAndIdeographs) {
     EXPECT_FALSE(ResolveEucOrSjis("\x82\xa0\x82\xa2")); // あい in Shift_JIS
 }
 
+TEST(ResolveEucOrSjis, ATieIsBrokenByKatakana) {
+    // Katakana and ASCII only: no hiragana or ideographs under either reading.
+    const struct {
+        const char* what;
+        std::string sample;
+        bool euc;
+    } rows[] = {
+        {"データ in EUC-JP (half-width ･ﾇ｡ｼ･ｿ in Shift_JIS)", "\xa5\xc7\xa1\xbc\xa5\xbf", true},
+        {"ファイル データ in EUC-JP", "\xa5\xd5\xa5\xa1\xa5\xa4\xa5\xeb \xa5\xc7\xa1\xbc\xa5\xbf", true},
+        {"ア in EUC-JP", "\xa5\xa2", true},
+        {"ｧｨ in Shift_JIS (Cyrillic in EUC-JP)", "\xa7\xa8", false},
+        {"ｧ ｨ ｧ in Shift_JIS: three runs, no katakana in EUC-JP", "\xa7\xa8 \xa7\xa8 \xa7\xa8", false},
+        {"no Japanese at all stays Shift_JIS", "abc", false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(ResolveEucOrSjis(r.sample), r.euc) << r.what;
+}
+
 TEST(JisCharArithmetic, RoundTripsEveryJisX0208Cell) {
     for (unsigned j1 = 0x21; j1 <= 0x7E; ++j1) {
         for (unsigned j2 = 0x21; j2 <= 0x7E; ++j2) {
@@ -105,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"escape at the end gives nothing", JisToSjis, "ab\x1b$B", "ab"},
         ConvertCase{"1978 designation and JIS Roman", JisToSjis, "\x1b$@\x30\x21\x1b(Jx", "\x88\x9fx"},
         ConvertCase{"a line break inside a run is paired", JisToSjis, "\x1b$B\r\n", "w)"},
-        ConvertCase{"lone byte at the end pairs with 0", JisToSjis, "\x1b$B\x24", "\x82\x7e"},
+        ConvertCase{"a lone byte at the end is kept as it stands", JisToSjis, "\x1b$B\x24", "\x24"},
+        ConvertCase{"a text ending inside a kanji after a whole one", JisToSjis, "\x1b$B\x30\x21\x31", "\x88\x9f\x31"},
         ConvertCase{"text after ESC ( I is copied as 7-bit bytes", JisToSjis, "\x1b(I\x31", "\x31"},
         ConvertCase{"a zero from the arithmetic cuts the text", JisToSjis, "\x1b$B\x9f\x21\x24\x22", ""},
         // EUC-JP to Shift_JIS

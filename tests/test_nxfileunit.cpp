@@ -120,9 +120,10 @@ TEST(LoadFile, ReadingDetails) {
     TempDir dir;
     TNxFileUnit f;
     LineList lines;
-    // The text ends at its first zero byte, past the window.
-    ASSERT_TRUE(f.LoadFile(dir.Write("z", std::string(699, 'a') + "\0tail"s), lines));
-    EXPECT_EQ(lines.Text(), std::string(699, 'a'));
+    // A zero byte past the window: refused rather than read up to the zero.
+    lines.SetText("kept");
+    EXPECT_FALSE(f.LoadFile(dir.Write("z", std::string(699, 'a') + "\0tail"s), lines));
+    EXPECT_EQ(lines.Text(), "kept");
     // A control byte: detected as "UnKnown(SJIS?)", read as Shift_JIS.
     ASSERT_TRUE(f.LoadFile(dir.Write("c", "ab\x01" "cdefgh\nx"), lines));
     EXPECT_EQ(f.CodeName, "SJIS");
@@ -138,6 +139,118 @@ TEST(LoadFile, ReadingDetails) {
     // A missing file raises an error naming it and leaves the list unchanged.
     EXPECT_THROW(f.LoadFile(dir.File("missing"), lines), FileError);
     EXPECT_EQ(lines.Lines(), (Lines{"a", "b"}));
+}
+
+TEST(LoadFile, NeverDropsTheTextAfterAZero) {
+    // Every file with text after a zero (a zero unit in UTF-16) is refused as binary, wherever
+    // the zero lies; the files without one still load.
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    } rows[] = {
+        {"zero at byte 3,011 of 4.6 KB", std::string(3011, 'a') + "\0"s + std::string(1600, 'b'),
+         false},
+        {"zero in the last five bytes", "abcdef\0xyzw"s, false},
+        {"zero as the last byte", std::string(600, 'a') + "\0"s, false},
+        {"a file of five zero bytes", "\0\0\0\0\0"s, false},
+        {"Shift_JIS with a zero past the window", std::string(600, 'a') + "\x82\xa0\0\x82\xa2"s,
+         false},
+        {"UTF-8 with a mark and a zero", "\xef\xbb\xbf\xe3\x81\x82\0\xe3\x81\x84"s, false},
+        {"UTF-16 with a zero unit inside its text", "\xff\xfe" "a\0\0\0b\0"s, false},
+        {"UTF-16 ending in zero units (no text after them)", "\xff\xfe" "a\0\0\0\0\0"s, true},
+        {"UTF-16 whose units hold zero bytes", "\xff\xfe" "\x42\x30\0\x4e"s, true},
+        {"a zero-free file", std::string(600, 'a'), true},
+    };
+    TempDir dir;
+    for (const auto& r : rows) {
+        bool told = false;
+        TNxFileUnit f([&](std::string_view) { told = true; });
+        LineList lines{"keep me"};
+        EXPECT_EQ(f.LoadFile(dir.Write("z", r.bytes), lines), r.loads) << r.what;
+        EXPECT_EQ(told, !r.loads) << r.what;
+        if (!r.loads) {
+            EXPECT_EQ(lines.Lines(), (Lines{"keep me"})) << r.what;
+            EXPECT_EQ(f.CodeName, "BINARY") << r.what;
+        }
+        // The bytes in memory are refused in the same way.
+        std::string text;
+        EXPECT_EQ(TNxFileUnit().LoadBytesRejoined(r.bytes, "\n", text), r.loads) << r.what;
+    }
+}
+
+TEST(DetectFile, ReadsOnWhenTheSampleIsPureAscii) {
+    // The first non-ASCII byte comes after the 2,049-byte sample; the same bytes decide as a
+    // file and in memory, and the file loads in the decided encoding.
+    const std::string ascii(3000, 'a');
+    const std::string aiSjis = "\x82\xa0\x82\xa2"; // あい
+    const struct {
+        const char* what;
+        std::string tail;
+        KanjiCode kind;
+        const char* codeName;
+        std::string text; // the loaded text after the ASCII, in code page 932
+    } rows[] = {
+        {"UTF-8 three-byte", "\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8, "UTF", aiSjis},
+        {"UTF-8 two-byte first", "caf\xc3\xa9 \xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8, "UTF",
+         "cafe \x82\xa0\x82\xa2"},
+        {"UTF-8 four-byte first", "\xf0\x9f\x98\x80\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8,
+         "UTF", "?" + aiSjis},
+        {"EUC-JP", "\xa4\xa2\xa4\xa4", KanjiCode::Euc, "EUC", aiSjis},
+        {"EUC-JP kanji", "\xc6\xfc\xcb\xdc", KanjiCode::Euc, "EUC", "\x93\xfa\x96\x7b"},
+        {"JIS", "\x1b$B\x24\x22\x24\x24\x1b(B", KanjiCode::Jis83, "JIS83", aiSjis},
+        {"Shift_JIS", aiSjis, KanjiCode::Sjis, "SJIS", aiSjis},
+        {"a UTF-8 sequence cut by the end of the file", "\xe3\x81\x82\xe3", KanjiCode::Sjis,
+         "SJIS", "\xe3\x81\x82\xe3"},
+        {"an escape that designates no kanji set", "\x1b[0m plain", KanjiCode::Ascii, "ASCII",
+         "\x1b[0m plain"},
+        {"ASCII throughout", "the end", KanjiCode::Ascii, "ASCII", "the end"},
+    };
+    TempDir dir;
+    for (const auto& r : rows) {
+        const std::string bytes = ascii + r.tail;
+        TNxFileUnit f;
+        EXPECT_EQ(f.DetectFile(dir.Write("late", bytes)), r.kind) << r.what;
+        EXPECT_EQ(f.CodeName, r.codeName) << r.what;
+        EXPECT_EQ(TNxFileUnit().DetectBytes(bytes), r.kind) << r.what;
+        LineList lines;
+        ASSERT_TRUE(f.LoadFile(dir.File("late"), lines)) << r.what;
+        EXPECT_EQ(lines.Text(), ascii + r.text) << r.what;
+    }
+    // Far past the sample, across the pieces the file is read in.
+    const std::string far = std::string(200'000, 'x') + "\n\xa4\xa2\xa4\xa4";
+    EXPECT_EQ(TNxFileUnit().DetectFile(dir.Write("far", far)), KanjiCode::Euc);
+    // A zero byte ends the search as it ends the sample: the text is refused on loading.
+    TNxFileUnit f;
+    const std::string zero = ascii + "\0\xe3\x81\x82"s;
+    EXPECT_EQ(f.DetectFile(dir.Write("zero", zero)), KanjiCode::Ascii);
+    LineList lines;
+    EXPECT_FALSE(f.LoadFile(dir.File("zero"), lines));
+}
+
+TEST(DetectFile, AnEndlessInputIsSampledNotReadToItsEnd) {
+    TNxFileUnit f;
+    EXPECT_EQ(f.DetectFile("/dev/zero"), KanjiCode::Binary);
+}
+
+TEST(DetectFile, TellsTheBreakOfUtf16ByItsUnits) {
+    const struct {
+        std::string bytes;
+        const char* returnName;
+    } rows[] = {{"\xff\xfe" "a\0\r\0\n\0b\0"s, "CRLF"},
+                {"\xff\xfe" "a\0\r\0b\0\r\0\n\0"s, "CR"},
+                {"\xff\xfe" "a\0\n\0b\0"s, "LF"},
+                {"\xff\xfe" "\r\x30\n\0"s, "LF"}, // U+300D is no break
+                {"\xff\xfe" "a\0b\0"s, "CRLF"}};
+    TempDir dir;
+    for (const auto& r : rows) {
+        TNxFileUnit f;
+        EXPECT_EQ(f.DetectFile(dir.Write("u", r.bytes)), KanjiCode::Unicode);
+        EXPECT_EQ(f.ReturnName, r.returnName);
+        LineList lines;
+        ASSERT_TRUE(f.LoadFile(dir.File("u"), lines));
+        EXPECT_EQ(f.ReturnName, r.returnName); // loading tells the same break
+    }
 }
 
 TEST(SaveOperations, MarksBreaksAndEmptyLists) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,11 +79,6 @@ std::string Folder(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 mode_t NewFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -102,38 +97,25 @@ std::string ReadFileBytes(const std::string& path) {
     Fd fd(OpenForReading(path));
     struct stat st {};
     std::string out;
-    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        out.resize(static_cast<std::size_t>(st.st_size));
-    out.resize(ReadUpTo(fd.Get(), out.data(), out.size(), path));
-    // A file that grew, or one whose size is not known (a pipe), is read to its end.
-    char buf[65536];
-    for (;;) {
-        const std::size_t n = ReadUpTo(fd.Get(), buf, sizeof buf, path);
-        out.append(buf, n);
-        if (n < sizeof buf) break;
+    try {
+        const bool regular = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode);
+        if (regular && st.st_size > 0) out.resize(static_cast<std::size_t>(st.st_size));
+        out.resize(ReadUpTo(fd.Get(), out.data(), out.size(), path));
+        // Another program shortened the file between fstat and read: what was read is not the
+        // file, so say so rather than hand on a part of it.
+        if (regular && out.size() < static_cast<std::size_t>(st.st_size))
+            throw FileError("Cannot read", path, "the file became shorter while it was read");
+        // A file that grew, or one whose size is not known (a pipe), is read to its end.
+        char buf[65536];
+        for (;;) {
+            const std::size_t n = ReadUpTo(fd.Get(), buf, sizeof buf, path);
+            out.append(buf, n);
+            if (n < sizeof buf) break;
+        }
+    } catch (const std::bad_alloc&) {
+        throw FileError("Cannot read", path, "not enough memory");
     }
     return out;
-}
-
-MappedFile::MappedFile(const std::string& path) {
-    Fd fd(OpenForReading(path));
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        size_ = static_cast<std::size_t>(st.st_size);
-        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd.Get(), 0);
-        if (p != MAP_FAILED) {
-            map_ = p;
-            ::madvise(p, size_, MADV_SEQUENTIAL);
-            view_ = std::string_view(static_cast<const char*>(p), size_);
-            return;
-        }
-    }
-    copy_ = ReadFileBytes(path);
-    view_ = copy_;
-}
-
-MappedFile::~MappedFile() {
-    if (map_ != nullptr) ::munmap(map_, size_);
 }
 
 std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::size_t& fileSize) {
@@ -142,19 +124,42 @@ std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::siz
     out.resize(ReadUpTo(fd.Get(), out.data(), maxBytes, path));
     struct stat st {};
     fileSize = out.size();
-    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode)) {
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode))
         fileSize = static_cast<std::size_t>(st.st_size);
-    } else if (out.size() == maxBytes) {
-        // Not a regular file: count the rest by reading it.
-        char buf[65536];
-        for (std::size_t n; (n = ReadUpTo(fd.Get(), buf, sizeof buf, path)) > 0;) fileSize += n;
-    }
     return out;
+}
+
+void ReadFilePieces(const std::string& path, const std::function<bool(std::string_view)>& take) {
+    Fd fd(OpenForReading(path));
+    std::string buf(65536, '\0');
+    for (;;) {
+        const std::size_t n = ReadUpTo(fd.Get(), buf.data(), buf.size(), path);
+        if (n == 0 || !take(std::string_view(buf.data(), n)) || n < buf.size()) return;
+    }
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     WriteFileAtomically(path, [bytes](const ByteSink& sink) { sink(bytes); });
 }
+
+namespace {
+
+// The file a chain of symbolic links ends at, which need not exist; path itself when it is no
+// link.  A link that cannot be read, or a loop, leaves the path as far as it was followed.
+std::string FollowLinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat lst {};
+        if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) break;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0) break;
+        const std::string to(target, static_cast<std::size_t>(n));
+        path = to[0] == '/' ? to : Folder(path) + "/" + to;
+    }
+    return path;
+}
+
+} // namespace
 
 void WriteFileAtomically(const std::string& requested, const ByteProducer& produce) {
     std::string path = requested;
@@ -170,13 +175,12 @@ void WriteFileAtomically(const std::string& requested, const ByteProducer& produ
             return;
         }
         if (::access(path.c_str(), W_OK) != 0) throw FileError("Cannot create", requested, errno);
-        struct stat lst {};
-        if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-            char resolved[PATH_MAX];
-            if (::realpath(path.c_str(), resolved) != nullptr) path = resolved;
-        }
     }
-    std::string temp = Folder(path) + "/." + BaseName(path) + ".XXXXXX";
+    // A link is written through: the new file replaces the link's target, never the link, also
+    // when the target does not exist yet.
+    path = FollowLinks(path);
+    // A fixed short name: a name of the folder's greatest length must still leave room for it.
+    std::string temp = Folder(path) + "/.qm-XXXXXX";
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.Get() < 0) throw FileError("Cannot create", requested, errno);
     try {

@@ -21,32 +21,39 @@ private:
     std::string path_;
 };
 
-// Reads the whole file.  Throws FileError.
+// Reads the whole file; a pipe or device is read to its end.  Throws FileError when the file
+// cannot be read, when a regular file shrinks while it is read, and when memory runs out
+// ("Cannot read "a.txt": not enough memory") instead of std::bad_alloc.
 std::string ReadFileBytes(const std::string& path);
 
-// A file's bytes mapped into memory for reading, without copying them.  Files that cannot be
-// mapped (pipes, devices) are read instead.  Throws FileError.
+// A file's bytes held for reading.  The file is read into memory (ReadFileBytes), not mapped:
+// a mapped file that another program shortens kills the reader with SIGBUS, where a read only
+// comes up short and is reported.  Throws FileError.
 class MappedFile {
 public:
-    explicit MappedFile(const std::string& path);
-    ~MappedFile();
+    explicit MappedFile(const std::string& path) : bytes_(ReadFileBytes(path)) {}
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
-    std::string_view View() const noexcept { return view_; }
+    std::string_view View() const noexcept { return bytes_; }
 
 private:
-    void* map_ = nullptr;
-    std::size_t size_ = 0;
-    std::string copy_;
-    std::string_view view_;
+    std::string bytes_;
 };
 
-// Reads at most maxBytes from the start of the file and reports its size.  Throws FileError.
+// Reads at most maxBytes from the start of the file and reports its size.  For a pipe or device
+// the size is only what was read: never more than maxBytes, so an endless input is not read to
+// its end.  Throws FileError.
 std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::size_t& fileSize);
+
+// Reads the file from its start in pieces, handing each to take, until take returns false or
+// the file ends.  Only one piece is held at a time.  Throws FileError.
+void ReadFilePieces(const std::string& path, const std::function<bool(std::string_view)>& take);
 
 // Replaces path by bytes without ever leaving a half-written file: the bytes go to a temporary
 // file in the same folder, which is renamed over path only after every byte was written and
-// flushed.  An existing file keeps its permission bits; a symbolic link is written through.
+// flushed.  An existing file keeps its permission bits; a symbolic link is written through,
+// also one whose target does not exist yet (the target is created).  The temporary file has a
+// short name of fixed length, so any name the folder accepts can be written.
 // A read-only existing file is refused as it would be by opening it for writing.
 // Throws FileError naming path (never the temporary file); on failure path is unchanged.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);

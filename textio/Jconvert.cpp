@@ -117,6 +117,28 @@ std::size_t JapaneseScore(std::string_view cp932) {
     return n;
 }
 
+// Full-width katakana (with the long vowel mark), which an EUC-JP katakana word gives under the
+// EUC reading.
+std::size_t KatakanaScore(std::string_view cp932) {
+    std::size_t n = 0;
+    for (const char16_t u : Cp932ToUtf16(cp932))
+        if (u >= 0x30A1 && u <= 0x30FE) ++n;
+    return n;
+}
+
+// Runs of half-width katakana, which the same bytes give under the Shift_JIS reading: an EUC
+// katakana word reads as one run of twice its length, so runs, not characters, are counted.
+std::size_t HankanaRuns(std::string_view cp932) {
+    std::size_t n = 0;
+    bool inRun = false;
+    for (const char16_t u : Cp932ToUtf16(cp932)) {
+        const bool kana = u >= 0xFF61 && u <= 0xFF9F;
+        if (kana && !inRun) ++n;
+        inRun = kana;
+    }
+    return n;
+}
+
 // Appends converted bytes to a string through a small buffer on the stack, so the result is
 // neither zero-filled first nor sized for the worst case.  Each step of a converter asks for
 // Room() before writing at most kStep bytes.
@@ -162,8 +184,15 @@ KanjiCode DetectKanjiCode(std::string_view s) noexcept {
 
 bool ResolveEucOrSjis(std::string_view sample) {
     const std::size_t sjis = JapaneseScore(sample);
-    const std::size_t euc = JapaneseScore(EucToSjis(sample));
-    return euc > sjis;
+    const std::string asEuc = EucToSjis(sample);
+    const std::size_t euc = JapaneseScore(asEuc);
+    if (euc != sjis) return euc > sjis;
+    // A tie (a text of katakana and ASCII has no hiragana or ideographs under either reading):
+    // EUC-JP katakana give one katakana each under the EUC reading and at most one half-width
+    // run each under the Shift_JIS reading (every one starts with 0xA5, ･), while half-width
+    // Shift_JIS text rarely gives any katakana under the EUC reading.
+    const std::size_t katakana = KatakanaScore(asEuc);
+    return katakana > 0 && katakana >= HankanaRuns(sample);
 }
 
 BytePair HankanaToJis(std::string_view text, std::size_t& pos) noexcept {
@@ -209,7 +238,11 @@ std::string JisToSjis(std::string_view s) {
         }
         if (i >= n) break;
         o = w.Room(o);
-        if (kanji) {
+        if (kanji && i + 1 == n) {
+            // The text ends inside a character: its lone byte is kept as it stands rather than
+            // paired with a byte that is not there.
+            *o++ = s[i++];
+        } else if (kanji) {
             const BytePair c = JisToSjisChar(static_cast<uchar>(s[i]), At(s, i + 1));
             *o++ = static_cast<char>(c[0]);
             *o++ = static_cast<char>(c[1]);

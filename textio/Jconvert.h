@@ -45,7 +45,9 @@ using BytePair = std::array<unsigned char, 2>;
 KanjiCode DetectKanjiCode(std::string_view sample) noexcept;
 
 // Settles an EUC-JP / Shift_JIS sample by counting hiragana and ideographs under both
-// readings; true for EUC-JP.  A tie is Shift_JIS.
+// readings; true for EUC-JP.  A tie goes to EUC-JP when its reading holds full-width katakana,
+// at least as many as the Shift_JIS reading holds runs of half-width katakana; else to
+// Shift_JIS.
 bool ResolveEucOrSjis(std::string_view sample);
 
 // The row-and-cell transformation between JIS X 0208 and Shift_JIS, in 8-bit arithmetic.
@@ -72,6 +74,7 @@ constexpr BytePair SjisToJisChar(unsigned s1, unsigned s2) noexcept {
 // past the katakana and, when it was combined, the mark.  Precondition: pos < text.size().
 BytePair HankanaToJis(std::string_view text, std::size_t& pos) noexcept;
 
+// A JIS text ending inside a two-byte character keeps the lone byte as a byte of its own.
 std::string JisToSjis(std::string_view jis);
 std::string EucToSjis(std::string_view euc);
 std::string SjisToJis(std::string_view sjis);

@@ -64,6 +64,126 @@ bool HasZeroInWindow(std::string_view head, std::size_t fileSize) noexcept {
     return head.substr(0, limit).find('\0') != std::string_view::npos;
 }
 
+// UTF-8 as the test of a late sample sees it: the sample starts at the text's first non-ASCII
+// byte, and every sequence starting in the window is a valid two-, three- or four-byte
+// character.  A sequence cut by the end of the file fails; one cut by the end of the sample
+// (past the window) does not count.
+bool LateLooksLikeUtf8(std::string_view late, bool endOfFile) noexcept {
+    bool valid = false;
+    std::size_t p = 0;
+    while (p < std::min(DetectWindow, late.size())) {
+        const uchar b = At(late, p);
+        if (b < 0x80) {
+            ++p;
+            continue;
+        }
+        std::size_t len;
+        uchar lo = 0x80, hi = 0xBF; // the range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (p + len > late.size()) return valid && !endOfFile;
+        const uchar c1 = At(late, p + 1);
+        if (c1 < lo || c1 > hi) return false;
+        for (std::size_t k = 2; k < len; ++k)
+            if (At(late, p + k) < 0x80 || At(late, p + k) > 0xBF) return false;
+        valid = true;
+        p += len;
+    }
+    return valid;
+}
+
+// Finds the late sample of a text whose first sample is pure ASCII: the kSampleSize bytes from
+// the first byte that can decide (a byte of 0x80 or above, or a JIS kanji escape ESC $ B or
+// ESC $ @).  The text is fed in pieces; a zero byte before that ends the search, as the first
+// sample would have been cut there.
+class LateSampleFinder {
+public:
+    // Takes the next piece; false once nothing more is needed.
+    bool Feed(std::string_view piece) {
+        if (found_) {
+            sample_.append(piece.substr(0, kSampleSize - sample_.size()));
+            return sample_.size() < kSampleSize;
+        }
+        std::string text = carry_;
+        text.append(piece);
+        carry_.clear();
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const uchar b = static_cast<uchar>(text[i]);
+            if (b == 0) return false;
+            if (b == 0x1B) {
+                if (i + 2 >= text.size()) { // the escape may go on in the next piece
+                    carry_ = text.substr(i);
+                    return true;
+                }
+                if (text[i + 1] != '$' || (text[i + 2] != 'B' && text[i + 2] != '@')) continue;
+            } else if (b < 0x80) {
+                continue;
+            }
+            found_ = true;
+            sample_ = text.substr(i, kSampleSize);
+            return sample_.size() < kSampleSize;
+        }
+        return true;
+    }
+    bool Found() const noexcept { return found_; }
+    std::string_view Sample() const noexcept { return sample_; }
+
+private:
+    bool found_ = false;
+    std::string carry_;
+    std::string sample_;
+};
+
+// The first sample decided nothing: it is a whole sample of ASCII without a zero byte (a zero
+// would have ended the text's sample), and its kind came out ASCII.
+bool ReadsOn(KanjiCode kind, std::string_view head) noexcept {
+    if (kind != KanjiCode::Ascii || head.size() < kSampleSize) return false;
+    for (std::size_t i = 0; i < kSampleSize; ++i)
+        if (head[i] == '\0' || static_cast<uchar>(head[i]) >= 0x80) return false;
+    return true;
+}
+
+// How much of an input that is not a regular file detection reads on at most: an endless pipe
+// of ASCII must not keep it reading for ever.
+constexpr std::size_t kReadOnLimit = 64u << 20;
+
+// The kind of the break that first ends a line of UTF-16 little-endian text (after the mark),
+// up to the first zero unit.
+int Utf16Return(std::string_view bytes) noexcept {
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const unsigned unit = At(bytes, i) | (At(bytes, i + 1) << 8);
+        if (unit == 0) break;
+        if (unit == '\n') return ReturnLf;
+        if (unit == '\r')
+            return (At(bytes, i + 2) == '\n' && At(bytes, i + 3) == 0) ? ReturnCrLf : ReturnCr;
+    }
+    return ReturnNone;
+}
+
+// Whether reading bytes as kind would lose text at a zero byte: any zero byte in a byte-coded
+// text (the text would end there), a zero unit followed by anything but zero units in UTF-16.
+bool LosesTextAtZero(KanjiCode kind, std::string_view bytes) noexcept {
+    if (kind != KanjiCode::Unicode) return bytes.find('\0') != std::string_view::npos;
+    bool zeroSeen = false;
+    for (std::size_t i = 2; i < bytes.size(); i += 2) {
+        const bool zero = bytes[i] == '\0' && At(bytes, i + 1) == 0;
+        if (zeroSeen && !zero) return true;
+        zeroSeen = zeroSeen || zero;
+    }
+    return false;
+}
+
 std::u16string Utf16LeUnits(std::string_view bytes) {
     std::u16string u;
     u.reserve(bytes.size() / 2 + 1);
@@ -140,13 +260,25 @@ KanjiCode TNxFileUnit::DetectFromHead(std::string_view head, std::size_t fileSiz
     if (fileSize >= 2 && StartsWith(head, "\xFF\xFE")) {
         kind = KanjiCode::Unicode;
         name = "Unicode";
+        // The break is told by the text's units, not by its bytes (CR is 0D 00).
+        const int ret = Utf16Return(head);
+        NoteReturn(ret == ReturnNone ? std::string_view() : LineBreakOf(ret));
     } else if (LooksLikeUtf8(head, fileSize)) {
         kind = KanjiCode::Utf8;
         name = "UTF";
     } else if (HasZeroInWindow(head, fileSize)) {
         kind = KanjiCode::Binary;
         name = "BINARY";
-    } else if (k == KanjiCode::EucOrSjis) {
+    } else {
+        kind = SampleKind(k, sample, name);
+    }
+    SetCode(kind, name);
+    return kind;
+}
+
+KanjiCode TNxFileUnit::SampleKind(KanjiCode k, std::string_view sample, const char*& name) {
+    KanjiCode kind;
+    if (k == KanjiCode::EucOrSjis) {
         kind = ResolveEucOrSjis(sample) ? KanjiCode::Euc : KanjiCode::Sjis;
         name = KanjiCodeName(kind);
     } else if (k == KanjiCode::Binary) {
@@ -157,18 +289,57 @@ KanjiCode TNxFileUnit::DetectFromHead(std::string_view head, std::size_t fileSiz
         kind = k;
         name = KanjiCodeName(k);
     }
+    return kind;
+}
+
+// A text whose first sample is pure ASCII is decided by the sample that starts at its first
+// deciding byte: the UTF-8 test of such a sample accepts every valid sequence length, and the
+// Japanese detector then settles the rest as it would for a first sample.
+KanjiCode TNxFileUnit::DetectLate(std::string_view late, bool endOfFile) {
+    const char* name = "UTF";
+    KanjiCode kind = KanjiCode::Utf8;
+    if (!LateLooksLikeUtf8(late, endOfFile)) {
+        const std::string_view sample = UpToZero(late);
+        kind = SampleKind(DetectKanjiCode(sample), sample, name);
+    }
     SetCode(kind, name);
     return kind;
 }
 
 KanjiCode TNxFileUnit::DetectBytes(std::string_view bytes) {
-    return DetectFromHead(bytes, bytes.size());
+    const KanjiCode kind = DetectFromHead(bytes, bytes.size());
+    if (!ReadsOn(kind, bytes)) return kind;
+    LateSampleFinder finder;
+    finder.Feed(bytes.substr(kSampleSize));
+    if (!finder.Found()) return kind;
+    // The finder had all the rest: a short sample ends with the text.
+    return DetectLate(finder.Sample(), finder.Sample().size() < kSampleSize);
 }
 
 KanjiCode TNxFileUnit::DetectFile(const std::string& fileName) {
     std::size_t size = 0;
     const std::string head = ReadFileHead(fileName, kSampleSize, size);
-    return DetectFromHead(head, size);
+    const KanjiCode kind = DetectFromHead(head, size);
+    if (!ReadsOn(kind, head)) return kind;
+    // Read on from where the sample ended, one piece at a time.
+    LateSampleFinder finder;
+    std::size_t read = 0;
+    bool endOfFile = true;
+    const bool bounded = size <= kSampleSize; // not a regular file: its size is unknown
+    ReadFilePieces(fileName, [&](std::string_view piece) {
+        // The sample was looked at already.
+        const std::size_t skip =
+            read < kSampleSize ? std::min(piece.size(), kSampleSize - read) : 0;
+        read += piece.size();
+        if (!finder.Feed(piece.substr(skip))) {
+            endOfFile = false;
+            return false;
+        }
+        return finder.Found() || !bounded || read < kReadOnLimit;
+    });
+    if (!finder.Found()) return kind;
+    // The sample reaches the end of the file when it is short (the finder wanted more).
+    return DetectLate(finder.Sample(), endOfFile && finder.Sample().size() < kSampleSize);
 }
 
 // The text of bytes read as kind, in code page 932: a view of bytes itself when nothing needs
@@ -207,7 +378,9 @@ std::string_view TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes,
 // Detects the kind of bytes; false, after telling the handler, when they are refused as binary.
 bool TNxFileUnit::Accept(std::string_view bytes, KanjiCode& kind) {
     kind = DetectBytes(bytes);
-    if (kind != KanjiCode::Binary) return true;
+    // The reading stops at a zero byte (a zero unit in UTF-16): a file with text after one is
+    // refused like a binary file rather than read in part.
+    if (kind != KanjiCode::Binary && !LosesTextAtZero(kind, bytes)) return true;
     SetCode(KanjiCode::Binary, "BINARY");
     if (onRefuse_) onRefuse_(kBinaryRefusalText);
     return false;
@@ -322,7 +495,8 @@ void TNxFileUnit::EncodeJoinedTo(CodeType code, std::string text, const ByteSink
     switch (code) {
     case CodeType::Unicode:
         sink("\xFF\xFE");
-        ForEachChunk(text, [&](std::string_view piece) { sink(Cp932ToUtf16LeBytes(piece, false)); });
+        ForEachChunk(text,
+                     [&](std::string_view piece) { sink(Cp932ToUtf16LeBytes(piece, false)); });
         return;
     case CodeType::Utf8:
         sink("\xEF\xBB\xBF");
@@ -345,9 +519,8 @@ void TNxFileUnit::SaveJoined(CodeType code, const std::string& fileName, std::st
     // The fields describe the last file written: keep the old ones when the write fails.
     const TNxFileUnit before = *this;
     try {
-        WriteFileAtomically(fileName, [&](const ByteSink& sink) {
-            EncodeJoinedTo(code, std::move(joined), sink);
-        });
+        WriteFileAtomically(
+            fileName, [&](const ByteSink& sink) { EncodeJoinedTo(code, std::move(joined), sink); });
     } catch (...) {
         CodeKind = before.CodeKind;
         CodeName = before.CodeName;

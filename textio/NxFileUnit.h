@@ -104,6 +104,8 @@ public:
 
 private:
     KanjiCode DetectFromHead(std::string_view head, std::size_t fileSize);
+    KanjiCode SampleKind(KanjiCode k, std::string_view sample, const char*& name);
+    KanjiCode DetectLate(std::string_view late, bool endOfFile);
     std::string_view Decode(KanjiCode kind, std::string_view bytes, std::string& converted);
     bool Accept(std::string_view bytes, KanjiCode& kind);
     bool LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines);
