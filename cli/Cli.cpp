@@ -5,6 +5,7 @@
 #include "align/Aligner.h"
 #include "align/DivideText.h"
 #include "synth/Combine.h"
+#include "synth/PairCollection.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/NxFileUnit.h"
@@ -51,12 +52,38 @@ struct UsageError : std::runtime_error {
 // An input refused as binary; the refusal text was already printed.
 struct Refused {};
 
+// -h or --help where an option may stand: the usage goes to standard output, status 0.
+struct HelpRequested {};
+
+// Standard output did not take everything written to it (a full disk, a closed descriptor).
+struct OutputFailed : std::runtime_error {
+    OutputFailed() : std::runtime_error("could not write to standard output") {}
+};
+
+// Flushes out, which stands for standard output; throws OutputFailed when any write failed.
+void CheckWritten(std::ostream& out) {
+    if (!out.flush()) throw OutputFailed();
+}
+
 // The parsed command line: flags, repeated options in order, and positional arguments.
+// Options and file names may mix; after "--" every argument is a file name.  "-h" or "--help"
+// where an option may stand throws HelpRequested; as an option's value or after "--" it is
+// an ordinary argument.
 class Arguments {
 public:
     Arguments(const std::vector<std::string>& args, const std::map<std::string, bool>& known) {
+        bool optionsEnded = false;
         for (std::size_t i = 1; i < args.size(); ++i) {
             const std::string& a = args[i];
+            if (optionsEnded) {
+                positional_.push_back(a);
+                continue;
+            }
+            if (a == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (a == "-h" || a == "--help") throw HelpRequested{};
             if (a.size() < 3 || a.compare(0, 2, "--") != 0) {
                 positional_.push_back(a);
                 continue;
@@ -166,8 +193,51 @@ void ReportUnmappable(const std::string& where, std::size_t count, std::ostream&
         << " had no Shift_JIS form and became \"?\"\n";
 }
 
-// The value of option name in code page 932; reports characters that became "?".
+// True when s is well-formed UTF-8: every sequence complete, none overlong, no surrogate,
+// nothing above U+10FFFF.
+bool IsUtf8(std::string_view s) noexcept {
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The length of the sequence and the range its second byte must fall in.
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0) low = 0xA0;  // overlong below
+            if (b == 0xED) high = 0x9F; // surrogates above
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0) low = 0x90;  // overlong below
+            if (b == 0xF4) high = 0x8F; // beyond U+10FFFF above
+        } else {
+            return false; // a continuation byte, an overlong lead, or no UTF-8 byte at all
+        }
+        if (s.size() - i < length) return false;
+        const auto second = static_cast<unsigned char>(s[i + 1]);
+        if (second < low || second > high) return false;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// Text options arrive as UTF-8; bytes that are not would silently become "?".
+void RequireUtf8(const std::string& value, const std::string& name) {
+    if (!IsUtf8(value)) throw UsageError(name + " is not valid UTF-8 text");
+}
+
+// The value of option name in code page 932; reports characters that became "?".  A value
+// that is not UTF-8 is a usage error.
 std::string OptionText(const std::string& value, const std::string& name, std::ostream& err) {
+    RequireUtf8(value, name);
     std::size_t lost = 0;
     std::string text = Utf8ToCp932(value, &lost);
     ReportUnmappable(name, lost, err);
@@ -200,7 +270,8 @@ CombineOptions ParseCombine(const Arguments& args, std::ostream& err) {
 }
 
 // The delimiter list given by --name values, or fallback when there are none.  Characters of
-// the values that became "?" are reported in one line.
+// the values that became "?" are reported in one line; a value that is not UTF-8 is a usage
+// error.
 DelimiterList ParseDelimiters(const Arguments& args, const std::string& name,
                               DelimiterList fallback, std::ostream& err) {
     const auto values = args.Values(name);
@@ -208,6 +279,7 @@ DelimiterList ParseDelimiters(const Arguments& args, const std::string& name,
     if (values.size() > 10) throw UsageError("at most ten " + name + " values");
     DelimiterList list;
     std::size_t lost = 0;
+    for (const auto& v : values) RequireUtf8(v, name);
     for (std::size_t i = 0; i < values.size(); ++i) list[i] = Utf8ToCp932(values[i], &lost);
     ReportUnmappable(name, lost, err);
     return list;
@@ -242,7 +314,7 @@ void Write(const std::string& path, std::string text, const Output& o, std::ostr
     file.EncodeJoinedTo(o.code, std::move(text), [&out](std::string_view piece) {
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     });
-    out.flush();
+    CheckWritten(out);
 }
 
 // Saves as "Save as Text" does.  Takes the lines over and frees them once they are joined.
@@ -250,6 +322,28 @@ void Save(const std::string& path, LineList lines, const Output& o, std::ostream
     std::string text = lines.Join(LineBreakOf(o.ret));
     lines = LineList();
     Write(path, std::move(text), o, out);
+}
+
+// How many lines of each side the result pairs: all of them, or for TMX those that are no
+// marker line, as the writers count them.
+std::size_t PairedLineCount(const LineList& lines, const CombineOptions& opt) {
+    if (opt.format != ResultFormat::Tmx) return lines.Count();
+    std::size_t n = 0;
+    for (const std::string_view line : lines)
+        if (!IsMarkerLine(line)) ++n;
+    return n;
+}
+
+// Says on err how many lines of the longer side found no partner on the other and were left
+// out of the result; nothing when the sides pair up evenly.
+void ReportUnpartnered(std::size_t countA, std::size_t countB, std::ostream& err) {
+    if (countA == countB) return;
+    const bool aLonger = countA > countB;
+    const std::size_t extra = aLonger ? countA - countB : countB - countA;
+    const bool one = extra == 1;
+    err << "quillmesh-cli: " << extra << (one ? " line of " : " lines of ") << (aLonger ? "A" : "B")
+        << (one ? " has" : " have") << " no partner in " << (aLonger ? "B" : "A") << " and "
+        << (one ? "was" : "were") << " left out\n";
 }
 
 LineList Combined(const LineList& a, const LineList& b, const CombineOptions& opt) {
@@ -321,6 +415,7 @@ int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const LineList left = Load(files[0], err);
     const LineList right = Load(files[1], err);
     Save(files[2], Combined(left, right, s), o, out);
+    ReportUnpartnered(PairedLineCount(left, s), PairedLineCount(right, s), err);
     return CliOk;
 }
 
@@ -373,9 +468,11 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         throw UsageError("--dict and --no-dict go with --auto");
     }
     LineList result = Combined(left, right, s);
+    const std::size_t countA = PairedLineCount(left, s), countB = PairedLineCount(right, s);
     left = LineList();
     right = LineList();
     Save(files[2], std::move(result), o, out);
+    ReportUnpartnered(countA, countB, err);
     return CliOk;
 }
 
@@ -404,42 +501,56 @@ int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     Save(files[3], std::move(aligned.b), o, out);
     if (confidence) {
         const std::string text = ConfidenceText(aligned.confidence);
-        if (*confidence == "-")
+        if (*confidence == "-") {
             out << text;
-        else
+            CheckWritten(out);
+        } else
             WriteFileAtomically(*confidence, text);
     }
     return CliOk;
 }
 
+int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) throw UsageError("no command given");
+    const std::string& command = args[0];
+    if (command == "-h" || command == "--help") throw HelpRequested{};
+    if (command == "detect") return Detect(args, out, err);
+    if (command == "convert") return Convert(args, out, err);
+    if (command == "divide") return DivideCommand(args, out, err);
+    if (command == "combine") return CombineCommand(args, out, err);
+    if (command == "align") return AlignCommand(args, out, err);
+    if (command == "propose") return ProposeCommand(args, out, err);
+    throw UsageError("unknown command " + command);
+}
+
 } // namespace
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    for (const auto& a : args) {
-        if (a == "--help" || a == "-h") {
-            out << kCliUsage;
-            return CliOk;
-        }
-    }
+    int status = CliOk;
+    bool outputFailureSaid = false;
     try {
-        if (args.empty()) throw UsageError("no command given");
-        const std::string& command = args[0];
-        if (command == "detect") return Detect(args, out, err);
-        if (command == "convert") return Convert(args, out, err);
-        if (command == "divide") return DivideCommand(args, out, err);
-        if (command == "combine") return CombineCommand(args, out, err);
-        if (command == "align") return AlignCommand(args, out, err);
-        if (command == "propose") return ProposeCommand(args, out, err);
-        throw UsageError("unknown command " + command);
+        status = RunCommand(args, out, err);
+    } catch (const HelpRequested&) {
+        out << kCliUsage;
     } catch (const UsageError& e) {
         err << "quillmesh-cli: " << e.what() << "\n\n" << kCliUsage;
-        return CliUsage;
+        status = CliUsage;
     } catch (const Refused&) {
-        return CliBinary;
+        status = CliBinary;
+    } catch (const OutputFailed& e) {
+        err << "quillmesh-cli: " << e.what() << "\n";
+        outputFailureSaid = true;
+        status = CliFile;
     } catch (const std::exception& e) {
         err << "quillmesh-cli: " << e.what() << "\n";
-        return CliFile;
+        status = CliFile;
     }
+    // Whatever went to standard output must have arrived before the status can say "done".
+    if (!out.flush() && !outputFailureSaid) {
+        err << "quillmesh-cli: " << OutputFailed().what() << "\n";
+        if (status == CliOk) status = CliFile;
+    }
+    return status;
 }
 
 } // namespace qm

@@ -11,12 +11,13 @@ namespace qm {
 enum CliStatus : int {
     CliOk = 0,
     CliUsage = 1,  // bad arguments; the usage text went to err
-    CliFile = 2,   // a file could not be read or written; the message names it
+    CliFile = 2,   // a file or standard output could not be read or written; the message says which
     CliBinary = 3, // an input file was refused as binary
 };
 
 // Runs quillmesh-cli with args (without the program name).  Results written to "-" go to out;
-// messages go to err.  Never throws.
+// messages go to err.  out is flushed before returning; when it failed (a full disk, a closed
+// descriptor) the status is CliFile and err says so.  Never throws.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 extern const char* const kCliUsage;

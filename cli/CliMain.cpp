@@ -3,11 +3,19 @@
 
 #include <iostream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
 int main(int argc, char** argv) {
+    // A closed standard descriptor would go to the next file opened, and what is meant for the
+    // terminal could land in an output file.  /dev/null opened for reading holds its number
+    // instead, so that writing there fails and is reported.
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDONLY);
     std::ios::sync_with_stdio(false);
 #ifdef __GLIBC__
     // Whole texts are held in large buffers that live for one step each; serving them from
@@ -16,6 +24,11 @@ int main(int argc, char** argv) {
 #endif
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int status = qm::RunCli(args, std::cout, std::cerr);
-    std::cout.flush();
+    // RunCli checked what it wrote; status 0 promises that all of it arrived, so anything
+    // still held in the stream's buffer must reach its descriptor now.
+    if (!std::cout.flush() && status == qm::CliOk) {
+        std::cerr << "quillmesh-cli: could not write to standard output\n";
+        return qm::CliFile;
+    }
     return status;
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
+#include <streambuf>
 
 using namespace qm;
 using qm::test::ReadAll;
@@ -112,7 +114,8 @@ TEST(Cli, SaysForEachFileAndOptionHowManyCharactersBecameQuestionMarks) {
              said("--id", "2 characters")},
         {"align: delimiters of each side and the files",
          {"align", "--delim-a", emoji, "--delim-b", "\xe3\x80\x82", four, fits, "-"},
-         said("--delim-a", "1 character") + said(four, "4 characters")},
+         said("--delim-a", "1 character") + said(four, "4 characters") +
+             "quillmesh-cli: 2 lines of A have no partner in B and were left out\n"},
     };
     for (const auto& r : rows) {
         const CliRun run = Cli(r.args);
@@ -224,6 +227,9 @@ TEST(Cli, ExitStatusesAndNothingWrittenOnFailure) {
         {"unknown option", {"convert", "--colour", "x", good, out}, CliUsage},
         {"bad code", {"convert", "--code", "latin1", good, out}, CliUsage},
         {"bad date", {"combine", "--tmx-date", "today", good, good, out}, CliUsage},
+        {"impossible date", {"combine", "--tmx-date", "99999999T999999Z", good, good, out},
+         CliUsage},
+        {"30 February", {"combine", "--tmx-date", "20240230T120000Z", good, good, out}, CliUsage},
         {"separator with a line break", {"combine", "--separator", "a\nb", good, good, out},
          CliUsage},
         {"eleven delimiters",
@@ -300,6 +306,202 @@ TEST(Cli, HelpPrintsUsageAndSucceeds) {
     const CliRun run = Cli({"align", "--help"});
     EXPECT_EQ(run.status, CliOk);
     EXPECT_EQ(run.out, kCliUsage);
+}
+
+// Makes dir the working folder while it lives, so that file names may begin with "-".
+class InFolder {
+public:
+    explicit InFolder(const TempDir& dir) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(dir.Path());
+    }
+    ~InFolder() { std::filesystem::current_path(old_); }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+
+private:
+    std::filesystem::path old_;
+};
+
+// -h and --help mean help only where an option may stand; an option's value and everything
+// after "--" are taken as they are.
+TEST(Cli, HelpOnlyWhereAnOptionMayStandAndDoubleDashEndsTheOptions) {
+    TempDir dir;
+    const InFolder inDir(dir);
+    dir.Write("-h", "a-hb");
+    dir.Write("--help", "x. y");
+    dir.Write("in.txt", "a-hb");
+    const std::string one = dir.Write("one.txt", "one");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    } rows[] = {
+        {"help alone", {"--help"}, CliOk, kCliUsage},
+        {"-h alone", {"-h"}, CliOk, kCliUsage},
+        {"-h among a command's arguments", {"convert", "in.txt", "-h", "-"}, CliOk, kCliUsage},
+        {"-h as the delimiter", {"divide", "--no-markers", "--delim", "-h", "in.txt", "-"}, CliOk,
+         "a-h\r\nb\r\n"},
+        {"--help as the separator",
+         {"combine", "--format=horizontal", "--separator", "--help", one, one, "-"}, CliOk,
+         "one--helpone\r\n"},
+        {"-h as a date is a bad date", {"combine", "--tmx-date", "-h", one, one, "-"}, CliUsage,
+         ""},
+        {"a file named -h after --", {"divide", "--no-markers", "--", "-h", "-"}, CliOk,
+         "a-hb\r\n"},
+        {"a file named --help after --", {"convert", "--return", "lf", "--", "--help", "-"}, CliOk,
+         "x. y"},
+        {"options before -- still count", {"divide", "--no-markers", "--", "--help", "-"}, CliOk,
+         "x. \r\ny\r\n"},
+        {"-- as an option's value", {"divide", "--no-markers", "--delim", "--", "in.txt", "-"},
+         CliOk, "a-hb\r\n"},
+        {"after -- an option is a file name", {"convert", "--", "--code", "in.txt", "-"}, CliUsage,
+         ""},
+        {"an unknown command is no place for options", {"frobnicate", "--help"}, CliUsage, ""},
+    };
+    for (const auto& r : rows) {
+        const CliRun run = Cli(r.args);
+        EXPECT_EQ(run.status, r.status) << r.what << ": " << run.err;
+        EXPECT_EQ(run.out, r.out) << r.what;
+    }
+    // Written through "--", an output file may be named like an option.
+    EXPECT_EQ(Cli({"convert", "--return", "lf", "--", "in.txt", "--no-markers"}).status, CliOk);
+    EXPECT_EQ(ReadAll(dir.File("--no-markers")), "a-hb");
+}
+
+// Text options arrive as UTF-8; bytes that are not UTF-8 would have become "?" unnoticed.
+TEST(Cli, TextOptionsThatAreNotUtf8AreUsageErrors) {
+    TempDir dir;
+    const std::string good = dir.Write("good.txt", "text");
+    const std::string out = dir.File("out.txt");
+    const std::string bad[] = {
+        "\xff",             // no UTF-8 byte at all
+        "a\x80",            // a stray continuation byte
+        "\xc0\xaf",         // overlong "/"
+        "\xe0\x80\xaf",     // overlong "/" in three bytes
+        "\xed\xa0\x80",     // a surrogate
+        "\xf4\x90\x80\x80", // beyond U+10FFFF
+        "\xe3\x80",         // cut short at the end
+        "\xe3\x80x",        // cut short before an ASCII byte
+    };
+    const struct {
+        std::string option;
+        std::vector<std::string> before, after;
+    } options[] = {
+        {"--delim", {"divide"}, {good, out}},
+        {"--delim-a", {"align"}, {good, good, out}},
+        {"--delim-b", {"align"}, {good, good, out}},
+        {"--separator", {"combine"}, {good, good, out}},
+        {"--lang-a", {"combine", "--format", "tmx"}, {good, good, out}},
+        {"--lang-b", {"align"}, {good, good, out}},
+        {"--id", {"combine"}, {good, good, out}},
+    };
+    for (const auto& o : options) {
+        for (const auto& value : bad) {
+            std::vector<std::string> args = o.before;
+            args.insert(args.end(), {o.option, "\xe3\x80\x82" + value});
+            args.insert(args.end(), o.after.begin(), o.after.end());
+            const CliRun run = Cli(args);
+            EXPECT_EQ(run.status, CliUsage) << o.option << " " << value;
+            EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+                      "quillmesh-cli: " + o.option + " is not valid UTF-8 text")
+                << value;
+        }
+    }
+    // Every well-formed length still arrives, with or without a Shift_JIS form.
+    const CliRun fine = Cli({"divide", "--no-markers", "--delim", "\xc3\xa9\xe3\x80\x82\xf0\x9f\x98\x80",
+                             "--delim", "x", good, "-"});
+    EXPECT_EQ(fine.status, CliOk) << fine.err;
+    EXPECT_EQ(fine.out, "text\r\n\r\n");
+    EXPECT_EQ(dir.Count(), 1u) << "no output file may appear";
+}
+
+// combine and align pair lines up to the shorter side and say how many lines of the longer side
+// were left out; TMX pairs the lines without their marker lines, so those are not counted.
+TEST(Cli, SaysHowManyLinesHaveNoPartner) {
+    TempDir dir;
+    const std::string a3 = dir.Write("a3.txt", "1\r\n2\r\n3");
+    const std::string b1 = dir.Write("b1.txt", "x");
+    const std::string b2 = dir.Write("b2.txt", "x\r\ny");
+    const std::string marked = dir.Write("m.txt", "= Par(1)==============\r\n1\r\n2");
+    const std::string sentences = dir.Write("s.txt", "A. B. C.");
+    const auto left = [](const char* count, const char* longer, const char* other) {
+        return "quillmesh-cli: "s + count + " of " + longer + (count[0] == '1' ? " has" : " have") +
+               " no partner in " + other + " and " + (count[0] == '1' ? "was" : "were") +
+               " left out\n";
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {"A longer", {"combine", a3, b1, "-"}, left("2 lines", "A", "B")},
+        {"B longer", {"combine", b1, b2, "-"}, left("1 line", "B", "A")},
+        {"sides named by their files in either order",
+         {"combine", "--order", "ba", "--format", "horizontal", a3, b1, "-"},
+         left("2 lines", "A", "B")},
+        {"even sides", {"combine", a3, a3, "-"}, ""},
+        {"vertical counts marker lines", {"combine", marked, b2, "-"}, left("1 line", "A", "B")},
+        {"TMX does not", {"combine", "--format", "tmx", marked, b2, "-"}, ""},
+        {"TMX with markers on both sides",
+         {"combine", "--format", "tmx", marked, b1, "-"},
+         left("1 line", "A", "B")},
+        {"align counts the divided sentences",
+         {"align", "--no-markers", sentences, b1, "-"},
+         left("2 lines", "A", "B")},
+    };
+    for (const auto& r : rows) {
+        const CliRun run = Cli(r.args);
+        EXPECT_EQ(run.status, CliOk) << r.what;
+        EXPECT_EQ(run.err, r.err) << r.what;
+    }
+}
+
+// A stream buffer standing for standard output that fails: at once, as a closed descriptor or
+// a full disk does, or only when flushed, as a buffered stream does.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(bool failOnlyWhenFlushed) : lazy_(failOnlyWhenFlushed) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        return lazy_ ? traits_type::not_eof(c) : traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return lazy_ ? n : 0; }
+    int sync() override { return -1; }
+
+private:
+    bool lazy_;
+};
+
+TEST(Cli, AFailedStandardOutputEndsWithAFileError) {
+    TempDir dir;
+    const std::string good = dir.Write("good.txt", "One. Two.\r\n");
+    const std::string outB = dir.File("b.out"), other = dir.File("other.out");
+    const std::vector<std::string> rows[] = {
+        {"convert", good, "-"},
+        {"divide", good, "-"},
+        {"combine", good, good, "-"},
+        {"align", "--format", "tmx", good, good, "-"},
+        {"propose", "--no-dict", good, good, "-", outB},
+        {"propose", "--no-dict", "--confidence", "-", good, good, other, other},
+        {"detect", good},
+        {"--help"},
+        {"divide", "-h"},
+    };
+    for (const bool lazy : {false, true}) {
+        for (const auto& args : rows) {
+            FailingBuffer buffer(lazy);
+            std::ostream out(&buffer);
+            std::ostringstream err;
+            const int status = RunCli(args, out, err);
+            const std::string what = args[0] + (lazy ? ", failing when flushed" : "");
+            EXPECT_EQ(status, CliFile) << what;
+            EXPECT_EQ(err.str(), "quillmesh-cli: could not write to standard output\n") << what;
+        }
+    }
+    // The propose that failed on its first output wrote no second one.
+    EXPECT_FALSE(std::filesystem::exists(outB));
 }
 
 } // namespace
