@@ -88,6 +88,16 @@ TEST(ResolveEucOrSjis, ATieIsBrokenByKatakana) {
     for (const auto& r : rows) EXPECT_EQ(ResolveEucOrSjis(r.sample), r.euc) << r.what;
 }
 
+TEST(ResolveEucOrSjis, ExtensionKanjiAndUserCharactersOfTheShiftJisReadingDoNotCount) {
+    // EUC-JP katakana read as Shift_JIS run into lead bytes 0xED-0xFC: NEC-selected and IBM
+    // extension kanji and user-defined characters, which would outscore the EUC reading.
+    EXPECT_TRUE(ResolveEucOrSjis("\xa5\xed\xa5\xb0\xa5\xa4\xa5\xf3\xcc\xbe")); // ログイン名
+    EXPECT_TRUE(ResolveEucOrSjis("\xa5\xe6\xa1\xbc\xa5\xb6\xa5\xa2\xa5\xab\xa5\xa6\xa5\xf3"
+                                 "\xa5\xc8\xbe\xf0\xca\xf3")); // ユーザアカウント情報
+    // Shift_JIS with an IBM extension kanji (髙) still counts its ordinary kanji.
+    EXPECT_FALSE(ResolveEucOrSjis("\xfb\xfc\x8b\xb4\xb1")); // 髙橋ｱ
+}
+
 TEST(JisCharArithmetic, RoundTripsEveryJisX0208Cell) {
     for (unsigned j1 = 0x21; j1 <= 0x7E; ++j1) {
         for (unsigned j2 = 0x21; j2 <= 0x7E; ++j2) {

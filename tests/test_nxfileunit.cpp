@@ -237,7 +237,8 @@ TEST(DetectFile, TellsTheBreakOfUtf16ByItsUnits) {
     const struct {
         std::string bytes;
         const char* returnName;
-    } rows[] = {{"\xff\xfe" "a\0\r\0\n\0b\0"s, "CRLF"},
+    } rows[] = {{"\xff\xfe" "\r\0\n\0b\0"s, "CRLF"},
+                {"\xff\xfe" "a\0\r\0\n\0b\0"s, "CRLF"},
                 {"\xff\xfe" "a\0\r\0b\0\r\0\n\0"s, "CR"},
                 {"\xff\xfe" "a\0\n\0b\0"s, "LF"},
                 {"\xff\xfe" "\r\x30\n\0"s, "LF"}, // U+300D is no break

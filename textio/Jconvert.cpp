@@ -2,6 +2,7 @@
 #include "textio/Jconvert.h"
 
 #include "textio/CodePage932.h"
+#include "textio/Cp932Char.h"
 
 #include <cstring>
 
@@ -107,9 +108,19 @@ KanjiCode Classify(std::string_view s, std::size_t& p, KanjiCode r) noexcept {
 }
 
 // Hiragana, 々 〆, and the ideographs up to U+F93F: what marks a plausible Japanese reading.
+// Characters with a lead byte of 0xED or above do not count: the NEC-selected and IBM
+// extension kanji and the user-defined area are rare in real text, but the Shift_JIS reading
+// of EUC-JP katakana gives them all the time (0xED-0xFC are common EUC-JP bytes).
 std::size_t JapaneseScore(std::string_view cp932) {
+    std::string common;
+    common.reserve(cp932.size());
+    for (std::size_t i = 0; i < cp932.size();) {
+        const std::size_t len = Cp932CharLength(cp932, i);
+        if (static_cast<uchar>(cp932[i]) < 0xED || len == 1) common.append(cp932.substr(i, len));
+        i += len;
+    }
     std::size_t n = 0;
-    for (const char16_t u : Cp932ToUtf16(cp932)) {
+    for (const char16_t u : Cp932ToUtf16(common)) {
         if ((u >= 0x3041 && u <= 0x309E) || u == 0x3005 || u == 0x3006 ||
             (u >= 0x3590 && u <= 0xF93F))
             ++n;
