@@ -6,18 +6,76 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace qm {
 namespace {
 
 using uchar = unsigned char;
 
+// The occurrences of one long delimiter in a text, found left to right by Knuth-Morris-Pratt:
+// every byte of the text is read once however long the delimiter is, where comparing the
+// delimiter afresh at each candidate position would cost text length times delimiter length.
+class OccurrenceCursor {
+public:
+    explicit OccurrenceCursor(std::string_view pattern) : border_(pattern.size(), 0) {
+        // border_[i]: the length of the longest proper prefix of pattern[0..i] that also ends it.
+        for (std::size_t i = 1, k = 0; i < pattern.size(); ++i) {
+            while (k > 0 && pattern[i] != pattern[k]) k = border_[k - 1];
+            if (pattern[i] == pattern[k]) ++k;
+            border_[i] = k;
+        }
+    }
+
+    // True when an occurrence of pattern (the one the cursor was made for) starts at p of s.
+    // s stays the same and p never decreases from call to call.
+    bool StartsAt(std::string_view pattern, std::string_view s, std::size_t p) noexcept {
+        while (!found_ || next_ < p) {
+            next_ = FindNext(pattern, s);
+            found_ = true;
+        }
+        return next_ == p;
+    }
+
+private:
+    // The start of the next occurrence, overlapping ones included, or npos when none is left.
+    std::size_t FindNext(std::string_view pattern, std::string_view s) noexcept {
+        const std::size_t m = pattern.size();
+        while (read_ < s.size()) {
+            if (matched_ == 0) { // nothing under way: skip to the next possible first byte
+                const void* hit = std::memchr(s.data() + read_, pattern[0], s.size() - read_);
+                if (hit == nullptr) break;
+                read_ = static_cast<std::size_t>(static_cast<const char*>(hit) - s.data());
+            }
+            const char c = s[read_++];
+            while (matched_ > 0 && pattern[matched_] != c) matched_ = border_[matched_ - 1];
+            if (pattern[matched_] == c) ++matched_;
+            if (matched_ == m) {
+                matched_ = border_[m - 1];
+                return read_ - m;
+            }
+        }
+        read_ = s.size();
+        return std::string_view::npos;
+    }
+
+    std::vector<std::size_t> border_;
+    std::size_t read_ = 0;    // the bytes of the text read so far
+    std::size_t matched_ = 0; // how many bytes of the pattern the last bytes read match
+    std::size_t next_ = 0;    // the start of the occurrence found last
+    bool found_ = false;      // whether next_ holds one yet
+};
+
 // The delimiters, prepared for matching at a position: for each first byte the delimiters
-// that begin with it, so most positions cost one table look-up.
+// that begin with it, so most positions cost one table look-up.  Short delimiters are compared
+// in place; long ones are followed by a cursor, which keeps the whole division linear in the
+// text whatever the delimiters' lengths.
 class DelimiterMatcher {
 public:
     static constexpr unsigned char kLeadByte = 1;
     static constexpr unsigned char kStartsDelimiter = 2;
+    // Up to this length a comparison in place costs no more than a cursor step.
+    static constexpr std::size_t kShortDelimiter = 16;
 
     explicit DelimiterMatcher(const DelimiterList& delimiters) {
         for (unsigned b = 0; b < 256; ++b)
@@ -28,19 +86,26 @@ public:
             for (std::size_t i = 0; i < count_; ++i) seen = seen || list_[i] == d;
             if (seen) continue; // a repeated delimiter cannot change the earliest position
             list_[count_] = d;
+            if (d.size() > kShortDelimiter) cursor_[count_].emplace(d);
             firstByte_[static_cast<uchar>(d[0])] |= static_cast<uint16_t>(1u << count_);
             class_[static_cast<uchar>(d[0])] |= kStartsDelimiter;
             ++count_;
         }
     }
 
-    bool MatchesAt(std::string_view s, std::size_t p) const noexcept {
+    // True when a delimiter occurs at p of s.  s stays the same and p never decreases from
+    // call to call, as the cursors of long delimiters require.
+    bool MatchesAt(std::string_view s, std::size_t p) noexcept {
         unsigned mask = firstByte_[static_cast<uchar>(s[p])];
         for (std::size_t i = 0; mask != 0; ++i, mask >>= 1) {
             if ((mask & 1) == 0) continue;
             const std::string& d = list_[i];
-            if (d.size() <= s.size() - p && std::memcmp(s.data() + p, d.data(), d.size()) == 0)
+            if (cursor_[i]) {
+                if (cursor_[i]->StartsAt(d, s, p)) return true;
+            } else if (d.size() <= s.size() - p &&
+                       std::memcmp(s.data() + p, d.data(), d.size()) == 0) {
                 return true;
+            }
         }
         return false;
     }
@@ -52,6 +117,7 @@ public:
 
 private:
     std::string list_[10];
+    std::optional<OccurrenceCursor> cursor_[10];
     std::size_t count_ = 0;
     uint16_t firstByte_[256] = {};
     unsigned char class_[256] = {};
@@ -142,7 +208,7 @@ int EarliestDelimiter(const std::array<int, 10>& positions) noexcept {
 
 std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList& delimiters) {
     std::vector<std::size_t> cuts;
-    const DelimiterMatcher matcher(delimiters);
+    DelimiterMatcher matcher(delimiters);
     if (matcher.Empty()) return cuts;
     cuts.reserve(work.size() / 64);
     const auto* const s = reinterpret_cast<const unsigned char*>(work.data());

@@ -32,7 +32,7 @@ int EarliestDelimiter(const std::array<int, 10>& positions) noexcept;
 // the rest after the last cut is the final piece.  A piece ends two bytes after the start of
 // the earliest delimiter occurrence at a character boundary (code page 932), moved on to the
 // end of a double-byte character or of a CR LF when it would fall inside one, and never past
-// the end of the text.
+// the end of the text.  Linear in the length of the text plus the delimiters' lengths.
 std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList& delimiters);
 
 // Divides text (CR LF separated lines) and appends the pieces to lines, each split at CR LF;

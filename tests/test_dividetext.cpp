@@ -180,4 +180,62 @@ TEST(DivisionCuts, AgreesWithTheStepByStepReferenceOnRandomText) {
     }
 }
 
+std::vector<std::string> Pieces(const std::string& text, const std::vector<std::size_t>& cuts) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (const std::size_t c : cuts) {
+        pieces.push_back(text.substr(start, c - start));
+        start = c;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+// Long delimiters are followed through the text instead of compared in place.  Texts built of
+// the delimiters' own pieces give overlapping and nearly complete occurrences, occurrences
+// inside double-byte characters, and delimiters of every length around the switch-over.
+TEST(DivisionCuts, LongDelimitersAgreeWithTheReferenceOnRandomText) {
+    std::mt19937 rng(917);
+    const std::string alphabet[] = {"a", "b", "\r\n", "\x81\x42", "\x88\x81", "\x81", "."};
+    for (int round = 0; round < 1000; ++round) {
+        // Half the rounds use "a" and "b" alone, whose strings have nested borders.
+        const std::size_t letters = round % 2 == 0 ? 2 : 7;
+        DelimiterList ds;
+        std::vector<std::string> used;
+        for (int k = 1 + static_cast<int>(rng() % 3); k > 0; --k) {
+            // A short unit repeated, then a few random bytes: long borders, many near misses.
+            std::string unit, d;
+            for (int i = 1 + static_cast<int>(rng() % 5); i > 0; --i)
+                unit += alphabet[rng() % letters];
+            const std::size_t length = 1 + rng() % 40;
+            while (d.size() < length) d += unit;
+            for (int i = static_cast<int>(rng() % 4); i > 0; --i) d += alphabet[rng() % letters];
+            ds[rng() % 10] = d;
+            used.push_back(d);
+        }
+        std::string text;
+        for (int i = static_cast<int>(rng() % 24); i > 0; --i) {
+            const std::string& d = used[rng() % used.size()];
+            switch (rng() % 3) {
+            case 0: text += d; break;
+            case 1: text += d.substr(0, rng() % (d.size() + 1)); break;
+            default: text += alphabet[rng() % letters];
+            }
+        }
+        ASSERT_EQ(Pieces(text, DivisionCuts(text, ds)), ReferencePieces(text, ds))
+            << "round " << round;
+    }
+}
+
+TEST(DivisionCuts, ALongDelimiterOverALongRun) {
+    const std::string delimiter = std::string(20000, 'a') + "b";
+    const std::string text = std::string(100000, 'a') + "b" + std::string(100000, 'a');
+    EXPECT_EQ(DivisionCuts(text, Only({delimiter})), (std::vector<std::size_t>{80002}));
+    EXPECT_EQ(DivisionCuts(text, Only({delimiter + "a"})), (std::vector<std::size_t>{80002}));
+    EXPECT_TRUE(DivisionCuts(text, Only({delimiter + "b"})).empty());
+    // Back-to-back occurrences of a periodic delimiter: each cut comes two bytes on.
+    EXPECT_EQ(DivisionCuts(std::string(40, 'a'), Only({std::string(36, 'a')})),
+              (std::vector<std::size_t>{2, 4, 6}));
+}
+
 } // namespace
