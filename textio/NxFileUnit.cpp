@@ -175,13 +175,14 @@ int Utf16Return(std::string_view bytes) noexcept {
 // text (the text would end there), a zero unit followed by anything but zero units in UTF-16.
 bool LosesTextAtZero(KanjiCode kind, std::string_view bytes) noexcept {
     if (kind != KanjiCode::Unicode) return bytes.find('\0') != std::string_view::npos;
-    bool zeroSeen = false;
-    for (std::size_t i = 2; i < bytes.size(); i += 2) {
-        const bool zero = bytes[i] == '\0' && At(bytes, i + 1) == 0;
-        if (zeroSeen && !zero) return true;
-        zeroSeen = zeroSeen || zero;
+    // The units start at even offsets (after the mark); a zero unit is two zero bytes there.
+    constexpr std::string_view kZeroUnit("\0\0", 2);
+    for (std::size_t from = 2;;) {
+        const std::size_t z = bytes.find(kZeroUnit, from);
+        if (z == std::string_view::npos) return false;
+        if (z % 2 == 0) return bytes.find_first_not_of('\0', z) != std::string_view::npos;
+        from = z + 1;
     }
-    return false;
 }
 
 std::u16string Utf16LeUnits(std::string_view bytes) {
