@@ -43,11 +43,17 @@ public:
     InternalEncoding Internal() const noexcept { return internal_; }
 
     // Detects the file's kind and reads it into lines.  Returns false, leaving lines untouched
-    // and CodeKind at 1, when the file is refused as binary (the handler is told first).
+    // and CodeKind at 1, when the file is refused as binary (the handler is told first): when
+    // detection says binary, and when any text follows a zero byte (in UTF-16, a zero unit),
+    // which would end the reading and lose that text.
     bool LoadFile(const std::string& fileName, LineList& lines);
 
     // The kind of the file (never 6); sets CodeKind/CodeName and, from the sample, the return
-    // fields.  Reads only the first 2049 bytes.
+    // fields (for UTF-16, from its units).  Reads the first 2049 bytes; when they are pure
+    // ASCII, reads on, a piece at a time, to the first byte of 0x80 or above or JIS kanji
+    // escape, and decides by the 2049 bytes from there (the UTF-8 test of that sample accepts
+    // every valid sequence length).  An input that is not a regular file is read on for at
+    // most 64 MiB.
     KanjiCode DetectFile(const std::string& fileName);
 
     bool LoadUnicode(const std::string& fileName, LineList& lines);
