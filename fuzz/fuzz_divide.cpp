@@ -1,12 +1,16 @@
 // The sentence divider with arbitrary delimiters.  Input layout: byte 0 holds the options
 // (bit 0 markers, bits 1-2 the delimiter source: 0 the input, 1 the English defaults, 2 the
 // Japanese defaults, 3 both), then, for input delimiters, a count byte (0-10) and for each
-// delimiter a length byte (0-3) and its bytes; the rest is the text.
+// delimiter a length byte and its bytes; the rest is the text.  A length byte below 0x80 gives
+// 0-3 bytes, one from 0x80 up 0-63, so that long delimiters, which the divider follows with a
+// cursor instead of comparing in place, come up too.  The cuts are checked against a plain
+// comparison at every character boundary.
 #include "fuzz/FuzzCheck.h"
 
 #include "align/DivideText.h"
 #include "textio/CodePage932.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,37 @@ std::vector<bool> Boundaries(std::string_view s) {
     }
     at[s.size()] = true;
     return at;
+}
+
+// The cuts found the plain way: at each character boundary every delimiter is compared in
+// full; at the first one that matches, the piece ends two bytes on, moved to the end of the
+// character or CR LF it would split.
+std::vector<std::size_t> PlainCuts(std::string_view s, const qm::DelimiterList& delims,
+                                   const std::vector<bool>& boundary) {
+    std::vector<std::size_t> cuts;
+    const auto charEnd = [&](std::size_t p) {
+        std::size_t e = p + 1;
+        while (!boundary[e]) ++e;
+        return e;
+    };
+    for (std::size_t p = 0; p < s.size();) {
+        bool hit = false;
+        for (const auto& d : delims) hit = hit || (!d.empty() && s.substr(p).starts_with(d));
+        if (!hit) {
+            p = charEnd(p);
+            continue;
+        }
+        std::size_t cut;
+        if (charEnd(p) == p + 2 || p + 1 >= s.size())
+            cut = std::min(p + 2, s.size());
+        else if (s.substr(p + 1, 2) == "\r\n")
+            cut = p + 3;
+        else
+            cut = charEnd(p + 1);
+        cuts.push_back(cut);
+        p = cut;
+    }
+    return cuts;
 }
 
 std::size_t CountCrLf(std::string_view s) {
@@ -62,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (source == 0 && pos < size) {
         const std::size_t count = data[pos++] % 11;
         for (std::size_t i = 0; i < count && pos < size; ++i) {
-            const std::size_t len = data[pos++] % 4;
+            const std::size_t len = data[pos] < 0x80 ? data[pos] % 4 : data[pos] % 64;
+            ++pos;
             for (std::size_t k = 0; k < len && pos < size; ++k)
                 delims[i] += static_cast<char>(data[pos++]);
         }
@@ -77,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!anyDelimiter) QM_CHECK(cuts.empty());
 
     const std::vector<bool> boundary = Boundaries(work);
+    QM_CHECK(cuts == PlainCuts(work, delims, boundary));
     std::size_t prev = 0;
     for (const std::size_t c : cuts) {
         QM_CHECK(c > prev && c <= work.size()); // strictly increasing, within the text
