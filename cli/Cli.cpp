@@ -37,10 +37,15 @@ const char* const kCliUsage =
     "ISO-2022-JP, EUC-JP).  CODE is unicode, utf8, sjis (default), jis or euc; RET is crlf\n"
     "(default), cr or lf.  Up to ten --delim values replace a side's whole delimiter list.\n"
     "STAMP fixes the TMX creation date, as YYYYMMDDTHHMMSSZ.  OUT - writes to standard output.\n"
+    "The values of --delim*, --separator, --lang-a, --lang-b and --id must be UTF-8.  After --\n"
+    "every argument is a file name; -h or --help where an option may stand prints this text.\n"
+    "combine and align say on standard error how many lines of the longer side had no partner\n"
+    "and were left out.\n"
     "propose (and align --auto) lines the sentences of A and B up: row n of OUT_A translates\n"
     "row n of OUT_B.  The EDICT dictionary of Debian's edict package is used when installed;\n"
     "--confidence writes each row's confidence, one number a line.\n"
-    "Exit status: 0 done, 1 usage error, 2 file error, 3 input refused as binary.\n";
+    "Exit status: 0 done, 1 usage error, 2 file error (standard output included), 3 input\n"
+    "refused as binary.\n";
 
 namespace {
 
