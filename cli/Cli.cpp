@@ -267,7 +267,8 @@ CombineOptions ParseCombine(const Arguments& args, std::ostream& err) {
     if (auto v = args.Value("--lang-b")) s.tmx.langB = OptionText(*v, "--lang-b", err);
     if (auto v = args.Value("--id")) s.tmx.creationId = OptionText(*v, "--id", err);
     if (auto v = args.Value("--tmx-date")) {
-        if (!IsTmxDateTime(*v)) throw UsageError("--tmx-date must look like 20240305T140709Z");
+        if (!IsTmxDateTime(*v))
+            throw UsageError("--tmx-date must be a real UTC date and time like 20240305T140709Z");
         s.stamp = [stamp = *v] { return stamp; };
     }
     s.deleteMarkers = args.Has("--delete-markers");
