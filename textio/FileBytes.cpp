@@ -118,6 +118,32 @@ std::string ReadFileBytes(const std::string& path) {
     return out;
 }
 
+MappedFile::MappedFile(const std::string& path) {
+    {
+        Fd fd(OpenForReading(path));
+        struct stat st {};
+        if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            const auto size = static_cast<std::size_t>(st.st_size);
+            try {
+                buffer_.reset(new char[size + 1]);
+            } catch (const std::bad_alloc&) {
+                throw FileError("Cannot read", path, "not enough memory");
+            }
+            // One byte more than the size: a file that grew since fstat is read again whole.
+            const std::size_t got = ReadUpTo(fd.Get(), buffer_.get(), size + 1, path);
+            if (got < size)
+                throw FileError("Cannot read", path, "the file became shorter while it was read");
+            if (got == size) {
+                view_ = std::string_view(buffer_.get(), size);
+                return;
+            }
+            buffer_.reset();
+        }
+    }
+    bytes_ = ReadFileBytes(path);
+    view_ = bytes_;
+}
+
 std::string ReadFileHead(const std::string& path, std::size_t maxBytes, std::size_t& fileSize) {
     Fd fd(OpenForReading(path));
     std::string out(maxBytes, '\0');

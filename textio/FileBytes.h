@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,13 +32,15 @@ std::string ReadFileBytes(const std::string& path);
 // comes up short and is reported.  Throws FileError.
 class MappedFile {
 public:
-    explicit MappedFile(const std::string& path) : bytes_(ReadFileBytes(path)) {}
+    explicit MappedFile(const std::string& path);
     MappedFile(const MappedFile&) = delete;
     MappedFile& operator=(const MappedFile&) = delete;
-    std::string_view View() const noexcept { return bytes_; }
+    std::string_view View() const noexcept { return view_; }
 
 private:
-    std::string bytes_;
+    std::unique_ptr<char[]> buffer_; // a regular file's bytes, never zero-filled first
+    std::string bytes_;              // any other input's bytes
+    std::string_view view_;
 };
 
 // Reads at most maxBytes from the start of the file and reports its size.  For a pipe or device

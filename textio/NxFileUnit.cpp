@@ -175,14 +175,21 @@ int Utf16Return(std::string_view bytes) noexcept {
 // text (the text would end there), a zero unit followed by anything but zero units in UTF-16.
 bool LosesTextAtZero(KanjiCode kind, std::string_view bytes) noexcept {
     if (kind != KanjiCode::Unicode) return bytes.find('\0') != std::string_view::npos;
-    // The units start at even offsets (after the mark); a zero unit is two zero bytes there.
-    constexpr std::string_view kZeroUnit("\0\0", 2);
-    for (std::size_t from = 2;;) {
-        const std::size_t z = bytes.find(kZeroUnit, from);
-        if (z == std::string_view::npos) return false;
-        if (z % 2 == 0) return bytes.find_first_not_of('\0', z) != std::string_view::npos;
-        from = z + 1;
+    // The units start after the mark.  Blocks of 16 units are tested without a branch per
+    // unit; the block holding the first zero unit is then walked.
+    const std::size_t units = bytes.size() < 2 ? 0 : (bytes.size() - 2) / 2;
+    const char* p = bytes.data() + 2;
+    std::size_t i = 0;
+    for (; i + 16 <= units; i += 16) {
+        bool zero = false;
+        for (std::size_t k = 0; k < 16; ++k) zero |= (p[2 * (i + k)] | p[2 * (i + k) + 1]) == 0;
+        if (zero) break;
     }
+    for (; i < units; ++i) {
+        if ((p[2 * i] | p[2 * i + 1]) == 0)
+            return bytes.find_first_not_of('\0', 2 + 2 * i) != std::string_view::npos;
+    }
+    return false;
 }
 
 std::u16string Utf16LeUnits(std::string_view bytes) {
