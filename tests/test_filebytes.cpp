@@ -10,6 +10,7 @@
 #include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace qm;
@@ -116,6 +117,41 @@ TEST(ReadFileHead, AnEndlessDeviceIsNotReadToItsEnd) {
     std::size_t size = 0;
     EXPECT_EQ(ReadFileHead("/dev/zero", 10, size), std::string(10, '\0'));
     EXPECT_EQ(size, 10u);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(ReadFileBytes, AnEndlessInputEndsInAFileErrorWhenMemoryRunsOut) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+    // In a child limited to 256 MB of address space, so that memory runs out soon.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit lim{256u << 20, 256u << 20};
+        ::setrlimit(RLIMIT_AS, &lim);
+        try {
+            ReadFileBytes("/dev/zero");
+            ::_exit(1);
+        } catch (const FileError& e) {
+            ::_exit(std::string(e.what()) == "Cannot read \"/dev/zero\": not enough memory" ? 0 : 2);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0); // 3: another exception than FileError
 }
 
 TEST(ReadFilePieces, HandsOnEveryByteInOrderUntilTold) {
