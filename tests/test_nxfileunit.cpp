@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace qm;
 using qm::test::ReadAll;
@@ -226,6 +230,27 @@ TEST(DetectFile, ReadsOnWhenTheSampleIsPureAscii) {
     EXPECT_EQ(f.DetectFile(dir.Write("zero", zero)), KanjiCode::Ascii);
     LineList lines;
     EXPECT_FALSE(f.LoadFile(dir.File("zero"), lines));
+}
+
+TEST(DetectFile, ReadsOnInAPipeToo) {
+    // A pipe can be read only once: the sample and the rest come from the same reading.
+    TempDir dir;
+    const std::string fifo = dir.File("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] {
+        const std::string bytes = std::string(100'000, 'a') + "\xa4\xa2\xa4\xa4";
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        if (fd < 0) return;
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (w <= 0) break;
+            done += static_cast<std::size_t>(w);
+        }
+        ::close(fd);
+    });
+    TNxFileUnit f;
+    EXPECT_EQ(f.DetectFile(fifo), KanjiCode::Euc);
+    writer.join();
 }
 
 TEST(DetectFile, AnEndlessInputIsSampledNotReadToItsEnd) {

@@ -154,8 +154,8 @@ bool ReadsOn(KanjiCode kind, std::string_view head) noexcept {
     return true;
 }
 
-// How much of an input that is not a regular file detection reads on at most: an endless pipe
-// of ASCII must not keep it reading for ever.
+// How far past the sample detection reads on at most, in a file and in bytes alike: an
+// endless pipe of ASCII must not keep it reading for ever.
 constexpr std::size_t kReadOnLimit = 64u << 20;
 
 // The kind of the break that first ends a line of UTF-16 little-endian text (after the mark),
@@ -318,33 +318,40 @@ KanjiCode TNxFileUnit::DetectBytes(std::string_view bytes) {
     const KanjiCode kind = DetectFromHead(bytes, bytes.size());
     if (!ReadsOn(kind, bytes)) return kind;
     LateSampleFinder finder;
-    finder.Feed(bytes.substr(kSampleSize));
+    finder.Feed(bytes.substr(kSampleSize, kReadOnLimit));
     if (!finder.Found()) return kind;
     // The finder had all the rest: a short sample ends with the text.
     return DetectLate(finder.Sample(), finder.Sample().size() < kSampleSize);
 }
 
 KanjiCode TNxFileUnit::DetectFile(const std::string& fileName) {
-    std::size_t size = 0;
-    const std::string head = ReadFileHead(fileName, kSampleSize, size);
-    const KanjiCode kind = DetectFromHead(head, size);
-    if (!ReadsOn(kind, head)) return kind;
-    // Read on from where the sample ended, one piece at a time.
+    // One pass over one open file, so that a pipe is read once: the sample first, then, when it
+    // decides nothing, on from its end.
+    std::string head;
     LateSampleFinder finder;
-    std::size_t read = 0;
-    bool endOfFile = true;
-    const bool bounded = size <= kSampleSize; // not a regular file: its size is unknown
+    bool readOn = false, endOfFile = true;
+    std::size_t past = 0; // bytes read past the sample
+    KanjiCode kind = KanjiCode::Ascii;
     ReadFilePieces(fileName, [&](std::string_view piece) {
-        // The sample was looked at already.
-        const std::size_t skip =
-            read < kSampleSize ? std::min(piece.size(), kSampleSize - read) : 0;
-        read += piece.size();
-        if (!finder.Feed(piece.substr(skip))) {
+        if (!readOn) {
+            const std::size_t take = std::min(piece.size(), kSampleSize - head.size());
+            head.append(piece.substr(0, take));
+            piece.remove_prefix(take);
+            if (head.size() < kSampleSize) return true;
+            // A whole sample decides as it would for any file at least as long.
+            kind = DetectFromHead(head, head.size());
+            if (!ReadsOn(kind, head)) return false;
+            readOn = true;
+        }
+        piece = piece.substr(0, kReadOnLimit - past);
+        past += piece.size();
+        if (!finder.Feed(piece)) {
             endOfFile = false;
             return false;
         }
-        return finder.Found() || !bounded || read < kReadOnLimit;
+        return finder.Found() || past < kReadOnLimit;
     });
+    if (!readOn) return head.size() < kSampleSize ? DetectFromHead(head, head.size()) : kind;
     if (!finder.Found()) return kind;
     // The sample reaches the end of the file when it is short (the finder wanted more).
     return DetectLate(finder.Sample(), endOfFile && finder.Sample().size() < kSampleSize);

@@ -52,8 +52,8 @@ public:
     // fields (for UTF-16, from its units).  Reads the first 2049 bytes; when they are pure
     // ASCII, reads on, a piece at a time, to the first byte of 0x80 or above or JIS kanji
     // escape, and decides by the 2049 bytes from there (the UTF-8 test of that sample accepts
-    // every valid sequence length).  An input that is not a regular file is read on for at
-    // most 64 MiB.
+    // every valid sequence length), reading on at most 64 MiB.  DetectBytes decides the same.
+    // The file is opened once and read once, so a pipe can be detected too.
     KanjiCode DetectFile(const std::string& fileName);
 
     bool LoadUnicode(const std::string& fileName, LineList& lines);
