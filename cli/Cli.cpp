@@ -9,6 +9,7 @@
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/NxFileUnit.h"
+#include "textio/Utf8.h"
 
 #include <cstdio>
 #include <map>
@@ -198,45 +199,9 @@ void ReportUnmappable(const std::string& where, std::size_t count, std::ostream&
         << " had no Shift_JIS form and became \"?\"\n";
 }
 
-// True when s is well-formed UTF-8: every sequence complete, none overlong, no surrogate,
-// nothing above U+10FFFF.
-bool IsUtf8(std::string_view s) noexcept {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        // The length of the sequence and the range its second byte must fall in.
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;  // overlong below
-            if (b == 0xED) high = 0x9F; // surrogates above
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;  // overlong below
-            if (b == 0xF4) high = 0x8F; // beyond U+10FFFF above
-        } else {
-            return false; // a continuation byte, an overlong lead, or no UTF-8 byte at all
-        }
-        if (s.size() - i < length) return false;
-        const auto second = static_cast<unsigned char>(s[i + 1]);
-        if (second < low || second > high) return false;
-        for (std::size_t k = 2; k < length; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        i += length;
-    }
-    return true;
-}
-
 // Text options arrive as UTF-8; bytes that are not would silently become "?".
 void RequireUtf8(const std::string& value, const std::string& name) {
-    if (!IsUtf8(value)) throw UsageError(name + " is not valid UTF-8 text");
+    if (!IsWellFormedUtf8(value)) throw UsageError(name + " is not valid UTF-8 text");
 }
 
 // The value of option name in code page 932; reports characters that became "?".  A value

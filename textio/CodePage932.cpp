@@ -1,6 +1,8 @@
 // CodePage932: code page 932 to and from UTF-16 / UTF-8, on ICU's table with best fits.
 #include "textio/CodePage932.h"
 
+#include "textio/Utf8.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 #include <unicode/utf16.h>
@@ -418,34 +420,15 @@ std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable) {
             ++p;
             continue;
         }
-        // The well-formed sequences: the lead byte sets the length and the range of the second
-        // byte (which keeps out overlong forms, surrogates and code points past U+10FFFF); the
-        // other trail bytes are 0x80-0xBF.  An ill-formed piece gives one "?" for its longest
-        // start that could begin a well-formed sequence, or for the lone byte.
-        std::size_t length = 0;
-        unsigned char low = 0x80, high = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;
-            if (b == 0xED) high = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;
-            if (b == 0xF4) high = 0x8F;
-        }
-        std::size_t have = 1;
-        if (length != 0 && p + 1 < end && p[1] >= low && p[1] <= high) {
-            have = 2;
-            while (have < length && p + have < end && p[have] >= 0x80 && p[have] <= 0xBF) ++have;
-        }
-        if (have < length || length == 0) {
+        // An ill-formed piece gives one "?".
+        const Utf8Piece piece = Utf8PieceAt(p, end);
+        if (!piece.wellFormed) {
             *at++ = '?';
             ++lost;
-            p += have;
+            p += piece.size;
             continue;
         }
+        const std::size_t length = piece.size;
         char32_t c = b & (0x7F >> length);
         for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (p[i] & 0x3F);
         p += length;

@@ -4,6 +4,7 @@
 #include "textio/CodePage932.h"
 #include "textio/Cp932Char.h"
 #include "textio/FileBytes.h"
+#include "textio/Utf8.h"
 #include "textio/XmlDeclaration.h"
 
 #include <algorithm>
@@ -77,28 +78,13 @@ bool LateLooksLikeUtf8(std::string_view late, bool endOfFile) noexcept {
             ++p;
             continue;
         }
-        std::size_t len;
-        uchar lo = 0x80, hi = 0xBF; // the range of the second byte
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (p + len > late.size()) return valid && !endOfFile;
-        const uchar c1 = At(late, p + 1);
-        if (c1 < lo || c1 > hi) return false;
-        for (std::size_t k = 2; k < len; ++k)
-            if (At(late, p + k) < 0x80 || At(late, p + k) > 0xBF) return false;
+        const auto* start = reinterpret_cast<const uchar*>(late.data());
+        const Utf8Piece piece = Utf8PieceAt(start + p, start + late.size());
+        if (piece.length == 0) return false;
+        if (p + piece.length > late.size()) return valid && !endOfFile;
+        if (!piece.wellFormed) return false;
         valid = true;
-        p += len;
+        p += piece.length;
     }
     return valid;
 }
