@@ -3,6 +3,7 @@
 
 #include "align/AlignDictionary.h"
 #include "align/AlignTokens.h"
+#include "align/Lcg.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,18 +45,6 @@ private:
 };
 
 const TailCost kTail;
-
-class Lcg {
-public:
-    explicit Lcg(std::uint64_t seed) : state_(seed) {}
-    std::size_t Next(std::size_t bound) {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::size_t>((state_ >> 33) % bound);
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 bool IsLetter(char c) noexcept {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');

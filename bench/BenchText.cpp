@@ -1,6 +1,7 @@
 // BenchText: the sentence material and the generator behind the benchmark texts.
 #include "bench/BenchText.h"
 
+#include "align/Lcg.h"
 #include "textio/CodePage932.h"
 
 #include <cstdint>
@@ -10,18 +11,7 @@
 namespace qmbench {
 namespace {
 
-// A small fixed-seed generator, so every run measures the same bytes.
-class Lcg {
-public:
-    explicit Lcg(std::uint64_t seed) : state_(seed) {}
-    std::size_t Next(std::size_t bound) {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::size_t>((state_ >> 33) % bound);
-    }
-
-private:
-    std::uint64_t state_;
-};
+using qm::Lcg;
 
 template <std::size_t N> const char* Pick(Lcg& r, const char* const (&list)[N]) {
     return list[r.Next(N)];

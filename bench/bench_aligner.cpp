@@ -2,6 +2,7 @@
 // markers and 100,000 with them, and the edict dictionary's loading when it is installed.
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
+#include "align/Lcg.h"
 #include "textio/CodePage932.h"
 
 #include <benchmark/benchmark.h>
@@ -12,17 +13,7 @@
 
 namespace {
 
-class Lcg {
-public:
-    explicit Lcg(std::uint64_t seed) : state_(seed) {}
-    std::size_t Next(std::size_t bound) {
-        state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL;
-        return static_cast<std::size_t>((state_ >> 33) % bound);
-    }
-
-private:
-    std::uint64_t state_;
-};
+using qm::Lcg;
 
 const char* const kEnglish[] = {"the",      "file",       "could",  "not",    "be",      "opened",
                                 "server",   "connection", "was",    "closed", "please",  "check",

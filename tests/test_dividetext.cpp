@@ -117,6 +117,18 @@ TEST(DivideText, AppendsToWhatTheListHolds) {
     EXPECT_EQ(lines.Lines(), (Lines{"kept", "a. ", "b"}));
 }
 
+// The pieces of text between the cuts.
+std::vector<std::string> Pieces(const std::string& text, const std::vector<std::size_t>& cuts) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (const std::size_t c : cuts) {
+        pieces.push_back(text.substr(start, c - start));
+        start = c;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
+}
+
 // The divider step by step as the algorithm reads: search every delimiter afresh in the rest
 // of the text, parsing characters from the start of the rest, and cut at the earliest.
 std::vector<std::string> ReferencePieces(std::string work, const DelimiterList& ds) {
@@ -168,27 +180,8 @@ TEST(DivisionCuts, AgreesWithTheStepByStepReferenceOnRandomText) {
             for (int i = 1 + static_cast<int>(rng() % 3); i > 0; --i) d += alphabet[rng() % 12];
             ds[rng() % 10] = d;
         }
-        const std::vector<std::size_t> cuts = DivisionCuts(text, ds);
-        std::vector<std::string> pieces;
-        std::size_t start = 0;
-        for (const std::size_t c : cuts) {
-            pieces.push_back(text.substr(start, c - start));
-            start = c;
-        }
-        pieces.push_back(text.substr(start));
-        ASSERT_EQ(pieces, ReferencePieces(text, ds)) << "round " << round;
+        ASSERT_EQ(Pieces(text, DivisionCuts(text, ds)), ReferencePieces(text, ds)) << "round " << round;
     }
-}
-
-std::vector<std::string> Pieces(const std::string& text, const std::vector<std::size_t>& cuts) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (const std::size_t c : cuts) {
-        pieces.push_back(text.substr(start, c - start));
-        start = c;
-    }
-    pieces.push_back(text.substr(start));
-    return pieces;
 }
 
 // Long delimiters are followed through the text instead of compared in place.  Texts built of
