@@ -88,6 +88,30 @@ TEST(ResolveEucOrSjis, ATieIsBrokenByKatakana) {
     for (const auto& r : rows) EXPECT_EQ(ResolveEucOrSjis(r.sample), r.euc) << r.what;
 }
 
+TEST(ResolveEucOrSjis, ReadingsAreWeighedByWhatRealTextHolds) {
+    const struct {
+        const char* what;
+        std::string sample;
+        bool euc;
+    } rows[] = {
+        // Voiced mark after ﾃ, long vowel, small ｧ after ﾌ; the EUC reading is 筑粟 箕荷.
+        {"ﾃﾞｰﾀ ﾌｧｲﾙ in Shift_JIS", "\xc3\xde\xb0\xc0 \xcc\xa7\xb2\xd9", false},
+        // The same kanji pairs in EUC-JP beside hiragana stay EUC-JP.
+        {"筑粟の in EUC-JP", "\xc3\xde\xb0\xc0\xa4\xce", true},
+        // 名前 reads as ﾌｾﾁｰ: a long vowel mark alone does not outweigh two kanji.
+        {"名前 in EUC-JP", "\xcc\xbe\xc1\xb0", true},
+        // Katakana and one hiragana against Shift_JIS level-2 kanji from the trail bytes.
+        {"ユーザのホームディレクトリ in EUC-JP",
+         "\xa5\xe6\xa1\xbc\xa5\xb6\xa4\xce\xa5\xdb\xa1\xbc\xa5\xe0\xa5\xc7\xa5\xa3\xa5\xec"
+         "\xa5\xaf\xa5\xc8\xa5\xea",
+         true},
+        // Punctuation alone: 、 in EUC-JP is ｡｢ in Shift_JIS.
+        {"、 in EUC-JP", "\xa1\xa2", true},
+        {"an em dash between ASCII words in EUC-JP", "a \xa1\xbd b", true},
+    };
+    for (const auto& r : rows) EXPECT_EQ(ResolveEucOrSjis(r.sample), r.euc) << r.what;
+}
+
 TEST(ResolveEucOrSjis, ExtensionKanjiAndUserCharactersOfTheShiftJisReadingDoNotCount) {
     // EUC-JP katakana read as Shift_JIS run into lead bytes 0xED-0xFC: NEC-selected and IBM
     // extension kanji and user-defined characters, which would outscore the EUC reading.

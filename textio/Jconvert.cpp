@@ -107,10 +107,11 @@ KanjiCode Classify(std::string_view s, std::size_t& p, KanjiCode r) noexcept {
     return r;
 }
 
-// Hiragana, 々 〆, and the ideographs up to U+F93F: what marks a plausible Japanese reading.
-// Characters with a lead byte of 0xED or above do not count: the NEC-selected and IBM
-// extension kanji and the user-defined area are rare in real text, but the Shift_JIS reading
-// of EUC-JP katakana gives them all the time (0xED-0xFC are common EUC-JP bytes).
+// How Japanese a reading looks: kana count twice (the other reading of the same bytes almost
+// never gives kana), ideographs and the CJK punctuation and symbols once.  Characters with a
+// lead byte of 0xED or above do not count: the NEC-selected and IBM extension kanji and the
+// user-defined area are rare in real text, but the Shift_JIS reading of EUC-JP katakana gives
+// them all the time (0xED-0xFC are common EUC-JP bytes).
 std::size_t JapaneseScore(std::string_view cp932) {
     std::string common;
     common.reserve(cp932.size());
@@ -121,19 +122,47 @@ std::size_t JapaneseScore(std::string_view cp932) {
     }
     std::size_t n = 0;
     for (const char16_t u : Cp932ToUtf16(common)) {
-        if ((u >= 0x3041 && u <= 0x309E) || u == 0x3005 || u == 0x3006 ||
-            (u >= 0x3590 && u <= 0xF93F))
-            ++n;
+        if ((u >= 0x3041 && u <= 0x309E) || (u >= 0x30A1 && u <= 0x30FE))
+            n += 2;
+        else if (u == 0x3005 || u == 0x3006 || (u >= 0x3590 && u <= 0xF93F))
+            n += 1;
+        else if ((u >= 0x3000 && u <= 0x303F) || (u >= 0x2010 && u <= 0x201D))
+            n += 1;
     }
     return n;
 }
 
-// Full-width katakana (with the long vowel mark), which an EUC-JP katakana word gives under the
-// EUC reading.
-std::size_t KatakanaScore(std::string_view cp932) {
+// Half-width katakana that follow the writing rules of half-width text, in the Shift_JIS
+// reading: a voiced or semi-voiced mark after a kana that takes it counts three, a small kana
+// after a kana two, the long vowel mark after a kana one.  The EUC-JP reading of the same
+// bytes gives kanji pairs that rarely line up like this.
+std::size_t HalfWidthScore(std::string_view cp932) {
+    auto isKana = [](uchar b) { return b == 0xA6 || In(b, 0xB1, 0xDD); };
+    std::size_t n = 0;
+    uchar prev = 0;
+    for (std::size_t i = 0; i < cp932.size();) {
+        const std::size_t len = Cp932CharLength(cp932, i);
+        const uchar b = len == 1 ? static_cast<uchar>(cp932[i]) : 0;
+        if (b == 0xDE && (prev == 0xB3 || In(prev, 0xB6, 0xC4) || In(prev, 0xCA, 0xCE)))
+            n += 3;
+        else if (b == 0xDF && In(prev, 0xCA, 0xCE))
+            n += 3;
+        else if (In(b, 0xA7, 0xAF) && isKana(prev))
+            n += 2;
+        else if (b == 0xB0 && (isKana(prev) || In(prev, 0xDE, 0xDF)))
+            n += 1;
+        prev = b;
+        i += len;
+    }
+    return n;
+}
+
+// Full-width kana (katakana with the long vowel mark, and hiragana), which EUC-JP kana give
+// under the EUC reading.
+std::size_t KanaCount(std::string_view cp932) {
     std::size_t n = 0;
     for (const char16_t u : Cp932ToUtf16(cp932))
-        if (u >= 0x30A1 && u <= 0x30FE) ++n;
+        if ((u >= 0x30A1 && u <= 0x30FE) || (u >= 0x3041 && u <= 0x309E)) ++n;
     return n;
 }
 
@@ -194,16 +223,15 @@ KanjiCode DetectKanjiCode(std::string_view s) noexcept {
 }
 
 bool ResolveEucOrSjis(std::string_view sample) {
-    const std::size_t sjis = JapaneseScore(sample);
+    const std::size_t sjis = JapaneseScore(sample) + HalfWidthScore(sample);
     const std::string asEuc = EucToSjis(sample);
     const std::size_t euc = JapaneseScore(asEuc);
     if (euc != sjis) return euc > sjis;
-    // A tie (a text of katakana and ASCII has no hiragana or ideographs under either reading):
-    // EUC-JP katakana give one katakana each under the EUC reading and at most one half-width
-    // run each under the Shift_JIS reading (every one starts with 0xA5, ･), while half-width
-    // Shift_JIS text rarely gives any katakana under the EUC reading.
-    const std::size_t katakana = KatakanaScore(asEuc);
-    return katakana > 0 && katakana >= HankanaRuns(sample);
+    // A tie: EUC-JP kana give one kana each under the EUC reading and at most one half-width
+    // run each under the Shift_JIS reading (katakana start with 0xA5, ･, hiragana with 0xA4, ､),
+    // while half-width Shift_JIS text rarely gives any kana under the EUC reading.
+    const std::size_t kana = KanaCount(asEuc);
+    return kana > 0 && kana >= HankanaRuns(sample);
 }
 
 BytePair HankanaToJis(std::string_view text, std::size_t& pos) noexcept {

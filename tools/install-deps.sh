@@ -7,9 +7,9 @@ packages="
   libicu-dev googletest libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-noto-cjk xvfb xauth
   libxml2-utils libxml2-dev clang libclang-rt-14-dev
-  edict
+  edict manpages-ja
 "
-[ "${1:-}" = bench ] && packages="$packages nkf manpages-ja time"
+[ "${1:-}" = bench ] && packages="$packages nkf time"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

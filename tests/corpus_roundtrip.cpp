@@ -1,0 +1,43 @@
+// Saves every distinct line of a Shift_JIS corpus alone, as EUC-JP and as Shift_JIS, and checks
+// that reading the file back detects its encoding and gives the line as written.
+// Usage: corpus_roundtrip CORPUS.sjis DIR     (prints each failing line; status 1 if any)
+#include "textio/NxFileUnit.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <string>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: corpus_roundtrip CORPUS.sjis DIR\n");
+        return 2;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+        return 2;
+    }
+    const std::string file = std::string(argv[2]) + "/line.txt";
+    std::set<std::string> seen;
+    std::size_t lines = 0, failures = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || !seen.insert(line).second) continue;
+        ++lines;
+        for (const qm::CodeType code : {qm::CodeType::Euc, qm::CodeType::Sjis}) {
+            qm::LineList written;
+            written.SetText(line);
+            qm::TNxFileUnit writer;
+            writer.Save(code, file, written, 3);
+            qm::LineList read;
+            qm::TNxFileUnit reader;
+            if (!reader.LoadFile(file, read) || read.Text() != written.Text()) {
+                ++failures;
+                std::printf("%s read back as %s: %s\n", code == qm::CodeType::Euc ? "EUC-JP" : "Shift_JIS",
+                            reader.CodeName.c_str(), line.c_str());
+            }
+        }
+    }
+    std::printf("%zu distinct lines, %zu failed round trips\n", lines, failures);
+    return failures == 0 && lines > 0 ? 0 : 1;
+}
