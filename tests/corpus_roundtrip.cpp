@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
             qm::TNxFileUnit reader;
             if (!reader.LoadFile(file, read) || read.Text() != written.Text()) {
                 ++failures;
-                std::printf("%s read back as %s: %s\n", code == qm::CodeType::Euc ? "EUC-JP" : "Shift_JIS",
-                            reader.CodeName.c_str(), line.c_str());
+                const char* saved = code == qm::CodeType::Euc ? "EUC-JP" : "Shift_JIS";
+                std::printf("%s read back as %s: %s\n", saved, reader.CodeName.c_str(),
+                            line.c_str());
             }
         }
     }

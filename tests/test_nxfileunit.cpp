@@ -184,49 +184,54 @@ TEST(LoadFile, NeverDropsTheTextAfterAZero) {
 }
 
 TEST(DetectFile, ReadsOnWhenTheSampleIsPureAscii) {
-    // The first non-ASCII byte comes after the 2,049-byte sample; the same bytes decide as a
-    // file and in memory, and the file loads in the decided encoding.
-    const std::string ascii(3000, 'a');
-    const std::string aiSjis = "\x82\xa0\x82\xa2"; // あい
-    const struct {
-        const char* what;
-        std::string tail;
-        KanjiCode kind;
-        const char* codeName;
-        std::string text; // the loaded text after the ASCII, in code page 932
-    } rows[] = {
-        {"UTF-8 three-byte", "\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8, "UTF", aiSjis},
-        {"UTF-8 two-byte first", "caf\xc3\xa9 \xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8, "UTF",
-         "cafe \x82\xa0\x82\xa2"},
-        {"UTF-8 four-byte first", "\xf0\x9f\x98\x80\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8,
-         "UTF", "?" + aiSjis},
-        {"EUC-JP", "\xa4\xa2\xa4\xa4", KanjiCode::Euc, "EUC", aiSjis},
-        {"EUC-JP kanji", "\xc6\xfc\xcb\xdc", KanjiCode::Euc, "EUC", "\x93\xfa\x96\x7b"},
-        {"JIS", "\x1b$B\x24\x22\x24\x24\x1b(B", KanjiCode::Jis83, "JIS83", aiSjis},
-        {"Shift_JIS", aiSjis, KanjiCode::Sjis, "SJIS", aiSjis},
-        {"a UTF-8 sequence cut by the end of the file", "\xe3\x81\x82\xe3", KanjiCode::Sjis,
-         "SJIS", "\xe3\x81\x82\xe3"},
-        {"an escape that designates no kanji set", "\x1b[0m plain", KanjiCode::Ascii, "ASCII",
-         "\x1b[0m plain"},
-        {"ASCII throughout", "the end", KanjiCode::Ascii, "ASCII", "the end"},
-    };
-    TempDir dir;
-    for (const auto& r : rows) {
-        const std::string bytes = ascii + r.tail;
-        TNxFileUnit f;
-        EXPECT_EQ(f.DetectFile(dir.Write("late", bytes)), r.kind) << r.what;
-        EXPECT_EQ(f.CodeName, r.codeName) << r.what;
-        EXPECT_EQ(TNxFileUnit().DetectBytes(bytes), r.kind) << r.what;
-        LineList lines;
-        ASSERT_TRUE(f.LoadFile(dir.File("late"), lines)) << r.what;
-        EXPECT_EQ(lines.Text(), ascii + r.text) << r.what;
+    // The first non-ASCII byte comes after the 512-byte window of the UTF-8 test (inside the
+    // 2,049-byte sample, at its very end, or after it); the same bytes decide as a file and in
+    // memory, and the file loads in the decided encoding.
+    for (const std::size_t asciiLength : {600u, 2040u, 3000u}) {
+        const std::string ascii(asciiLength, 'a');
+        const std::string aiSjis = "\x82\xa0\x82\xa2"; // あい
+        const struct {
+            const char* what;
+            std::string tail;
+            KanjiCode kind;
+            const char* codeName;
+            std::string text; // the loaded text after the ASCII, in code page 932
+        } rows[] = {
+            {"UTF-8 three-byte", "\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8, "UTF", aiSjis},
+            {"UTF-8 two-byte first", "caf\xc3\xa9 \xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8,
+             "UTF", "cafe \x82\xa0\x82\xa2"},
+            {"UTF-8 four-byte first", "\xf0\x9f\x98\x80\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8,
+             "UTF", "?" + aiSjis},
+            {"EUC-JP", "\xa4\xa2\xa4\xa4", KanjiCode::Euc, "EUC", aiSjis},
+            {"EUC-JP kanji", "\xc6\xfc\xcb\xdc", KanjiCode::Euc, "EUC", "\x93\xfa\x96\x7b"},
+            {"JIS", "\x1b$B\x24\x22\x24\x24\x1b(B", KanjiCode::Jis83, "JIS83", aiSjis},
+            {"Shift_JIS", aiSjis, KanjiCode::Sjis, "SJIS", aiSjis},
+            {"a UTF-8 sequence cut by the end of the file", "\xe3\x81\x82\xe3", KanjiCode::Sjis,
+             "SJIS", "\xe3\x81\x82\xe3"},
+            {"an escape that designates no kanji set", "\x1b[0m plain", KanjiCode::Ascii, "ASCII",
+             "\x1b[0m plain"},
+            {"ASCII throughout", "the end", KanjiCode::Ascii, "ASCII", "the end"},
+        };
+        TempDir dir;
+        for (const auto& r : rows) {
+            const std::string bytes = ascii + r.tail;
+            const std::string where = r.what + " after "s + std::to_string(asciiLength);
+            TNxFileUnit f;
+            EXPECT_EQ(f.DetectFile(dir.Write("late", bytes)), r.kind) << where;
+            EXPECT_EQ(f.CodeName, r.codeName) << where;
+            EXPECT_EQ(TNxFileUnit().DetectBytes(bytes), r.kind) << where;
+            LineList lines;
+            ASSERT_TRUE(f.LoadFile(dir.File("late"), lines)) << where;
+            EXPECT_EQ(lines.Text(), ascii + r.text) << where;
+        }
     }
+    TempDir dir;
     // Far past the sample, across the pieces the file is read in.
     const std::string far = std::string(200'000, 'x') + "\n\xa4\xa2\xa4\xa4";
     EXPECT_EQ(TNxFileUnit().DetectFile(dir.Write("far", far)), KanjiCode::Euc);
     // A zero byte ends the search as it ends the sample: the text is refused on loading.
     TNxFileUnit f;
-    const std::string zero = ascii + "\0\xe3\x81\x82"s;
+    const std::string zero = std::string(3000, 'a') + "\0\xe3\x81\x82"s;
     EXPECT_EQ(f.DetectFile(dir.Write("zero", zero)), KanjiCode::Ascii);
     LineList lines;
     EXPECT_FALSE(f.LoadFile(dir.File("zero"), lines));

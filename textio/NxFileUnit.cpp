@@ -89,6 +89,19 @@ bool LateLooksLikeUtf8(std::string_view late, bool endOfFile) noexcept {
     return valid;
 }
 
+// UTF-8 whose first non-ASCII byte lies past the UTF-8 test's window but inside the sample: the
+// window, pure ASCII, decided nothing, so the test of a late sample runs from that byte.  A
+// sequence cut where a whole sample ends is not cut by the end of the file.
+bool LooksLikeUtf8PastWindow(std::string_view head, std::string_view sample,
+                             std::size_t fileSize) noexcept {
+    if (fileSize <= 5) return false;
+    const std::size_t window = std::min(DetectWindow, fileSize - 5);
+    std::size_t q = 0;
+    while (q < sample.size() && static_cast<uchar>(sample[q]) < 0x80) ++q;
+    if (q >= sample.size() || q < window) return false;
+    return LateLooksLikeUtf8(head.substr(q), head.size() != kSampleSize);
+}
+
 // Finds the late sample of a text whose first sample is pure ASCII: the kSampleSize bytes from
 // the first byte that can decide (a byte of 0x80 or above, or a JIS kanji escape ESC $ B or
 // ESC $ @).  The text is fed in pieces; a zero byte before that ends the search, as the first
@@ -257,7 +270,7 @@ KanjiCode TNxFileUnit::DetectFromHead(std::string_view head, std::size_t fileSiz
         // The break is told by the text's units, not by its bytes (CR is 0D 00).
         const int ret = Utf16Return(head);
         NoteReturn(ret == ReturnNone ? std::string_view() : LineBreakOf(ret));
-    } else if (LooksLikeUtf8(head, fileSize)) {
+    } else if (LooksLikeUtf8(head, fileSize) || LooksLikeUtf8PastWindow(head, sample, fileSize)) {
         kind = KanjiCode::Utf8;
         name = "UTF";
     } else if (HasZeroInWindow(head, fileSize)) {
