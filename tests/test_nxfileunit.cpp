@@ -181,6 +181,33 @@ TEST(LoadFile, NeverDropsTheTextAfterAZero) {
         std::string text;
         EXPECT_EQ(TNxFileUnit().LoadBytesRejoined(r.bytes, "\n", text), r.loads) << r.what;
     }
+    // Reading in a named encoding, without detection, refuses by the same rule.
+    using Load = bool (TNxFileUnit::*)(const std::string&, LineList&);
+    const struct {
+        const char* what;
+        Load load;
+        std::string bytes;
+        bool loads;
+    } named[] = {
+        {"Shift_JIS", &TNxFileUnit::LoadSjis, "\x82\xa0\0\x82\xa2"s, false},
+        {"EUC-JP", &TNxFileUnit::LoadEuc, "\xa4\xa2\0\xa4\xa4"s, false},
+        {"JIS", &TNxFileUnit::LoadJis, "a\0b"s, false},
+        {"UTF-8", &TNxFileUnit::LoadUtf8, "\xe3\x81\x82\0b"s, false},
+        {"UTF-16 with a zero unit inside", &TNxFileUnit::LoadUnicode, "\xff\xfe" "a\0\0\0b\0"s,
+         false},
+        {"UTF-16 whose units hold zero bytes", &TNxFileUnit::LoadUnicode,
+         "\xff\xfe" "\x42\x30\0\x4e"s, true},
+    };
+    for (const auto& r : named) {
+        bool told = false;
+        TNxFileUnit f([&](std::string_view) { told = true; });
+        LineList lines{"keep me"};
+        EXPECT_EQ((f.*r.load)(dir.Write("n", r.bytes), lines), r.loads) << r.what;
+        EXPECT_EQ(told, !r.loads) << r.what;
+        if (!r.loads) {
+            EXPECT_EQ(lines.Lines(), (Lines{"keep me"})) << r.what;
+        }
+    }
 }
 
 TEST(DetectFile, ReadsOnWhenTheSampleIsPureAscii) {

@@ -395,9 +395,13 @@ bool TNxFileUnit::Accept(std::string_view bytes, KanjiCode& kind) {
     // The reading stops at a zero byte (a zero unit in UTF-16): a file with text after one is
     // refused like a binary file rather than read in part.
     if (kind != KanjiCode::Binary && !LosesTextAtZero(kind, bytes)) return true;
+    Refuse();
+    return false;
+}
+
+void TNxFileUnit::Refuse() {
     SetCode(KanjiCode::Binary, "BINARY");
     if (onRefuse_) onRefuse_(kBinaryRefusalText);
-    return false;
 }
 
 bool TNxFileUnit::LoadBytesRejoined(std::string_view bytes, std::string_view lineBreak,
@@ -424,6 +428,10 @@ bool TNxFileUnit::LoadFile(const std::string& fileName, LineList& lines) {
 
 bool TNxFileUnit::LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines) {
     const MappedFile file(fileName);
+    if (LosesTextAtZero(kind, file.View())) {
+        Refuse();
+        return false;
+    }
     std::string converted;
     lines.SetText(Decode(kind, file.View(), converted));
     return true;

@@ -56,6 +56,8 @@ public:
     // The file is opened once and read once, so a pipe can be detected too.
     KanjiCode DetectFile(const std::string& fileName);
 
+    // Read the file as the named encoding, without detection.  A file with text after a zero
+    // byte (in UTF-16, a zero unit) is refused as LoadFile refuses it: false, lines untouched.
     bool LoadUnicode(const std::string& fileName, LineList& lines);
     bool LoadUtf8(const std::string& fileName, LineList& lines);
     bool LoadSjis(const std::string& fileName, LineList& lines);
@@ -114,6 +116,8 @@ private:
     KanjiCode DetectLate(std::string_view late, bool endOfFile);
     std::string_view Decode(KanjiCode kind, std::string_view bytes, std::string& converted);
     bool Accept(std::string_view bytes, KanjiCode& kind);
+    // Records the kind BINARY and tells the handler the refusal text.
+    void Refuse();
     bool LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines);
     void SetCode(KanjiCode kind, const char* name);
     bool Prepare(CodeType code, std::string& text);
