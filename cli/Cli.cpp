@@ -347,22 +347,27 @@ int Detect(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return status;
 }
 
-// Converts without building the lines: the text is rejoined as a line list would join it,
-// which is what loading and saving the lines gives.
+// Converts without building the lines, a piece at a time: the text is rejoined as a line list
+// would join it, which is what loading and saving the lines gives.
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Arguments a(args, kOutputOptions);
     const auto& files = a.Positional(2);
     const Output o = ParseOutput(a);
     static constexpr std::string_view kBreaks[] = {"\r\n", "\r\n", "\r", "\n"};
     TNxFileUnit file(RefusalPrinter(files[0], err));
-    std::string text;
-    {
-        const MappedFile in(files[0]);
-        if (!file.LoadBytesRejoined(in.View(), kBreaks[o.ret], text)) throw Refused{};
+    auto convert = [&](const ByteSink& sink) {
+        if (!file.ConvertFile(files[0], o.code, kBreaks[o.ret], sink)) throw Refused{};
+    };
+    if (files[1] == "-") {
+        convert([&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+        CheckWritten(out);
+    } else {
+        // Nothing is written unless the whole conversion succeeds.
+        WriteFileAtomically(files[1], convert);
     }
     ReportUnmappable(files[0], file.Unmappable, err);
-    // The breaks are the chosen ones already, as the encoder expects them.
-    Write(files[1], std::move(text), o, out);
     return CliOk;
 }
 

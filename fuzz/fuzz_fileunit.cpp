@@ -1,10 +1,11 @@
 // Reading arbitrary bytes as a text file: TNxFileUnit::DetectBytes and LoadBytes, then writing
 // the lines in every encoding.  A text of valid code page 932 lines written as UTF-16 must read
-// back unchanged.
+// back unchanged.  Converting a piece at a time gives the bytes of the whole-text conversion.
 #include "fuzz/FuzzCheck.h"
 
 #include "textio/CodePage932.h"
 #include "textio/NxFileUnit.h"
+#include "textio/StreamConvert.h"
 
 #include <string>
 
@@ -69,6 +70,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             qmfuzz::PrintBytes("read back", back.Text());
             QM_CHECK(back.Text() == text);
         }
+    }
+
+    // The streamed conversion, its pieces, unit and line limits drawn from the input's bytes.
+    const auto code = static_cast<qm::CodeType>(1 + size % 5);
+    const std::string_view lineBreak = size % 3 == 0 ? "\r\n" : size % 3 == 1 ? "\r" : "\n";
+    std::string whole;
+    {
+        std::string joined;
+        qm::TNxFileUnit reader;
+        QM_CHECK(reader.LoadBytesRejoined(bytes, lineBreak, joined));
+        qm::TNxFileUnit().EncodeJoinedTo(code, std::move(joined),
+                                         [&](std::string_view p) { whole.append(p); });
+    }
+    std::string streamed;
+    const qm::ByteSink sink = [&](std::string_view p) { streamed.append(p); };
+    const std::size_t seed = size == 0 ? 0 : data[0] ^ data[size - 1];
+    qm::StreamConverter converter(kind, code, lineBreak, sink, {1 + seed % 13, 1 + seed % 29});
+    for (std::size_t at = 0, k = 0; at < size; ++k) {
+        const std::size_t n = 1 + (data[k % size] % 17);
+        if (!converter.Feed(bytes.substr(at, n))) break;
+        at += n;
+    }
+    converter.Finish();
+    if (streamed != whole) {
+        qmfuzz::PrintBytes("whole", whole);
+        qmfuzz::PrintBytes("streamed", streamed);
+        QM_CHECK(streamed == whole);
     }
     return 0;
 }

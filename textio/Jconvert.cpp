@@ -4,6 +4,7 @@
 #include "textio/CodePage932.h"
 #include "textio/Cp932Char.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qm {
@@ -258,30 +259,34 @@ BytePair HankanaToJis(std::string_view text, std::size_t& pos) noexcept {
     return {first, second};
 }
 
-std::string JisToSjis(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
+std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
+    out.reserve(out.size() + s.size());
     ChunkWriter w(out);
     char* o = w.Start();
     const std::size_t n = s.size();
-    bool kanji = false;
     std::size_t i = 0;
     while (i < n) {
         while (i < n && static_cast<uchar>(s[i]) == kEsc) {
+            // An escape takes its two following bytes, whatever they are.
+            if (!last && i + 2 >= n) {
+                w.Finish(o);
+                return i;
+            }
             const uchar b = At(s, i + 1);
             if (b == 0x24)
-                kanji = true;
+                kanji_ = true;
             else if (b == 0x28)
-                kanji = false;
+                kanji_ = false;
             i += 3;
         }
         if (i >= n) break;
         o = w.Room(o);
-        if (kanji && i + 1 == n) {
+        if (kanji_ && i + 1 == n) {
+            if (!last) break;
             // The text ends inside a character: its lone byte is kept as it stands rather than
             // paired with a byte that is not there.
             *o++ = s[i++];
-        } else if (kanji) {
+        } else if (kanji_) {
             const BytePair c = JisToSjisChar(static_cast<uchar>(s[i]), At(s, i + 1));
             *o++ = static_cast<char>(c[0]);
             *o++ = static_cast<char>(c[1]);
@@ -291,6 +296,12 @@ std::string JisToSjis(std::string_view s) {
         }
     }
     w.Finish(o);
+    return std::min(i, n);
+}
+
+std::string JisToSjis(std::string_view s) {
+    std::string out;
+    JisDecoder().Feed(s, true, out);
     return CutAtZero(std::move(out));
 }
 

@@ -75,8 +75,22 @@ constexpr BytePair SjisToJisChar(unsigned s1, unsigned s2) noexcept {
 // past the katakana and, when it was combined, the mark.  Precondition: pos < text.size().
 BytePair HankanaToJis(std::string_view text, std::size_t& pos) noexcept;
 
-// A JIS text ending inside a two-byte character keeps the lone byte as a byte of its own.
+// A JIS text ending inside a two-byte character keeps the lone byte as a byte of its own; a
+// byte pair that converts to a zero byte ends the text there.
 std::string JisToSjis(std::string_view jis);
+
+// JisToSjis a piece at a time: the pieces fed in order give what the whole text gives, apart
+// from the end at a zero byte, which the caller applies.
+class JisDecoder {
+public:
+    // Appends the Shift_JIS of piece to out and returns how many of its bytes were used.  When
+    // more text follows (last false), an escape or a two-byte character cut by the piece's end
+    // is left unused, to be fed again at the start of the next piece.
+    std::size_t Feed(std::string_view piece, bool last, std::string& out);
+
+private:
+    bool kanji_ = false;
+};
 std::string EucToSjis(std::string_view euc);
 std::string SjisToJis(std::string_view sjis);
 std::string SjisToEuc(std::string_view sjis);

@@ -78,6 +78,18 @@ public:
     // break); takes the text over.
     void SaveJoined(CodeType code, const std::string& fileName, std::string joined);
 
+    // Converts a file to code, every line break made lineBreak, handing the bytes to sink: what
+    // LoadFile and then saving the lines joined with lineBreak would write.  A regular file is
+    // read and converted a piece at a time, so memory stays bounded whatever its size (a line
+    // is cut where no character can be split, so only a line of more than 8 MiB without a
+    // single byte below 0x40, or one of more than 1 MiB of encoded text without one, is held
+    // whole); a pipe or device is read whole once.  Returns false, having written nothing, when
+    // the file is refused as binary (LoadFile's rules; the handler is told).  CodeKind and
+    // CodeName describe the file read; Unmappable counts its characters that became "?".
+    // Throws FileError when the file cannot be read or becomes shorter while it is read.
+    bool ConvertFile(const std::string& fileName, CodeType code, std::string_view lineBreak,
+                     const ByteSink& sink);
+
     // The kind of the first line break of text: 1 "CRLF" (also for none), 2 "CR", 3 "LF".
     void NoteReturn(std::string_view text);
 
@@ -111,6 +123,8 @@ public:
     std::size_t Unmappable = 0;
 
 private:
+    friend class StreamConverter; // encodes as EncodeJoinedTo does, a piece at a time
+
     KanjiCode DetectFromHead(std::string_view head, std::size_t fileSize);
     KanjiCode SampleKind(KanjiCode k, std::string_view sample, const char*& name);
     KanjiCode DetectLate(std::string_view late, bool endOfFile);

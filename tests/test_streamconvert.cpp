@@ -1,0 +1,170 @@
+// Converting a piece at a time gives the bytes of the whole-text conversion, wherever the
+// pieces are cut, and ConvertFile reads files through it.
+#include "TempDir.h"
+#include "align/Lcg.h"
+#include "textio/NxFileUnit.h"
+#include "textio/StreamConvert.h"
+
+#include <gtest/gtest.h>
+
+using namespace qm;
+using qm::test::TempDir;
+using namespace std::string_literals;
+
+namespace {
+
+// Pieces of code page 932 text chosen to put cuts in awkward places: double-byte characters,
+// CR LF and lone breaks, half-width katakana before a sound mark, the XML declaration, and
+// characters that need a surrogate pair or have no code page 932 form in other encodings.
+const std::string kFragments[] = {
+    "a", "Word ", "\r\n", "\n", "\r", "\r\r\n", "\x82\xa0\x82\xa2",  // あい
+    "\x88\x9f",                                                      // 亜
+    "\x81\x42",                                                      // 。
+    "\xb6\xde\xca\xdf",                                              // ｶﾞﾊﾟ
+    "\x87\x40",                                                      // ①
+    "\xfa\x40",                                                      // ⅰ (IBM extension)
+    "<?xml version=\"1.0\" ?>", " ", "\t", "\\~",
+};
+
+std::string RandomCp932(Lcg& rng, std::size_t fragments) {
+    std::string text;
+    if (rng.Next(4) == 0) text = "<?xml version=\"1.0\" ?>\r\n";
+    for (std::size_t i = 0; i < fragments; ++i) text += kFragments[rng.Next(std::size(kFragments))];
+    return text;
+}
+
+// Raw bytes of the other encodings that no code page 932 text gives: UTF-8 two- and four-byte
+// sequences, a UTF-16 surrogate pair, JIS escapes of every kind, stray bytes.
+const std::string kRawUtf8[] = {"caf\xc3\xa9", "\xf0\x9f\x98\x80", "\xe3\x80\x9c", "\xc3"};
+const std::string kRawUtf16[] = {"\x3d\xd8\x00\xde"s, "\x3d\xd8"s, "\xe9\x00"s};
+const std::string kRawJis[] = {"\x1b$B\x30\x21", "\x1b(I\x31", "\x1b(B", "\x1b$@", "\x1b", "\x7f"};
+
+// The bytes of text in code, with raw pieces of that code mixed in now and then.
+std::string Encoded(Lcg& rng, CodeType code, const std::string& text) {
+    const std::string bytes = TNxFileUnit().EncodeJoined(code, text);
+    const std::string* raw = nullptr;
+    std::size_t rawCount = 0;
+    if (code == CodeType::Utf8) raw = kRawUtf8, rawCount = std::size(kRawUtf8);
+    if (code == CodeType::Unicode) raw = kRawUtf16, rawCount = std::size(kRawUtf16);
+    if (code == CodeType::Jis) raw = kRawJis, rawCount = std::size(kRawJis);
+    if (raw == nullptr || rng.Next(2) == 0) return bytes;
+    std::string mixed = bytes;
+    for (int k = 0; k < 3; ++k) {
+        std::size_t at = 2 + rng.Next(mixed.size() + 1);
+        if (code == CodeType::Unicode) at &= ~std::size_t{1};
+        mixed.insert(std::min(at, mixed.size()), raw[rng.Next(rawCount)]);
+    }
+    return mixed;
+}
+
+std::string Whole(KanjiCode kind, const std::string& bytes, CodeType code,
+                  std::string_view lineBreak) {
+    std::string text;
+    TNxFileUnit reader;
+    EXPECT_EQ(reader.DetectBytes(bytes), kind);
+    EXPECT_TRUE(reader.LoadBytesRejoined(bytes, lineBreak, text));
+    std::string out;
+    TNxFileUnit().EncodeJoinedTo(code, std::move(text),
+                                 [&](std::string_view piece) { out.append(piece); });
+    return out;
+}
+
+std::string Streamed(Lcg& rng, KanjiCode kind, const std::string& bytes, CodeType code,
+                     std::string_view lineBreak, StreamLimits limits) {
+    std::string out;
+    const ByteSink sink = [&](std::string_view piece) { out.append(piece); };
+    StreamConverter converter(kind, code, lineBreak, sink, limits);
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t n = 1 + rng.Next(12);
+        if (!converter.Feed(std::string_view(bytes).substr(at, n))) break;
+        at += n;
+    }
+    converter.Finish();
+    return out;
+}
+
+} // namespace
+
+TEST(StreamConverter, GivesTheWholeTextConversionWhereverThePiecesAreCut) {
+    // Seeded: every run draws the same texts and cuts.
+    Lcg rng(20261216);
+    const CodeType codes[] = {CodeType::Sjis, CodeType::Euc, CodeType::Jis, CodeType::Utf8,
+                              CodeType::Unicode};
+    const std::string_view breaks[] = {"\r\n", "\r", "\n"};
+    int compared = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const CodeType from = codes[rng.Next(std::size(codes))];
+        const std::string bytes = Encoded(rng, from, RandomCp932(rng, 1 + rng.Next(40)));
+        const KanjiCode kind = TNxFileUnit().DetectBytes(bytes);
+        // The converter's precondition: the reader would accept the text (no binary refusal).
+        std::string ignored;
+        if (!TNxFileUnit().LoadBytesRejoined(bytes, "\n", ignored)) continue;
+        // Tiny units and lines make the converter cut often, inside lines as well.
+        const StreamLimits limits{1 + rng.Next(16), 1 + rng.Next(32)};
+        const CodeType to = codes[rng.Next(std::size(codes))];
+        const std::string_view lineBreak = breaks[rng.Next(std::size(breaks))];
+        ASSERT_EQ(Streamed(rng, kind, bytes, to, lineBreak, limits),
+                  Whole(kind, bytes, to, lineBreak))
+            << "round " << round << " from " << static_cast<int>(from) << " to "
+            << static_cast<int>(to) << " unit " << limits.unit << " line " << limits.longLine;
+        ++compared;
+    }
+    EXPECT_GT(compared, 1300);
+}
+
+TEST(StreamConverter, EdgeCases) {
+    const struct {
+        const char* what;
+        KanjiCode kind;
+        std::string bytes;
+        CodeType to;
+    } rows[] = {
+        // Nothing at all still gets the byte-order mark of the Unicode forms.
+        {"empty to UTF-8", KanjiCode::Ascii, "", CodeType::Utf8},
+        {"empty to UTF-16", KanjiCode::Ascii, "", CodeType::Unicode},
+        // A lone mark, and a mark cut by the first piece.
+        {"only a UTF-8 mark", KanjiCode::Utf8, "\xef\xbb\xbf", CodeType::Sjis},
+        {"UTF-16 mark and an odd byte", KanjiCode::Unicode, "\xff\xfe\x41", CodeType::Utf8},
+        // JIS whose kanji turns into a zero byte ends there.
+        {"JIS ending at a zero", KanjiCode::Jis83, "ab\x1b$B\x21\xe1xyz\x1b(B tail", CodeType::Sjis},
+        // JIS ending inside an escape and inside a character.
+        {"JIS cut in an escape", KanjiCode::Jis83, "\x1b$B\x30\x21\x1b(Bab\x1b$", CodeType::Utf8},
+        {"JIS cut in a character", KanjiCode::Jis83, "\x1b$B\x30\x21\x30", CodeType::Euc},
+        // The declaration line gets the encoding named in it.
+        {"declaration", KanjiCode::Ascii, "<?xml version=\"1.0\" ?>\r\n<tmx/>", CodeType::Euc},
+        {"declaration alone", KanjiCode::Ascii, "<?xml version=\"1.0\" ?>", CodeType::Jis},
+    };
+    for (const auto& r : rows) {
+        for (std::size_t unit : {1u, 3u, 1000u}) {
+            Lcg rng(unit);
+            EXPECT_EQ(Streamed(rng, r.kind, r.bytes, r.to, "\r\n", {unit, unit}),
+                      Whole(r.kind, r.bytes, r.to, "\r\n"))
+                << r.what << ", unit " << unit;
+        }
+    }
+}
+
+TEST(ConvertFile, ConvertsAFileAsLoadingAndSavingIt) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "Line " + std::to_string(i) + " \x82\xa0\x88\x9f\r\n";
+    const std::string euc = TNxFileUnit().EncodeJoined(CodeType::Euc, text);
+    const std::string path = dir.Write("in.txt", euc);
+    TNxFileUnit unit;
+    std::string out;
+    ASSERT_TRUE(unit.ConvertFile(path, CodeType::Utf8, "\n",
+                                 [&](std::string_view p) { out.append(p); }));
+    EXPECT_EQ(unit.CodeName, "EUC");
+    EXPECT_EQ(out, Whole(KanjiCode::Euc, euc, CodeType::Utf8, "\n"));
+    // A zero byte anywhere is refused before anything is written.
+    bool told = false;
+    TNxFileUnit refusing([&](std::string_view) { told = true; });
+    out.clear();
+    EXPECT_FALSE(refusing.ConvertFile(dir.Write("zero.txt", euc + "\0tail"s), CodeType::Sjis,
+                                      "\n", [&](std::string_view p) { out.append(p); }));
+    EXPECT_TRUE(told);
+    EXPECT_EQ(out, "");
+    EXPECT_THROW(unit.ConvertFile(dir.File("missing"), CodeType::Sjis, "\n",
+                                  [](std::string_view) {}),
+                 FileError);
+}

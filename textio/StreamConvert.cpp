@@ -1,0 +1,162 @@
+// StreamConvert: converting text between encodings a piece at a time.
+#include "textio/StreamConvert.h"
+
+#include "textio/CodePage932.h"
+#include "textio/XmlDeclaration.h"
+
+namespace qm {
+namespace {
+
+using uchar = unsigned char;
+
+// Where a unit of input that holds no line break may end without cutting a character: after
+// the last byte below 0x40 other than CR (no encoding but JIS uses such a byte inside a
+// character), in UTF-16 after the last unit below 0x80 other than CR.  0 when there is none.
+std::size_t SafeInputCut(KanjiCode kind, std::string_view bytes) {
+    if (kind == KanjiCode::Unicode) {
+        for (std::size_t i = bytes.size() & ~std::size_t{1}; i >= 2; i -= 2) {
+            const uchar lo = static_cast<uchar>(bytes[i - 2]), hi = static_cast<uchar>(bytes[i - 1]);
+            if (hi == 0 && lo < 0x80 && lo != '\r') return i;
+        }
+        return 0;
+    }
+    for (std::size_t i = bytes.size(); i > 0; --i) {
+        const uchar b = static_cast<uchar>(bytes[i - 1]);
+        if (b < 0x40 && b != '\r') return i;
+    }
+    return 0;
+}
+
+// The end of the first whole units of input: after the last line break (LF, in UTF-16 the LF
+// unit), or in a line of longLine bytes or more after SafeInputCut; 0 when no unit can end yet.
+std::size_t InputCut(KanjiCode kind, std::string_view bytes, std::size_t longLine) {
+    std::size_t cut = 0;
+    if (kind == KanjiCode::Unicode) {
+        for (std::size_t i = bytes.size() & ~std::size_t{1}; i >= 2 && cut == 0; i -= 2)
+            if (bytes[i - 2] == '\n' && bytes[i - 1] == '\0') cut = i;
+    } else {
+        const std::size_t lf = bytes.rfind('\n');
+        if (lf != std::string_view::npos) cut = lf + 1;
+    }
+    if (cut == 0 && bytes.size() >= longLine) cut = SafeInputCut(kind, bytes);
+    return cut;
+}
+
+// Where code page 932 text with its final line breaks may be handed to an encoder, with the
+// rest kept for the next piece: after the last single byte below 0x40.  Every encoder is then
+// in its first state there (JIS back in Roman), and no character or katakana with its sound
+// mark is split.  Bytes are paired as the encoders pair them (a byte of 0x80 or above that is
+// no half-width katakana takes the next).  0 when there is no such place.
+std::size_t Cp932Cut(std::string_view text) {
+    std::size_t cut = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const uchar b = static_cast<uchar>(text[i]);
+        if (b < 0x40) {
+            cut = ++i;
+        } else if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) {
+            ++i;
+        } else {
+            i += 2;
+        }
+    }
+    return cut;
+}
+
+// Encodes code page 932 text whose breaks are final, a piece at a time, as EncodeJoinedTo
+// encodes the whole text.
+void EncodePiece(CodeType code, std::string_view text, const ByteSink& sink) {
+    switch (code) {
+    case CodeType::Unicode: sink(Cp932ToUtf16LeBytes(text, false)); return;
+    case CodeType::Utf8: sink(Cp932ToUtf8(text, false)); return;
+    case CodeType::Jis: sink(SjisToJis(text)); return;
+    case CodeType::Euc: sink(SjisToEuc(text)); return;
+    case CodeType::Sjis: sink(text); return;
+    }
+}
+
+} // namespace
+
+StreamConverter::StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
+                                 const ByteSink& sink, StreamLimits limits)
+    : kind_(kind), code_(code), lineBreak_(lineBreak), sink_(sink), limits_(limits),
+      want_(limits.unit) {}
+
+bool StreamConverter::Feed(std::string_view piece) {
+    input_.append(piece);
+    if (input_.size() >= want_) Decode(false);
+    return !ended_;
+}
+
+void StreamConverter::Finish() {
+    Decode(true);
+    Emit(true);
+}
+
+std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
+    switch (kind_) {
+    case KanjiCode::Unicode: {
+        // Little-endian units; an odd last byte takes a zero high byte.
+        std::u16string units((unit.size() + 1) / 2, u'\0');
+        for (std::size_t i = 0; i < unit.size(); ++i)
+            units[i / 2] |= static_cast<char16_t>(static_cast<uchar>(unit[i]) << (8 * (i & 1)));
+        AppendUtf16AsCp932(units, text_, &unmappable_);
+        return unit.size();
+    }
+    case KanjiCode::Utf8: text_ += Utf8ToCp932(unit, &unmappable_); return unit.size();
+    case KanjiCode::Jis83:
+    case KanjiCode::Jis78: return jis_.Feed(unit, last, text_);
+    case KanjiCode::Euc: text_ += EucToSjis(unit); return unit.size();
+    default: text_.append(unit); return unit.size();
+    }
+}
+
+void StreamConverter::Decode(bool last) {
+    if (ended_) return;
+    if (!markChecked_) {
+        // The byte-order mark is no text.
+        const std::string_view mark = kind_ == KanjiCode::Unicode ? "\xFF\xFE"
+                                      : kind_ == KanjiCode::Utf8  ? "\xEF\xBB\xBF"
+                                                                  : "";
+        if (input_.size() < mark.size() && !last) return;
+        if (std::string_view(input_).substr(0, mark.size()) == mark) input_.erase(0, mark.size());
+        markChecked_ = true;
+    }
+    const std::size_t cut = last ? input_.size() : InputCut(kind_, input_, limits_.longLine);
+    // A long line without a place to cut is read on before it is searched again.
+    want_ = cut == 0 ? input_.size() + limits_.unit : limits_.unit;
+    if (cut == 0) return;
+    const std::size_t used = DecodeUnit(std::string_view(input_).substr(0, cut), last);
+    input_.erase(0, used);
+    // A JIS byte pair that gives a zero byte ends the text, as JisToSjis ends it.
+    const std::size_t zero = text_.find('\0');
+    if (zero != std::string::npos) {
+        text_.resize(zero);
+        ended_ = true;
+    }
+    Emit(last || ended_);
+}
+
+void StreamConverter::Emit(bool last) {
+    // The line breaks are made final first, as the whole text's are before it is encoded: the
+    // encoders pair bytes across a break as they find them.  A CR at the end may be the first
+    // half of a CR LF.
+    std::size_t take = text_.size();
+    if (!last && take > 0 && text_.back() == '\r') --take;
+    joined_ += LineList::Rejoin(std::string_view(text_).substr(0, take), lineBreak_);
+    text_.erase(0, take);
+    std::size_t cut = last ? joined_.size() : Cp932Cut(joined_);
+    // The first piece must show whether the text starts with the whole declaration line.
+    if (first_ && !last && cut <= kXmlDeclaration.size()) cut = 0;
+    if (cut == 0 && !(last && first_)) return;
+    std::string piece = joined_.substr(0, cut);
+    joined_.erase(0, cut);
+    if (first_) {
+        writer_.Prepare(code_, piece);
+        if (code_ == CodeType::Unicode) sink_("\xFF\xFE");
+        if (code_ == CodeType::Utf8) sink_("\xEF\xBB\xBF");
+        first_ = false;
+    }
+    if (!piece.empty()) EncodePiece(code_, piece, sink_);
+}
+
+} // namespace qm

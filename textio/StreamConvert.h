@@ -1,0 +1,69 @@
+// StreamConvert: converting text between encodings a piece at a time, with the bytes that
+// decoding the whole text into code page 932 and encoding it again would give.
+#pragma once
+
+#include "textio/FileBytes.h"
+#include "textio/Jconvert.h"
+#include "textio/NxFileUnit.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// How much the converter gathers before it converts.  Input is decoded in units of at least
+// `unit` bytes, each ending after a line break; a line longer than `longLine` is cut after a
+// byte that cannot be inside a character.  Tests make both small.
+struct StreamLimits {
+    std::size_t unit = std::size_t{1} << 20;
+    std::size_t longLine = std::size_t{8} << 20;
+};
+
+// The pipeline of TNxFileUnit::ConvertFile: the bytes of a text of a detected kind go in, in
+// pieces cut anywhere; they are decoded into code page 932 by whole units, the line breaks are
+// made lineBreak, the text is encoded into code by whole characters, and the bytes go to sink.
+// Feeding all pieces and then calling Finish hands sink exactly what LoadBytesRejoined and then
+// EncodeJoinedTo give for the whole text (after detection said kind, and when the text holds no
+// zero byte, which the caller refuses beforehand).  Only one unit of input and the text not yet
+// encoded are held, unless a line holds no place to cut.  sink must outlive the converter.
+class StreamConverter {
+public:
+    StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
+                    const ByteSink& sink, StreamLimits limits = {});
+
+    // Takes the next piece; false once the text has ended (JIS whose byte pair gives a zero
+    // byte ends there, as the whole-text conversion ends it), when the rest need not be fed.
+    bool Feed(std::string_view piece);
+    // Converts and hands on what is left.  Call once, after the last Feed.
+    void Finish();
+
+    // Characters that had no code page 932 form and became "?".
+    std::size_t Unmappable() const noexcept { return unmappable_; }
+    bool Ended() const noexcept { return ended_; }
+    // The fields a save of the text records (kind and first line break of the output).
+    const TNxFileUnit& Writer() const noexcept { return writer_; }
+
+private:
+    void Decode(bool last);
+    void Emit(bool last);
+    std::size_t DecodeUnit(std::string_view unit, bool last);
+
+    KanjiCode kind_;
+    CodeType code_;
+    std::string lineBreak_;
+    const ByteSink& sink_;
+    StreamLimits limits_;
+    JisDecoder jis_;
+    TNxFileUnit writer_;
+    std::string input_; // bytes read but not decoded yet
+    std::string text_;   // code page 932 decoded, its line breaks not made final yet
+    std::string joined_; // code page 932 with final line breaks, not encoded yet
+    std::size_t want_;
+    std::size_t unmappable_ = 0;
+    bool markChecked_ = false;
+    bool first_ = true;
+    bool ended_ = false;
+};
+
+} // namespace qm
