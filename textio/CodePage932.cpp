@@ -1,6 +1,7 @@
 // CodePage932: code page 932 to and from UTF-16 / UTF-8, on ICU's table with best fits.
 #include "textio/CodePage932.h"
 
+#include "textio/ChunkWriter.h"
 #include "textio/Utf8.h"
 
 #include <unicode/ucnv.h>
@@ -290,30 +291,41 @@ void PutSupplementary(const Tables& t, char32_t c, char*& at, std::size_t& lost)
     Put(t.BestFit(c, nullptr), at, lost);
 }
 
+// The UTF-16 unit of the code page 932 character at p, which is moved past it.  Precondition:
+// p < end.
+inline char16_t NextUnit(const Tables& t, const unsigned char*& p,
+                         const unsigned char* end) noexcept {
+    const unsigned char b = *p;
+    if (b < 0x80) {
+        ++p;
+        return static_cast<char16_t>(b);
+    }
+    if (IsCp932LeadByte(b) && p + 1 < end) {
+        const char16_t u = t.pair[b * 256 + p[1]];
+        if (u == Tables::kLeadAlone) {
+            ++p;
+            return u'\uFFFD';
+        }
+        p += 2;
+        return u;
+    }
+    ++p;
+    return t.single[b];
+}
+
 // Calls put(unit) for every UTF-16 unit of cp932, in order.
 template <class Put> void ForEachUnit(std::string_view cp932, Put&& put) {
     const Tables& t = Table();
     const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
     const auto* const end = p + cp932.size();
-    while (p < end) {
-        const unsigned char b = *p;
-        if (b < 0x80) {
-            put(static_cast<char16_t>(b));
-            ++p;
-        } else if (IsCp932LeadByte(b) && p + 1 < end) {
-            const char16_t u = t.pair[b * 256 + p[1]];
-            if (u == Tables::kLeadAlone) {
-                put(u'\uFFFD');
-                ++p;
-            } else {
-                put(u);
-                p += 2;
-            }
-        } else {
-            put(t.single[b]);
-            ++p;
-        }
-    }
+    while (p < end) put(NextUnit(t, p, end));
+}
+
+// Whether the 8 bytes at p are all ASCII; the fast paths copy such runs as they are.
+inline bool EightAscii(const unsigned char* p) noexcept {
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return (v & 0x8080808080808080ULL) == 0;
 }
 
 } // namespace
@@ -330,42 +342,70 @@ std::u16string Cp932ToUtf16(std::string_view cp932) {
     return out;
 }
 
-std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark) {
-    std::string out((withMark ? 2 : 0) + 2 * cp932.size(), '\0');
-    char* at = out.data();
-    if (withMark) {
-        *at++ = '\xFF';
-        *at++ = '\xFE';
+void AppendCp932AsUtf16Le(std::string_view cp932, std::string& out) {
+    const Tables& t = Table();
+    out.reserve(out.size() + 2 * cp932.size());
+    ChunkWriter w(out);
+    char* o = w.Start();
+    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+    const auto* const end = p + cp932.size();
+    while (p < end) {
+        o = w.Room(o);
+        if (end - p >= 8 && EightAscii(p)) {
+            for (int k = 0; k < 8; ++k) {
+                o[2 * k] = static_cast<char>(p[k]);
+                o[2 * k + 1] = '\0';
+            }
+            o += 16;
+            p += 8;
+            continue;
+        }
+        const char16_t u = NextUnit(t, p, end);
+        *o++ = static_cast<char>(u & 0xFF);
+        *o++ = static_cast<char>(u >> 8);
     }
-    ForEachUnit(cp932, [&at](char16_t u) {
-        *at++ = static_cast<char>(u & 0xFF);
-        *at++ = static_cast<char>(u >> 8);
-    });
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    w.Finish(o);
+}
+
+std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark) {
+    std::string out = withMark ? "\xFF\xFE" : "";
+    AppendCp932AsUtf16Le(cp932, out);
     return out;
 }
 
-std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
-    // At most three bytes for each byte (a half-width katakana); most text takes far fewer,
-    // and pages that are reserved but never written cost no memory.  Callers with big texts
-    // convert them a piece at a time.
-    std::string out;
-    out.reserve((withMark ? 3 : 0) + 3 * cp932.size());
-    if (withMark) out = "\xEF\xBB\xBF";
-    ForEachUnit(cp932, [&out](char16_t u) {
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            const char two[2] = {static_cast<char>(0xC0 | (u >> 6)),
-                                 static_cast<char>(0x80 | (u & 0x3F))};
-            out.append(two, 2);
-        } else {
-            const char three[3] = {static_cast<char>(0xE0 | (u >> 12)),
-                                   static_cast<char>(0x80 | ((u >> 6) & 0x3F)),
-                                   static_cast<char>(0x80 | (u & 0x3F))};
-            out.append(three, 3);
+void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
+    const Tables& t = Table();
+    out.reserve(out.size() + cp932.size() + cp932.size() / 2);
+    ChunkWriter w(out);
+    char* o = w.Start();
+    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+    const auto* const end = p + cp932.size();
+    while (p < end) {
+        o = w.Room(o);
+        if (end - p >= 8 && EightAscii(p)) {
+            std::memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+            continue;
         }
-    });
+        const char16_t u = NextUnit(t, p, end);
+        if (u < 0x80) {
+            *o++ = static_cast<char>(u);
+        } else if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (u >> 6));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xE0 | (u >> 12));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    w.Finish(o);
+}
+
+std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
+    std::string out = withMark ? "\xEF\xBB\xBF" : "";
+    AppendCp932AsUtf8(cp932, out);
     return out;
 }
 
@@ -404,16 +444,23 @@ std::string Utf16ToCp932(std::u16string_view utf16, std::size_t* unmappable) {
     return out;
 }
 
-std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable) {
+void AppendUtf8AsCp932(std::string_view utf8, std::string& out, std::size_t* unmappable) {
     const Tables& t = Table();
     // No character takes more bytes in code page 932 than in UTF-8, nor does the "?" of an
     // ill-formed piece.
-    std::string out(utf8.size(), '\0');
-    char* at = out.data();
+    const std::size_t from = out.size();
+    out.resize(from + utf8.size());
+    char* at = out.data() + from;
     std::size_t lost = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     while (p < end) {
+        if (end - p >= 8 && EightAscii(p)) {
+            std::memcpy(at, p, 8);
+            at += 8;
+            p += 8;
+            continue;
+        }
         const unsigned char b = *p;
         if (b < 0x80) {
             *at++ = static_cast<char>(b);
@@ -439,6 +486,11 @@ std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable) {
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
     if (unmappable) *unmappable += lost;
+}
+
+std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable) {
+    std::string out;
+    AppendUtf8AsCp932(utf8, out, unmappable);
     return out;
 }
 

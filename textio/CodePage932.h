@@ -20,6 +20,10 @@ char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out);
 std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark);
 // withMark puts the UTF-8 mark EF BB BF in front.
 std::string Cp932ToUtf8(std::string_view cp932, bool withMark = false);
+// The two above appended to out, without a mark.  Runs of ASCII are copied eight bytes at a
+// time.
+void AppendCp932AsUtf16Le(std::string_view cp932, std::string& out);
+void AppendCp932AsUtf8(std::string_view cp932, std::string& out);
 
 // Characters that code page 932 lacks take a best fit, as Windows' own conversion does for
 // many of them: a code page 932 character that stands for the same thing (U+301C wave dash as
@@ -35,5 +39,8 @@ std::string Utf16ToCp932(std::u16string_view utf16, std::size_t* unmappable = nu
 void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out,
                         std::size_t* unmappable = nullptr);
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable = nullptr);
+// Utf8ToCp932 appended to out.
+void AppendUtf8AsCp932(std::string_view utf8, std::string& out,
+                       std::size_t* unmappable = nullptr);
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #include "textio/Jconvert.h"
 
 #include "textio/CodePage932.h"
+#include "textio/ChunkWriter.h"
 #include "textio/Cp932Char.h"
 
 #include <algorithm>
@@ -180,29 +181,6 @@ std::size_t HankanaRuns(std::string_view cp932) {
     return n;
 }
 
-// Appends converted bytes to a string through a small buffer on the stack, so the result is
-// neither zero-filled first nor sized for the worst case.  Each step of a converter asks for
-// Room() before writing at most kStep bytes.
-class ChunkWriter {
-public:
-    static constexpr std::size_t kStep = 8;
-
-    explicit ChunkWriter(std::string& out) noexcept : out_(out) {}
-    char* Start() noexcept { return buf_; }
-    char* Room(char* o) {
-        if (o > buf_ + sizeof buf_ - kStep) {
-            out_.append(buf_, static_cast<std::size_t>(o - buf_));
-            return buf_;
-        }
-        return o;
-    }
-    void Finish(char* o) { out_.append(buf_, static_cast<std::size_t>(o - buf_)); }
-
-private:
-    std::string& out_;
-    char buf_[16384];
-};
-
 std::string CutAtZero(std::string s) {
     const std::size_t z = s.find('\0');
     if (z != std::string::npos) s.resize(z);
@@ -305,9 +283,8 @@ std::string JisToSjis(std::string_view s) {
     return CutAtZero(std::move(out));
 }
 
-std::string EucToSjis(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
+void AppendEucAsSjis(std::string_view s, std::string& out) {
+    out.reserve(out.size() + s.size());
     ChunkWriter w(out);
     char* o = w.Start();
     const std::size_t n = s.size();
@@ -330,15 +307,19 @@ std::string EucToSjis(std::string_view s) {
         }
     }
     w.Finish(o);
+}
+
+std::string EucToSjis(std::string_view s) {
+    std::string out;
+    AppendEucAsSjis(s, out);
     return out;
 }
 
-std::string SjisToJis(std::string_view s) {
+void AppendSjisAsJis(std::string_view s, std::string& out) {
     static constexpr char kToKanji[3] = {0x1B, 0x24, 0x42}; // ESC $ B
     static constexpr char kToRoman[3] = {0x1B, 0x28, 0x4A}; // ESC ( J
     const std::size_t n = s.size();
-    std::string out;
-    out.reserve(n + n / 8 + 16);
+    out.reserve(out.size() + n + n / 8 + 16);
     ChunkWriter w(out);
     char* o = w.Start();
     bool kanji = false;
@@ -377,13 +358,17 @@ std::string SjisToJis(std::string_view s) {
         o += 3;
     }
     w.Finish(o);
+}
+
+std::string SjisToJis(std::string_view s) {
+    std::string out;
+    AppendSjisAsJis(s, out);
     return out;
 }
 
-std::string SjisToEuc(std::string_view s) {
+void AppendSjisAsEuc(std::string_view s, std::string& out) {
     const std::size_t n = s.size();
-    std::string out;
-    out.reserve(n + n / 16 + 16);
+    out.reserve(out.size() + n + n / 16 + 16);
     ChunkWriter w(out);
     char* o = w.Start();
     std::size_t i = 0;
@@ -405,6 +390,11 @@ std::string SjisToEuc(std::string_view s) {
         }
     }
     w.Finish(o);
+}
+
+std::string SjisToEuc(std::string_view s) {
+    std::string out;
+    AppendSjisAsEuc(s, out);
     return out;
 }
 

@@ -94,6 +94,10 @@ private:
 std::string EucToSjis(std::string_view euc);
 std::string SjisToJis(std::string_view sjis);
 std::string SjisToEuc(std::string_view sjis);
+// The same appended to out.
+void AppendEucAsSjis(std::string_view euc, std::string& out);
+void AppendSjisAsJis(std::string_view sjis, std::string& out);
+void AppendSjisAsEuc(std::string_view sjis, std::string& out);
 
 // The kind of the first line break of text: 1 CR LF, 2 CR, 3 LF, 0 when there is none.
 int DetectReturn(std::string_view text) noexcept;

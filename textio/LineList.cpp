@@ -97,7 +97,29 @@ void LineList::SetText(std::string_view text) {
 
 std::string LineList::Rejoin(std::string_view text, std::string_view lineBreak) {
     std::string out;
-    out.reserve(text.size() + text.size() / 64 + 2);
+    RejoinTo(text, lineBreak, out);
+    return out;
+}
+
+void LineList::RejoinTo(std::string_view text, std::string_view lineBreak, std::string& out) {
+    out.reserve(out.size() + text.size() + text.size() / 64 + 2);
+    if (text.find('\r') == std::string_view::npos) {
+        // Only LF breaks: found with memchr, and nothing to do when LF is the break wanted.
+        if (lineBreak == "\n") {
+            out.append(text);
+            return;
+        }
+        for (std::size_t from = 0;;) {
+            const std::size_t lf = text.find('\n', from);
+            if (lf == std::string_view::npos) {
+                out.append(text.substr(from));
+                return;
+            }
+            out.append(text.substr(from, lf - from));
+            out += lineBreak;
+            from = lf + 1;
+        }
+    }
     const char* p = text.data();
     const char* const end = p + text.size();
     const char* run = p;
@@ -113,7 +135,6 @@ std::string LineList::Rejoin(std::string_view text, std::string_view lineBreak) 
         run = p;
     }
     out.append(run, end);
-    return out;
 }
 
 std::size_t LineList::TextSize(std::size_t lineBreakSize) const noexcept {

@@ -62,6 +62,8 @@ public:
     // What SetText(text) followed by Text() gives, without building the lines: every CR LF,
     // CR or LF becomes CR LF; lineBreak replaces CR LF in the result.
     static std::string Rejoin(std::string_view text, std::string_view lineBreak = "\r\n");
+    // Rejoin appended to out.
+    static void RejoinTo(std::string_view text, std::string_view lineBreak, std::string& out);
 
     // Total bytes of Join(lineBreak) without building it.
     std::size_t TextSize(std::size_t lineBreakSize = 2) const noexcept;

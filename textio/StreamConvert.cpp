@@ -4,6 +4,9 @@
 #include "textio/CodePage932.h"
 #include "textio/XmlDeclaration.h"
 
+#include <bit>
+#include <cstring>
+
 namespace qm {
 namespace {
 
@@ -62,18 +65,6 @@ std::size_t Cp932Cut(std::string_view text) {
     return cut;
 }
 
-// Encodes code page 932 text whose breaks are final, a piece at a time, as EncodeJoinedTo
-// encodes the whole text.
-void EncodePiece(CodeType code, std::string_view text, const ByteSink& sink) {
-    switch (code) {
-    case CodeType::Unicode: sink(Cp932ToUtf16LeBytes(text, false)); return;
-    case CodeType::Utf8: sink(Cp932ToUtf8(text, false)); return;
-    case CodeType::Jis: sink(SjisToJis(text)); return;
-    case CodeType::Euc: sink(SjisToEuc(text)); return;
-    case CodeType::Sjis: sink(text); return;
-    }
-}
-
 } // namespace
 
 StreamConverter::StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
@@ -96,18 +87,34 @@ std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
     switch (kind_) {
     case KanjiCode::Unicode: {
         // Little-endian units; an odd last byte takes a zero high byte.
-        std::u16string units((unit.size() + 1) / 2, u'\0');
-        for (std::size_t i = 0; i < unit.size(); ++i)
-            units[i / 2] |= static_cast<char16_t>(static_cast<uchar>(unit[i]) << (8 * (i & 1)));
-        AppendUtf16AsCp932(units, text_, &unmappable_);
+        units_.assign((unit.size() + 1) / 2, u'\0');
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(units_.data(), unit.data(), unit.size());
+        } else {
+            for (std::size_t i = 0; i < unit.size(); ++i)
+                units_[i / 2] |= static_cast<char16_t>(static_cast<uchar>(unit[i]) << (8 * (i & 1)));
+        }
+        AppendUtf16AsCp932(units_, text_, &unmappable_);
         return unit.size();
     }
-    case KanjiCode::Utf8: text_ += Utf8ToCp932(unit, &unmappable_); return unit.size();
+    case KanjiCode::Utf8: AppendUtf8AsCp932(unit, text_, &unmappable_); return unit.size();
     case KanjiCode::Jis83:
     case KanjiCode::Jis78: return jis_.Feed(unit, last, text_);
-    case KanjiCode::Euc: text_ += EucToSjis(unit); return unit.size();
+    case KanjiCode::Euc: AppendEucAsSjis(unit, text_); return unit.size();
     default: text_.append(unit); return unit.size();
     }
+}
+
+void StreamConverter::Encode(std::string_view text) {
+    out_.clear();
+    switch (code_) {
+    case CodeType::Unicode: AppendCp932AsUtf16Le(text, out_); break;
+    case CodeType::Utf8: AppendCp932AsUtf8(text, out_); break;
+    case CodeType::Jis: AppendSjisAsJis(text, out_); break;
+    case CodeType::Euc: AppendSjisAsEuc(text, out_); break;
+    case CodeType::Sjis: sink_(text); return;
+    }
+    sink_(out_);
 }
 
 void StreamConverter::Decode(bool last) {
@@ -142,21 +149,23 @@ void StreamConverter::Emit(bool last) {
     // half of a CR LF.
     std::size_t take = text_.size();
     if (!last && take > 0 && text_.back() == '\r') --take;
-    joined_ += LineList::Rejoin(std::string_view(text_).substr(0, take), lineBreak_);
+    LineList::RejoinTo(std::string_view(text_).substr(0, take), lineBreak_, joined_);
     text_.erase(0, take);
     std::size_t cut = last ? joined_.size() : Cp932Cut(joined_);
     // The first piece must show whether the text starts with the whole declaration line.
     if (first_ && !last && cut <= kXmlDeclaration.size()) cut = 0;
     if (cut == 0 && !(last && first_)) return;
-    std::string piece = joined_.substr(0, cut);
-    joined_.erase(0, cut);
     if (first_) {
+        std::string piece = joined_.substr(0, cut);
         writer_.Prepare(code_, piece);
         if (code_ == CodeType::Unicode) sink_("\xFF\xFE");
         if (code_ == CodeType::Utf8) sink_("\xEF\xBB\xBF");
         first_ = false;
+        if (!piece.empty()) Encode(piece);
+    } else {
+        Encode(std::string_view(joined_).substr(0, cut));
     }
-    if (!piece.empty()) EncodePiece(code_, piece, sink_);
+    joined_.erase(0, cut);
 }
 
 } // namespace qm

@@ -48,6 +48,7 @@ private:
     void Decode(bool last);
     void Emit(bool last);
     std::size_t DecodeUnit(std::string_view unit, bool last);
+    void Encode(std::string_view text);
 
     KanjiCode kind_;
     CodeType code_;
@@ -59,6 +60,8 @@ private:
     std::string input_; // bytes read but not decoded yet
     std::string text_;   // code page 932 decoded, its line breaks not made final yet
     std::string joined_; // code page 932 with final line breaks, not encoded yet
+    std::u16string units_; // the UTF-16 units of a unit of input
+    std::string out_;      // the bytes of a piece encoded
     std::size_t want_;
     std::size_t unmappable_ = 0;
     bool markChecked_ = false;
