@@ -50,19 +50,17 @@ void TNxIniUnit::OpenIni(const std::string& programDir) {
     in.xdgConfigHome = Environment("XDG_CONFIG_HOME");
     in.home = Environment("HOME");
     if (in.home.empty()) in.home = PasswordEntry().second;
-    try {
-        OpenIni(ChooseSettingsPlace(in));
-    } catch (const SettingsError& e) {
-        OpenIni(SettingsPlace{});
-        refused_ = e.what();
-    }
+    OpenIni(in);
 }
 
-void TNxIniUnit::OpenIni(SettingsPlace place) {
+void TNxIniUnit::OpenIni(const SettingsPlaceInputs& in) {
     CloseIni();
     open_ = true;
-    place_ = std::move(place);
-    refused_.clear();
+    try {
+        place_ = ChooseSettingsPlace(in);
+    } catch (const SettingsError& e) {
+        refused_ = e.what();
+    }
 }
 
 void TNxIniUnit::CloseIni() {

@@ -52,8 +52,9 @@ public:
     // Finds the settings file (ChooseSettingsPlace) for the program in programDir, the running
     // user and the environment.  Touches no file and no folder.
     void OpenIni(const std::string& programDir);
-    // The same for a place chosen by the caller.
-    void OpenIni(SettingsPlace place);
+    // The same for the given inputs.  A refused place opens no file: MakeUserFolders then
+    // throws its folder error, reads give their defaults and nothing is written anywhere.
+    void OpenIni(const SettingsPlaceInputs& in);
     // Writes out what was written since OpenIni, if anything, and closes.  Throws WriteError
     // when the file cannot be written: it could not be read, it has no write permission (also
     // for the superuser), or writing failed; the file is then unchanged.  Closed afterwards

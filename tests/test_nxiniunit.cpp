@@ -77,9 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "~/.config/quillmesh" + kCannot}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A settings object opened on dir/cfg/quillmesh/quillmesh.ini.
-SettingsPlace PlaceIn(const TempDir& dir) {
-    return ChooseSettingsPlace({dir.Path(), false, "", dir.File("cfg"), ""});
+// The inputs that put the settings file at dir/cfg/quillmesh/quillmesh.ini.
+SettingsPlaceInputs PlaceIn(const TempDir& dir) {
+    return {dir.Path(), false, "", dir.File("cfg"), ""};
 }
 
 TEST(NxIniUnit, OpeningTouchesNothingAndTheFoldersComeInOrder) {
@@ -197,7 +197,7 @@ TEST(NxIniUnit, AFolderThatCannotBeMadeIsNamed) {
     TempDir dir;
     dir.Write("file", "not a folder");
     TNxIniUnit unit;
-    unit.OpenIni(ChooseSettingsPlace({dir.Path(), false, "", dir.File("file/"), ""}));
+    unit.OpenIni(SettingsPlaceInputs{dir.Path(), false, "", dir.File("file/"), ""});
     try {
         unit.MakeUserFolders();
         FAIL() << "no error";
@@ -208,6 +208,25 @@ TEST(NxIniUnit, AFolderThatCannotBeMadeIsNamed) {
     unit.WriteMainState(true);
     EXPECT_THROW(unit.CloseIni(), SettingsError);
     EXPECT_FALSE(unit.IsOpen());
+}
+
+TEST(NxIniUnit, ARefusedLoginWritesNothingAnywhere) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.File("User"));
+    TNxIniUnit unit;
+    unit.OpenIni(SettingsPlaceInputs{dir.Path(), true, "..", "", ""});
+    EXPECT_EQ(unit.IniFileName(), "");
+    try {
+        unit.MakeUserFolders();
+        FAIL() << "no error";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()), dir.File("User/..") + "を作成できません。");
+    }
+    EXPECT_EQ(unit.ReadMainState(), StoredWindowState::Unchanged);
+    unit.WriteMainState(true);
+    unit.CloseIni();
+    EXPECT_EQ(dir.Count(), 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("User")));
 }
 
 struct WriteFailCase {
