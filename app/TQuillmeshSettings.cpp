@@ -102,6 +102,31 @@ void ApplySetting(TQuillmesh& window, const qm::StoredSetting& stored) {
     SelectItem(*LanguageBox(window, "CBSourceB"), stored.sourceB);
 }
 
+// Each pane in turn from its record through the holder; a pane without a record takes what
+// the holder carries from the pane before.  Throws when a record cannot be read, leaving that
+// pane and those after it as they are.
+void RestorePanes(qm::TNxIniUnit& ini, TEditorProp& holder, const TQuillmesh& window) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string record =
+            qm::ReadPaneRecord(ini.ReadOnlyIni(), PaneSection(n), kRecordStem);
+        if (!record.empty()) {
+            const auto prop = DecodeEditorProp(record);
+            if (!prop)
+                throw std::runtime_error("The display settings of Editor" + std::to_string(n) +
+                                         " in " + ini.IniFileName() + " cannot be read");
+            holder = *prop;
+        }
+        holder.AssignTo(*window.Editor(n));
+    }
+}
+
+void StorePanes(qm::TNxIniUnit& ini, TEditorProp& holder, const TQuillmesh& window) {
+    for (int n = 1; n <= 5; ++n) {
+        holder.Assign(*window.Editor(n));
+        qm::WritePaneRecord(ini.Ini(), PaneSection(n), kRecordStem, EncodeEditorProp(holder));
+    }
+}
+
 } // namespace
 
 void TQuillmesh::LoadSettings() {
@@ -122,19 +147,7 @@ void TQuillmesh::LoadSettings() {
             // The bounds come first, so that leaving the maximized state returns to them.
             ApplyState(*this, ini.ReadMainState());
             ApplySetting(*this, ini.ReadSetting());
-            for (int n = 1; n <= 5; ++n) {
-                const std::string record =
-                    qm::ReadPaneRecord(ini.ReadOnlyIni(), PaneSection(n), kRecordStem);
-                if (!record.empty()) {
-                    const auto prop = DecodeEditorProp(record);
-                    if (!prop)
-                        throw std::runtime_error("The display settings of Editor" +
-                                                 std::to_string(n) + " in " + ini.IniFileName() +
-                                                 " cannot be read");
-                    *editorProp1_ = *prop;
-                }
-                editorProp1_->AssignTo(*editors_[n]);
-            }
+            RestorePanes(ini, *editorProp1_, *this);
         } catch (...) {
             ini.CloseIni(); // nothing was written, so nothing is written out
             throw;
@@ -155,11 +168,7 @@ void TQuillmesh::SaveSettings() {
             ini.WriteMainState(IsMaximized(*this));
             ini.WriteMainSize({normalTop_, normalLeft_, normalHeight_, normalWidth_});
             ini.WriteSetting(CurrentSetting(*this));
-            for (int n = 1; n <= 5; ++n) {
-                editorProp1_->Assign(*editors_[n]);
-                qm::WritePaneRecord(ini.Ini(), PaneSection(n), kRecordStem,
-                                    EncodeEditorProp(*editorProp1_));
-            }
+            StorePanes(ini, *editorProp1_, *this);
         } catch (...) {
             // The file is closed all the same and keeps what was written before the failure;
             // the failure itself is the one reported.
