@@ -8,6 +8,8 @@
 #include "PaneRow.h"
 #include "PaneText.h"
 #include "TEditor.h"
+#include "TEditorProp.h"
+#include "settings/NxIniUnit.h"
 #include "textio/NxFileUnit.h"
 
 #include <QAction>
@@ -75,17 +77,22 @@ void TQuillmesh::FormCreate() {
         dialogs_->ShowWarning(this, CrLfToLf(QString::fromUtf8(message.data(),
                                                                qsizetype(message.size()))));
     });
+    iniUnit_ = std::make_unique<qm::TNxIniUnit>();
+    editorProp1_ = std::make_unique<TEditorProp>();
     clock_ = [] { return std::chrono::system_clock::now(); };
     codeType_ = 3;
     returnType_ = 1;
     QApplication::setApplicationName(QStringLiteral("Quillmesh"));
     KeepNormalBounds();
+    LoadSettings();
     pageControl_->setCurrentIndex(0);
     ApplyPageEnabling(true);
 }
 
 void TQuillmesh::FormClose() {
+    SaveSettings();
     fileUnit_.reset();
+    iniUnit_.reset();
 }
 
 void TQuillmesh::closeEvent(QCloseEvent* e) {

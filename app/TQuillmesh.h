@@ -26,6 +26,7 @@ class QWheelEvent;
 namespace qm {
 class LineList;
 class TNxFileUnit;
+class TNxIniUnit;
 } // namespace qm
 
 namespace qm::gui {
@@ -34,6 +35,7 @@ class DialogSeam;
 class PaneRow;
 class TCombinePage;
 class TEditor;
+struct TEditorProp;
 
 // The name the save dialog proposes for saveFileName: ".txt" added when it has no extension.
 QString ProposedSaveName(const QString& saveFileName);
@@ -73,6 +75,11 @@ public:
     // Handlers, named after control and event.
     void FormCreate();
     void FormClose();
+    // The settings file: LoadSettings restores the window, the delimiter boxes, the TMX
+    // settings and the panes' display properties from it, or writes it whole on the user's
+    // first start; SaveSettings stores them.  Failures are shown in the error box.
+    void LoadSettings();
+    void SaveSettings();
     void PageControl1Change(int index);
     void OpenAnalyzeExecute();
     void OpenCombineExecute();
@@ -152,6 +159,8 @@ private:
     std::unique_ptr<DialogSeam> ownDialogs_;
     DialogSeam* dialogs_;
     std::unique_ptr<qm::TNxFileUnit> fileUnit_;
+    std::unique_ptr<qm::TNxIniUnit> iniUnit_;
+    std::unique_ptr<TEditorProp> editorProp1_; // the pane-property holder, kept between panes
     CommandTable commands_;
 
     int activePane_ = 0;

@@ -3,6 +3,7 @@
 #include "DialogSeam.h"
 #include "TEditor.h"
 #include "TQuillmesh.h"
+#include "tests/TempSettingsHome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,9 @@
 #include <string>
 
 using qm::gui::TQuillmesh;
+
+// The measured windows keep their settings away from those of the user running the bench.
+static qm::gui::test::TempSettingsHome settingsHome;
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "DialogSeam.h"
 #include "TEditor.h"
 #include "TQuillmesh.h"
+#include "TempSettingsHome.h"
 #include "cli/Cli.h"
 #include "textio/NxFileUnit.h"
 
@@ -28,6 +29,9 @@
 #include <unistd.h>
 
 using namespace qm::gui;
+
+// The windows of these tests keep their settings in a folder of their own.
+static qm::gui::test::TempSettingsHome settingsHome;
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "DialogSeam.h"
 #include "TEditor.h"
 #include "TQuillmesh.h"
+#include "TempSettingsHome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,9 @@
 #include <memory>
 
 using namespace qm::gui;
+
+// The windows of these tests keep their settings in a folder of their own.
+static qm::gui::test::TempSettingsHome settingsHome;
 
 namespace {
 

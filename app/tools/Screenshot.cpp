@@ -5,6 +5,7 @@
 // repository.  --combine shows the Combine page with the pairs as a TMX document.
 #include "TEditor.h"
 #include "TQuillmesh.h"
+#include "tests/TempSettingsHome.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -12,6 +13,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <cstdio>
+
+// The picture shows the initial looks, whatever the user running it has set.
+static qm::gui::test::TempSettingsHome settingsHome;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

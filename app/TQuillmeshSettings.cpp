@@ -1,0 +1,185 @@
+// TQuillmesh: restoring the window's state from the settings file and storing it there.
+#include "TQuillmesh.h"
+
+#include "PaneText.h"
+#include "TEditor.h"
+#include "TEditorProp.h"
+#include "settings/NxIniUnit.h"
+#include "settings/PaneRecord.h"
+#include "synth/TmxWriter.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <iterator>
+#include <stdexcept>
+
+namespace qm::gui {
+
+namespace {
+
+constexpr const char* kRecordStem = "Data";
+
+std::string PaneSection(int n) {
+    return "Editor" + std::to_string(n);
+}
+
+std::string ProgramDir() {
+    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+}
+
+// The biggest width and height a stored size may give the window: a hand-edited size of
+// millions of pixels would otherwise ask for a buffer of gigabytes when the window is shown.
+QSize LargestWindowSize() {
+    QSize largest(8192, 8192);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        largest = largest.expandedTo(screen->virtualSize() * 2);
+    return largest;
+}
+
+// Height, width, left and top, in this order, each only when stored.
+void ApplyBounds(QWidget& window, const qm::StoredBounds& b) {
+    const QSize largest = LargestWindowSize();
+    if (b.height) window.resize(window.width(), qMin(*b.height, largest.height()));
+    if (b.width) window.resize(qMin(*b.width, largest.width()), window.height());
+    if (b.left) window.move(*b.left, window.y());
+    if (b.top) window.move(window.x(), *b.top);
+}
+
+void ApplyState(QWidget& window, qm::StoredWindowState state) {
+    const Qt::WindowStates now = window.windowState();
+    if (state == qm::StoredWindowState::Maximized)
+        window.setWindowState((now & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    else if (state == qm::StoredWindowState::Normal)
+        window.setWindowState(now &
+                              ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+bool IsMaximized(const QWidget& window) {
+    const Qt::WindowStates s = window.windowState();
+    return (s & Qt::WindowMaximized) && !(s & Qt::WindowMinimized);
+}
+
+QComboBox* LanguageBox(const QWidget& window, const char* name) {
+    return window.findChild<QComboBox*>(QString::fromLatin1(name));
+}
+
+QLineEdit* CreationIdBox(const QWidget& window) {
+    return window.findChild<QLineEdit*>(QStringLiteral("EDCreationID"));
+}
+
+// The item of the language list that the box shows, or -1 when the user typed a code of
+// their own.
+int SelectedItem(const QComboBox& box) {
+    const int item = box.findText(box.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    return item < int(std::size(qm::kTmxLanguageCodes)) ? item : -1;
+}
+
+// An item outside the list leaves the box as it is.
+void SelectItem(QComboBox& box, std::optional<int> item) {
+    if (item && *item >= 0 && *item < box.count()) box.setCurrentIndex(*item);
+}
+
+qm::SettingValues CurrentSetting(const TQuillmesh& window) {
+    qm::SettingValues values;
+    for (int n = 1; n <= 20; ++n)
+        values.edits[std::size_t(n - 1)] = ToCp932(window.DelimiterBox(n)->text());
+    values.id = ToCp932(CreationIdBox(window)->text());
+    values.sourceA = SelectedItem(*LanguageBox(window, "CBSourceA"));
+    values.sourceB = SelectedItem(*LanguageBox(window, "CBSourceB"));
+    return values;
+}
+
+void ApplySetting(TQuillmesh& window, const qm::StoredSetting& stored) {
+    for (int n = 1; n <= 20; ++n)
+        if (const auto& text = stored.edits[std::size_t(n - 1)])
+            window.DelimiterBox(n)->setText(FromCp932(*text));
+    if (stored.id) CreationIdBox(window)->setText(FromCp932(*stored.id));
+    SelectItem(*LanguageBox(window, "CBSourceA"), stored.sourceA);
+    SelectItem(*LanguageBox(window, "CBSourceB"), stored.sourceB);
+}
+
+// Each pane in turn from its record through the holder; a pane without a record takes what
+// the holder carries from the pane before.  Throws when a record cannot be read, leaving that
+// pane and those after it as they are.
+void RestorePanes(qm::TNxIniUnit& ini, TEditorProp& holder, const TQuillmesh& window) {
+    for (int n = 1; n <= 5; ++n) {
+        const std::string record =
+            qm::ReadPaneRecord(ini.ReadOnlyIni(), PaneSection(n), kRecordStem);
+        if (!record.empty()) {
+            const auto prop = DecodeEditorProp(record);
+            if (!prop)
+                throw std::runtime_error("The display settings of Editor" + std::to_string(n) +
+                                         " in " + ini.IniFileName() + " cannot be read");
+            holder = *prop;
+        }
+        holder.AssignTo(*window.Editor(n));
+    }
+}
+
+void StorePanes(qm::TNxIniUnit& ini, TEditorProp& holder, const TQuillmesh& window) {
+    for (int n = 1; n <= 5; ++n) {
+        holder.Assign(*window.Editor(n));
+        qm::WritePaneRecord(ini.Ini(), PaneSection(n), kRecordStem, EncodeEditorProp(holder));
+    }
+}
+
+} // namespace
+
+void TQuillmesh::LoadSettings() {
+    if (!iniUnit_) return;
+    qm::TNxIniUnit& ini = *iniUnit_;
+    bool firstStart = false;
+    Guarded([&] {
+        ini.OpenIni(ProgramDir());
+        try {
+            ini.MakeUserFolders();
+            firstStart = !ini.IniFileExists();
+            if (firstStart) {
+                ini.CloseIni();
+                return;
+            }
+            ApplyBounds(*this, ini.ReadMainSize());
+            KeepNormalBounds();
+            // The bounds come first, so that leaving the maximized state returns to them.
+            ApplyState(*this, ini.ReadMainState());
+            ApplySetting(*this, ini.ReadSetting());
+            RestorePanes(ini, *editorProp1_, *this);
+        } catch (...) {
+            ini.CloseIni(); // nothing was written, so nothing is written out
+            throw;
+        }
+        ini.CloseIni();
+    });
+    // A first start leaves a file holding the initial values of everything.
+    if (firstStart) SaveSettings();
+}
+
+void TQuillmesh::SaveSettings() {
+    if (!iniUnit_) return;
+    qm::TNxIniUnit& ini = *iniUnit_;
+    Guarded([&] {
+        ini.OpenIni(ProgramDir());
+        try {
+            ini.MakeUserFolders();
+            ini.WriteMainState(IsMaximized(*this));
+            ini.WriteMainSize({normalTop_, normalLeft_, normalHeight_, normalWidth_});
+            ini.WriteSetting(CurrentSetting(*this));
+            StorePanes(ini, *editorProp1_, *this);
+        } catch (...) {
+            // The file is closed all the same and keeps what was written before the failure;
+            // the failure itself is the one reported.
+            try {
+                ini.CloseIni();
+            } catch (...) {
+            }
+            throw;
+        }
+        ini.CloseIni();
+    });
+}
+
+} // namespace qm::gui
