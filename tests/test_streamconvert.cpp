@@ -164,6 +164,25 @@ TEST(ConvertFile, ConvertsAFileAsLoadingAndSavingIt) {
                                       "\n", [&](std::string_view p) { out.append(p); }));
     EXPECT_TRUE(told);
     EXPECT_EQ(out, "");
+    // UTF-16: a zero unit with text after it is refused, also past the first pieces read and
+    // at an odd offset of a piece; zero units at the very end are no text.
+    const std::string units = "\xff\xfe" + std::string(150'001, 'a') + "a"s;
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool converts;
+    } utf16[] = {
+        {"zero unit far in", units + "\0\0b\0"s, false},
+        {"zero units at the end", units + "\0\0\0\0"s, true},
+        {"zero bytes that are no zero unit", units + "\0\x30\x42\0"s, true},
+    };
+    for (const auto& r : utf16) {
+        TNxFileUnit f;
+        EXPECT_EQ(f.ConvertFile(dir.Write("u.txt", r.bytes), CodeType::Utf8, "\n",
+                                [](std::string_view) {}),
+                  r.converts)
+            << r.what;
+    }
     EXPECT_THROW(unit.ConvertFile(dir.File("missing"), CodeType::Sjis, "\n",
                                   [](std::string_view) {}),
                  FileError);

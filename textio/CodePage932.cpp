@@ -331,7 +331,18 @@ inline bool EightAscii(const unsigned char* p) noexcept {
 } // namespace
 
 char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out) {
-    ForEachUnit(cp932, [&out](char16_t u) { *out++ = u; });
+    const Tables& t = Table();
+    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+    const auto* const end = p + cp932.size();
+    while (p < end) {
+        if (end - p >= 8 && EightAscii(p)) {
+            for (int k = 0; k < 8; ++k) out[k] = p[k];
+            out += 8;
+            p += 8;
+            continue;
+        }
+        *out++ = NextUnit(t, p, end);
+    }
     return out;
 }
 
@@ -419,6 +430,16 @@ void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out, std::size_t
     const char16_t* p = utf16.data();
     const char16_t* const end = p + utf16.size();
     while (p < end) {
+        if (end - p >= 4) {
+            std::uint64_t v;
+            std::memcpy(&v, p, 8);
+            if ((v & 0xFF80FF80FF80FF80ULL) == 0) { // four ASCII units
+                for (int k = 0; k < 4; ++k) at[k] = static_cast<char>(p[k]);
+                at += 4;
+                p += 4;
+                continue;
+            }
+        }
         const char16_t u = *p++;
         if (u < 0x80) {
             *at++ = static_cast<char>(u);

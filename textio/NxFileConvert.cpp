@@ -3,6 +3,7 @@
 #include "textio/NxFileUnit.h"
 #include "textio/StreamConvert.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <sys/stat.h>
@@ -24,22 +25,33 @@ public:
             loses_ = std::memchr(piece.data(), 0, piece.size()) != nullptr;
             return !loses_;
         }
-        for (const char c : piece) {
-            if (zeroUnit_) {
-                if (c != '\0') {
-                    loses_ = true;
-                    return false;
-                }
-                continue;
+        if (zeroUnit_) return !(loses_ = piece.find_first_not_of('\0') != std::string_view::npos);
+        std::size_t i = 0;
+        // The byte-order mark, and a byte left over from the last piece, come first.
+        for (; i < piece.size() && markLeft_ > 0; ++i) --markLeft_;
+        if (i < piece.size() && odd_) {
+            odd_ = false;
+            if (low_ == '\0' && piece[i] == '\0') {
+                zeroUnit_ = true;
+                return Feed(piece.substr(i + 1));
             }
-            if (offset_++ < 2) continue; // the byte-order mark
-            if (!odd_) {
-                low_ = c;
-                odd_ = true;
-            } else {
-                zeroUnit_ = low_ == '\0' && c == '\0';
-                odd_ = false;
+            ++i;
+        }
+        // Four units at a time: a word has a zero unit when one of its 16-bit lanes is zero.
+        for (; i + 8 <= piece.size(); i += 8) {
+            std::uint64_t v;
+            std::memcpy(&v, piece.data() + i, 8);
+            if (((v - 0x0001000100010001ULL) & ~v & 0x8000800080008000ULL) != 0) break;
+        }
+        for (; i + 2 <= piece.size(); i += 2) {
+            if (piece[i] == '\0' && piece[i + 1] == '\0') {
+                zeroUnit_ = true;
+                return Feed(piece.substr(i + 2));
             }
+        }
+        if (i < piece.size()) {
+            low_ = piece[i];
+            odd_ = true;
         }
         return true;
     }
@@ -49,9 +61,9 @@ private:
     bool utf16_;
     bool loses_ = false;
     bool zeroUnit_ = false;
-    bool odd_ = false;
+    bool odd_ = false; // low_ holds the first byte of a unit
     char low_ = 0;
-    std::size_t offset_ = 0;
+    std::size_t markLeft_ = 2; // bytes of the byte-order mark not yet passed
 };
 
 bool FileLosesTextAtZero(KanjiCode kind, const std::string& path) {

@@ -48,21 +48,19 @@ std::size_t InputCut(KanjiCode kind, std::string_view bytes, std::size_t longLin
 // Where code page 932 text with its final line breaks may be handed to an encoder, with the
 // rest kept for the next piece: after the last single byte below 0x40.  Every encoder is then
 // in its first state there (JIS back in Roman), and no character or katakana with its sound
-// mark is split.  Bytes are paired as the encoders pair them (a byte of 0x80 or above that is
-// no half-width katakana takes the next).  0 when there is no such place.
+// mark is split.  Bytes pair as the encoders pair them: a byte of 0x80 or above that is no
+// half-width katakana (a "lead") takes the next.  Found from the end: any byte that is no lead
+// ends a character, so the leads right before a byte below 0x40 pair up among themselves,
+// and an odd one out makes that byte a second byte.  0 when there is no such place.
 std::size_t Cp932Cut(std::string_view text) {
-    std::size_t cut = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const uchar b = static_cast<uchar>(text[i]);
-        if (b < 0x40) {
-            cut = ++i;
-        } else if (b < 0x80 || (b >= 0xA1 && b <= 0xDF)) {
-            ++i;
-        } else {
-            i += 2;
-        }
+    auto isLead = [](uchar b) { return b >= 0x80 && !(b >= 0xA1 && b <= 0xDF); };
+    for (std::size_t k = text.size(); k > 0; --k) {
+        if (static_cast<uchar>(text[k - 1]) >= 0x40) continue;
+        std::size_t leads = 0;
+        while (leads < k - 1 && isLead(static_cast<uchar>(text[k - 2 - leads]))) ++leads;
+        if (leads % 2 == 0) return k;
     }
-    return cut;
+    return 0;
 }
 
 } // namespace
