@@ -1,4 +1,5 @@
-// AutoAlignJob: runs the aligner on a worker thread and hands its result back to the window's thread.
+// AutoAlignJob: runs the aligner on a worker thread and hands its result back to the window's
+// thread.
 #include "AutoAlignJob.h"
 
 #include "align/AlignDictionary.h"
@@ -43,10 +44,13 @@ void AutoAlignJob::Work() {
         outcome = Outcome::Failed;
         error_ = QString::fromUtf8(e.what());
     }
-    QMetaObject::invokeMethod(this, [this, outcome] {
-        outcome_ = outcome;
-        Done();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this, outcome] {
+            outcome_ = outcome;
+            Done();
+        },
+        Qt::QueuedConnection);
 }
 
 void AutoAlignJob::Done() {

@@ -1,4 +1,5 @@
-// AutoAlignJob: runs the aligner on a worker thread and hands its result back to the window's thread.
+// AutoAlignJob: runs the aligner on a worker thread and hands its result back to the window's
+// thread.
 #pragma once
 
 #include "align/AlignDictionary.h"

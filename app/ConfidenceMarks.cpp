@@ -1,4 +1,5 @@
-// ConfidenceMarks: the aligner's confidence for each line of a sentence pane, kept while the line is unchanged.
+// ConfidenceMarks: the aligner's confidence for each line of a sentence pane, kept while the line
+// is unchanged.
 #include "ConfidenceMarks.h"
 
 #include <QHash>
@@ -39,15 +40,14 @@ void PaintConfidenceMark(QPainter& p, const QRectF& box, ConfidenceClass c) {
         break;
     case ConfidenceClass::Doubtful:
         p.setBrush(kDoubtful);
-        p.drawPolygon(
-            QPolygonF{{m.x(), m.y() - r}, {m.x() + r, m.y()}, {m.x(), m.y() + r}, {m.x() - r, m.y()}});
+        p.drawPolygon(QPolygonF{
+            {m.x(), m.y() - r}, {m.x() + r, m.y()}, {m.x(), m.y() + r}, {m.x() - r, m.y()}});
         break;
     }
     p.restore();
 }
 
-ConfidenceMarks::ConfidenceMarks(QTextDocument* document)
-    : QObject(document), document_(document) {
+ConfidenceMarks::ConfidenceMarks(QTextDocument* document) : QObject(document), document_(document) {
     connect(document, &QTextDocument::contentsChange, this, &ConfidenceMarks::ContentsChange);
 }
 
@@ -78,8 +78,8 @@ ConfidenceClass ConfidenceMarks::At(int row) const {
 }
 
 int ConfidenceMarks::CountOf(ConfidenceClass c) const {
-    return int(std::count_if(marks_.begin(), marks_.end(),
-                             [c](const Mark& m) { return m.cls == c; }));
+    return int(
+        std::count_if(marks_.begin(), marks_.end(), [c](const Mark& m) { return m.cls == c; }));
 }
 
 void ConfidenceMarks::ContentsChange(int from, int, int added) {
@@ -114,11 +114,11 @@ void ConfidenceMarks::ContentsChange(int from, int, int added) {
     if ((newSpan > 0 || oldSpan > 0) && (!firstKept || lastIsOtherLine) &&
         oldLast.cls != ConfidenceClass::None && HashOfRow(row + newSpan) == oldLast.textHash)
         span.back() = oldLast;
-    const bool same = oldSpan == newSpan &&
-                      std::equal(span.begin(), span.end(), marks_.begin() + row,
-                                 [](const Mark& a, const Mark& b) {
-                                     return a.cls == b.cls && a.textHash == b.textHash;
-                                 });
+    const bool same =
+        oldSpan == newSpan && std::equal(span.begin(), span.end(), marks_.begin() + row,
+                                         [](const Mark& a, const Mark& b) {
+                                             return a.cls == b.cls && a.textHash == b.textHash;
+                                         });
     marks_.erase(marks_.begin() + row, marks_.begin() + row + oldSpan + 1);
     marks_.insert(marks_.begin() + row, span.begin(), span.end());
     if (!same) emit changed();

@@ -1,4 +1,5 @@
-// ConfidenceMarks: the aligner's confidence for each line of a sentence pane, kept while the line is unchanged.
+// ConfidenceMarks: the aligner's confidence for each line of a sentence pane, kept while the line
+// is unchanged.
 #pragma once
 
 #include <QObject>

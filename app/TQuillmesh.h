@@ -213,6 +213,7 @@ private:
     // the progress shown in the status bar and the dictionary it loaded.
     std::unique_ptr<AutoAlignJob> autoAlign_;
     QString autoAlignFrom_[2];
+    std::size_t autoAlignUnmappable_ = 0;
     QProgressBar* alignProgress_ = nullptr;
     QPushButton* alignCancel_ = nullptr;
     QTimer* alignTimer_ = nullptr;

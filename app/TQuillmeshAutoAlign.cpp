@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <stdexcept>
 
 namespace qm::gui {
 
@@ -59,10 +60,16 @@ void TQuillmesh::ShowAutoAlignRunning(bool running) {
 
 void TQuillmesh::ExeAutoAlignExecute() {
     if (AutoAligning()) return;
-    for (int side = 0; side < 2; ++side) autoAlignFrom_[side] = editors_[1 + side]->WholeText();
+    // Characters without a Shift_JIS form become "?" on the way, as DIVIDING has them.
+    qm::LineList lines[2];
+    autoAlignUnmappable_ = 0;
+    for (int side = 0; side < 2; ++side) {
+        autoAlignFrom_[side] = editors_[1 + side]->WholeText();
+        lines[side].SetText(ToCp932CrLf(autoAlignFrom_[side], &autoAlignUnmappable_));
+    }
     autoAlign_.reset(); // the last job, long finished
-    autoAlign_ = std::make_unique<AutoAlignJob>(PaneLines(autoAlignFrom_[0]),
-                                                PaneLines(autoAlignFrom_[1]), alignDictionary_);
+    autoAlign_ =
+        std::make_unique<AutoAlignJob>(std::move(lines[0]), std::move(lines[1]), alignDictionary_);
     connect(autoAlign_.get(), &AutoAlignJob::finished, this, &TQuillmesh::AutoAlignFinished);
     ShowAutoAlignRunning(true);
     statusBar()->showMessage(QStringLiteral("Auto Align: aligning the sentence panes..."));
@@ -98,9 +105,17 @@ void TQuillmesh::AutoAlignFinished() {
 }
 
 void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
-    // Each pane is replaced as one step of its undo history; its caret keeps its row.
-    editors_[1]->SetWholeText(PaneTextOf(aligned.a), true);
-    editors_[2]->SetWholeText(PaneTextOf(aligned.b), true);
+    // Each pane is replaced as one step of its undo history; its caret keeps its row.  The
+    // pane with the focus moves its partner along while its text is replaced, so the rows
+    // are put back afterwards: the partner's last.
+    TEditor* a = editors_[1];
+    TEditor* b = editors_[2];
+    const int rowA = a->Row(), rowB = b->Row();
+    a->SetWholeText(PaneTextOf(aligned.a), true);
+    b->SetWholeText(PaneTextOf(aligned.b), true);
+    const bool bLeads = b->hasFocus();
+    (bLeads ? b : a)->SetRow(bLeads ? rowB : rowA);
+    (bLeads ? a : b)->SetRow(bLeads ? rowA : rowB);
     for (int n : {1, 2}) editors_[n]->Marks()->Set(aligned.confidence);
     int doubtful = 0;
     for (const double c : aligned.confidence)
@@ -108,6 +123,8 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     QString note = QStringLiteral("Auto Align: %1 rows, %2 doubtful")
                        .arg(aligned.confidence.size())
                        .arg(doubtful);
+    if (autoAlignUnmappable_)
+        note += QStringLiteral("; ") + UnmappableNote(QString(), autoAlignUnmappable_);
     if (!alignDictionary_.failure.isEmpty())
         note += QStringLiteral(" (without dictionary: %1)").arg(alignDictionary_.failure);
     statusBar()->showMessage(note);

@@ -53,20 +53,23 @@ const QStringList kEnglish = {
     QStringLiteral("Children may borrow three books at a time."),
     QStringLiteral("Adults may borrow ten books, and they may keep them for two whole weeks."),
 };
-const QStringList kJapanese = {
-    QString::fromUtf8("\xe5\xb8\x82\xe3\x81\xae\xe5\x9b\xb3\xe6\x9b\xb8\xe9\xa4\xa8\xe3\x81\xaf"
-                      "\xe6\x9c\x9d\xe4\xb9\x9d\xe6\x99\x82\xe3\x81\xab\xe9\x96\x8b\xe3\x81\x8d"
-                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 市の図書館は朝九時に開きます。
-    QString::fromUtf8("\xe5\xa4\x95\xe6\x96\xb9\xe4\xba\x94\xe6\x99\x82\xe3\x81\xab\xe9\x96\x89"
-                      "\xe3\x81\xbe\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 夕方五時に閉まります。
-    QString::fromUtf8("\xe5\xad\x90\xe4\xbe\x9b\xe3\x81\xaf\xe4\xb8\x80\xe5\xba\xa6\xe3\x81\xab"
-                      "\xe4\xb8\x89\xe5\x86\x8a\xe5\x80\x9f\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c"
-                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 子供は一度に三冊借りられます。
-    QString::fromUtf8("\xe5\xa4\xa7\xe4\xba\xba\xe3\x81\xaf\xe5\x8d\x81\xe5\x86\x8a\xe5\x80\x9f"
-                      "\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 大人は十冊借りられます。
-    QString::fromUtf8("\xe4\xba\x8c\xe9\x80\xb1\xe9\x96\x93\xe3\x81\xbe\xe3\x82\x8b\xe3\x81\x94"
-                      "\xe3\x81\xa8\xe6\x89\x8b\xe5\x85\x83\xe3\x81\xab\xe7\xbd\xae\xe3\x81\x91"
-                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 二週間まるごと手元に置けます。
+const QStringList kJapanese =
+    {
+        QString::fromUtf8("\xe5\xb8\x82\xe3\x81\xae\xe5\x9b\xb3\xe6\x9b\xb8\xe9\xa4\xa8\xe3\x81\xaf"
+                          "\xe6\x9c\x9d\xe4\xb9\x9d\xe6\x99\x82\xe3\x81\xab\xe9\x96\x8b\xe3\x81\x8d"
+                          "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 市の図書館は朝九時に開きます。
+        QString::fromUtf8(
+            "\xe5\xa4\x95\xe6\x96\xb9\xe4\xba\x94\xe6\x99\x82\xe3\x81\xab\xe9\x96\x89"
+            "\xe3\x81\xbe\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 夕方五時に閉まります。
+        QString::fromUtf8("\xe5\xad\x90\xe4\xbe\x9b\xe3\x81\xaf\xe4\xb8\x80\xe5\xba\xa6\xe3\x81\xab"
+                          "\xe4\xb8\x89\xe5\x86\x8a\xe5\x80\x9f\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c"
+                          "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 子供は一度に三冊借りられます。
+        QString::fromUtf8("\xe5\xa4\xa7\xe4\xba\xba\xe3\x81\xaf\xe5\x8d\x81\xe5\x86\x8a\xe5\x80\x9f"
+                          "\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x99\xe3\x80"
+                          "\x82"), // 大人は十冊借りられます。
+        QString::fromUtf8("\xe4\xba\x8c\xe9\x80\xb1\xe9\x96\x93\xe3\x81\xbe\xe3\x82\x8b\xe3\x81\x94"
+                          "\xe3\x81\xa8\xe6\x89\x8b\xe5\x85\x83\xe3\x81\xab\xe7\xbd\xae\xe3\x81\x91"
+                          "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 二週間まるごと手元に置けます。
 };
 
 } // namespace
@@ -80,7 +83,9 @@ private slots:
     void alignsTheSentencePanes_data();
     void alignsTheSentencePanes();
     void eachPaneUndoesItsOwnStep();
+    void caretsKeepTheirRows_data();
     void caretsKeepTheirRows();
+    void charactersWithoutShiftJisForm();
     void keyRunsItFromAPane();
     void marksFollowEdits_data();
     void marksFollowEdits();
@@ -144,8 +149,8 @@ void TestAutoAlign::alignsTheSentencePanes_data() {
         << (QStringList{marker1, kJapanese[0], kJapanese[1], marker2, kJapanese[2],
                         kJapanese[3] + kJapanese[4]});
     // a side without text: every sentence stands beside an empty line
-    QTest::newRow("one side empty") << kEnglish.mid(0, 2) << QStringList{}
-                                    << kEnglish.mid(0, 2) << (QStringList{QString(), QString()});
+    QTest::newRow("one side empty") << kEnglish.mid(0, 2) << QStringList{} << kEnglish.mid(0, 2)
+                                    << (QStringList{QString(), QString()});
 }
 
 void TestAutoAlign::alignsTheSentencePanes() {
@@ -190,15 +195,45 @@ void TestAutoAlign::eachPaneUndoesItsOwnStep() {
     QCOMPARE(LinesOf(E(2)), kJapanese);
 }
 
+void TestAutoAlign::caretsKeepTheirRows_data() {
+    QTest::addColumn<bool>("sync");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<int>("rowA");
+    QTest::addColumn<int>("rowB");
+    // carets apart, pane A in front: replacing A must not drag B's caret along
+    QTest::newRow("apart, A leads") << false << 1 << 1 << 3;
+    // the same with pane B in front
+    QTest::newRow("apart, B leads") << false << 2 << 3 << 1;
+    // synchronised carets stay together on their row
+    QTest::newRow("synchronised") << true << 1 << 2 << 2;
+    // Synclonize checked after the carets went apart: neither replacement moves the other caret
+    QTest::newRow("synchronised, apart") << true << 1 << 1 << 3;
+}
+
 void TestAutoAlign::caretsKeepTheirRows() {
+    QFETCH(bool, sync);
+    QFETCH(int, focused);
+    QFETCH(int, rowA);
+    QFETCH(int, rowB);
     SetPanes(kEnglish, kJapanese);
     window->findChild<QCheckBox*>("CBSync")->setChecked(false);
-    Focus(E(1));
-    E(1)->SetRow(1);
-    E(2)->SetRow(3);
+    Focus(E(focused));
+    E(1)->SetRow(rowA);
+    E(2)->SetRow(rowB);
+    window->findChild<QCheckBox*>("CBSync")->setChecked(sync);
     AutoAlign();
-    QCOMPARE(E(1)->Row(), 1);
-    QCOMPARE(E(2)->Row(), 3);
+    QCOMPARE(E(1)->Row(), rowA);
+    QCOMPARE(E(2)->Row(), rowB);
+}
+
+void TestAutoAlign::charactersWithoutShiftJisForm() {
+    // An emoji typed into a sentence pane becomes "?", and the status bar says so.
+    SetPanes({QString::fromUtf8("Smile \xf0\x9f\x98\x80 now.")}, {QStringLiteral("Smile now.")});
+    AutoAlign();
+    QCOMPARE(LinesOf(E(1)), QStringList{"Smile ? now."});
+    QVERIFY2(window->statusBar()->currentMessage().endsWith(
+                 QStringLiteral("; 1 character had no Shift_JIS form and became \"?\"")),
+             qPrintable(window->statusBar()->currentMessage()));
 }
 
 void TestAutoAlign::keyRunsItFromAPane() {
@@ -217,16 +252,21 @@ void TestAutoAlign::marksFollowEdits_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("marks");
     // typing into a line takes its mark, and only its mark
-    QTest::newRow("type") << 2 << 3 << "x" << "SC.SC.";
+    QTest::newRow("type") << 2 << 3 << "x"
+                          << "SC.SC.";
     // a line broken in two: neither half keeps the mark; later lines move down with theirs
-    QTest::newRow("break a line") << 1 << 3 << "\r" << "S..DSC";
+    QTest::newRow("break a line") << 1 << 3 << "\r"
+                                  << "S..DSC";
     // a new line put before a line: that line keeps its mark one row down
-    QTest::newRow("line before") << 1 << 0 << "\r" << "S.CDSC";
+    QTest::newRow("line before") << 1 << 0 << "\r"
+                                 << "S.CDSC";
     // a line joined to the next: the joined line has none; later lines move up
-    QTest::newRow("join lines") << 1 << -1 << "\x7f" << "S.SC..";
+    QTest::newRow("join lines") << 1 << -1 << "\x7f"
+                                << "S.SC..";
     // a whole line removed (Backspace at the start joins it to the line above): the line above
     // changed, the lines below keep their marks one row up
-    QTest::newRow("backspace at start") << 3 << 0 << "\b" << "SC.C..";
+    QTest::newRow("backspace at start") << 3 << 0 << "\b"
+                                        << "SC.C..";
 }
 
 void TestAutoAlign::marksFollowEdits() {
