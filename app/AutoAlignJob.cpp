@@ -1,5 +1,4 @@
-// AutoAlignJob: runs the aligner on a worker thread and hands its result back to the window's
-// thread.
+// AutoAlignJob: runs the aligner on a worker thread and hands the result to the window.
 #include "AutoAlignJob.h"
 
 #include "align/AlignDictionary.h"

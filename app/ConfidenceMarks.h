@@ -1,5 +1,4 @@
-// ConfidenceMarks: the aligner's confidence for each line of a sentence pane, kept while the line
-// is unchanged.
+// ConfidenceMarks: the aligner's confidence in each line of a sentence pane, as marks.
 #pragma once
 
 #include <QObject>
