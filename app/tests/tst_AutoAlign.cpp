@@ -53,23 +53,22 @@ const QStringList kEnglish = {
     QStringLiteral("Children may borrow three books at a time."),
     QStringLiteral("Adults may borrow ten books, and they may keep them for two whole weeks."),
 };
-const QStringList kJapanese =
-    {
-        QString::fromUtf8("\xe5\xb8\x82\xe3\x81\xae\xe5\x9b\xb3\xe6\x9b\xb8\xe9\xa4\xa8\xe3\x81\xaf"
-                          "\xe6\x9c\x9d\xe4\xb9\x9d\xe6\x99\x82\xe3\x81\xab\xe9\x96\x8b\xe3\x81\x8d"
-                          "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 市の図書館は朝九時に開きます。
-        QString::fromUtf8(
-            "\xe5\xa4\x95\xe6\x96\xb9\xe4\xba\x94\xe6\x99\x82\xe3\x81\xab\xe9\x96\x89"
-            "\xe3\x81\xbe\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 夕方五時に閉まります。
-        QString::fromUtf8("\xe5\xad\x90\xe4\xbe\x9b\xe3\x81\xaf\xe4\xb8\x80\xe5\xba\xa6\xe3\x81\xab"
-                          "\xe4\xb8\x89\xe5\x86\x8a\xe5\x80\x9f\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c"
-                          "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 子供は一度に三冊借りられます。
-        QString::fromUtf8("\xe5\xa4\xa7\xe4\xba\xba\xe3\x81\xaf\xe5\x8d\x81\xe5\x86\x8a\xe5\x80\x9f"
-                          "\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x99\xe3\x80"
-                          "\x82"), // 大人は十冊借りられます。
-        QString::fromUtf8("\xe4\xba\x8c\xe9\x80\xb1\xe9\x96\x93\xe3\x81\xbe\xe3\x82\x8b\xe3\x81\x94"
-                          "\xe3\x81\xa8\xe6\x89\x8b\xe5\x85\x83\xe3\x81\xab\xe7\xbd\xae\xe3\x81\x91"
-                          "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 二週間まるごと手元に置けます。
+const QStringList kJapanese = {
+    QString::fromUtf8("\xe5\xb8\x82\xe3\x81\xae\xe5\x9b\xb3\xe6\x9b\xb8\xe9\xa4\xa8\xe3\x81\xaf"
+                      "\xe6\x9c\x9d\xe4\xb9\x9d\xe6\x99\x82\xe3\x81\xab\xe9\x96\x8b\xe3\x81\x8d"
+                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 市の図書館は朝九時に開きます。
+    QString::fromUtf8(
+        "\xe5\xa4\x95\xe6\x96\xb9\xe4\xba\x94\xe6\x99\x82\xe3\x81\xab\xe9\x96\x89"
+        "\xe3\x81\xbe\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 夕方五時に閉まります。
+    QString::fromUtf8("\xe5\xad\x90\xe4\xbe\x9b\xe3\x81\xaf\xe4\xb8\x80\xe5\xba\xa6\xe3\x81\xab"
+                      "\xe4\xb8\x89\xe5\x86\x8a\xe5\x80\x9f\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c"
+                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 子供は一度に三冊借りられます。
+    QString::fromUtf8("\xe5\xa4\xa7\xe4\xba\xba\xe3\x81\xaf\xe5\x8d\x81\xe5\x86\x8a\xe5\x80\x9f"
+                      "\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x99\xe3\x80"
+                      "\x82"), // 大人は十冊借りられます。
+    QString::fromUtf8("\xe4\xba\x8c\xe9\x80\xb1\xe9\x96\x93\xe3\x81\xbe\xe3\x82\x8b\xe3\x81\x94"
+                      "\xe3\x81\xa8\xe6\x89\x8b\xe5\x85\x83\xe3\x81\xab\xe7\xbd\xae\xe3\x81\x91"
+                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 二週間まるごと手元に置けます。
 };
 
 } // namespace
@@ -86,7 +85,8 @@ private slots:
     void caretsKeepTheirRows_data();
     void caretsKeepTheirRows();
     void charactersWithoutShiftJisForm();
-    void keyRunsItFromAPane();
+    void keyRunsIt_data();
+    void keyRunsIt();
     void marksFollowEdits_data();
     void marksFollowEdits();
     void wholeReplacementClearsMarks();
@@ -236,10 +236,22 @@ void TestAutoAlign::charactersWithoutShiftJisForm() {
              qPrintable(window->statusBar()->currentMessage()));
 }
 
-void TestAutoAlign::keyRunsItFromAPane() {
+void TestAutoAlign::keyRunsIt_data() {
+    QTest::addColumn<QString>("focus");
+    // the key of a window-wide command: from a sentence pane...
+    QTest::newRow("sentence pane") << "Editor1";
+    // ...and from a delimiter box, which takes no text from it
+    QTest::newRow("delimiter box") << "Edit3";
+}
+
+void TestAutoAlign::keyRunsIt() {
+    QFETCH(QString, focus);
     SetPanes(kEnglish, kJapanese);
-    Focus(E(1));
-    QTest::keyClick(E(1), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* target = window->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_VERIFY_WITH_TIMEOUT(!window->AutoAligning(), 20000);
     QCOMPARE(LinesOf(E(2)).size(), 4);
     QCOMPARE(LinesOf(E(1)), kEnglish); // the key typed nothing into the pane
