@@ -34,6 +34,10 @@ const CommandDef kCommands[] = {
      nullptr, false},
     {"ExeRecycle", "E&xecute", nullptr, "&Recycle", "Execute Recycle", nullptr, false},
     {"ExeDivide", "E&xecute", nullptr, "&Divide", "Execute Divide", nullptr, false},
+    {"ExeAutoAlign", "E&xecute", nullptr, "&Auto Align", "Align the sentence panes automatically",
+     "Ctrl+Shift+A", false},
+    {"ExeNextDoubtful", "E&xecute", nullptr, "&Next doubtful pair",
+     "Go to the next pair that Auto Align marked doubtful", "F8", false},
     {"CodeSpecify", "&Tools", "&Code", "&Code", nullptr, nullptr, false},
     {"ReturnSpecify", "&Tools", "&Return", "&Return", nullptr, nullptr, false},
     {"HelpOpen", "&Help", "&Help", "&Help", "Help", nullptr, false},
@@ -49,9 +53,9 @@ const SubItemDef kReturnItems[] = {{"CRLF", "&CR+LF"}, {"CR", "C&R"}, {"LF", "&L
 
 const char* const kMenuTitles[] = {"&File", "&Edit", "&View", "E&xecute", "&Tools", "&Help"};
 
-const char* const kToolBarOrder[] = {"FileOpen",   "MnuCut",      "MnuCopy",     "MnuPaste",
-                                     "MnuUndo",    "OpenAnalyze", "OpenCombine", "ExeDivide",
-                                     "ExeRecycle", "HelpOpen",    "GotoHomePage"};
+const char* const kToolBarOrder[] = {"FileOpen",   "MnuCut",       "MnuCopy",    "MnuPaste",
+                                     "MnuUndo",    "OpenAnalyze",  "OpenCombine", "ExeDivide",
+                                     "ExeAutoAlign", "ExeRecycle", "HelpOpen",   "GotoHomePage"};
 
 const PopupItemDef kPopupItems[] = {
     {"Cut1", "Cu&t", "Ctrl+X"},
@@ -74,6 +78,7 @@ QIcon CommandIcon(const QString& name) {
         {"OpenAnalyze", {"", "An"}},
         {"OpenCombine", {"", "Cb"}},
         {"ExeDivide", {"", "Dv"}},
+        {"ExeAutoAlign", {"", "AA"}},
         {"ExeRecycle", {"", "Rc"}},
         {"HelpOpen", {"help-contents", "?"}},
         {"GotoHomePage", {"go-home", "Hp"}},

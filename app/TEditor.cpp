@@ -1,6 +1,7 @@
 // TEditor: the text pane of the window, a QPlainTextEdit with line list, cell caret and events.
 #include "TEditor.h"
 
+#include "ConfidenceMarks.h"
 #include "HtmlFountain.h"
 #include "LineNumberBar.h"
 #include "PaneGeometry.h"
@@ -185,6 +186,7 @@ void TEditor::insertFromMimeData(const QMimeData* source) {
 }
 
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
+    if (marks_) marks_->Clear(); // they belong to the lines that go
     PrepareWrapFor(lfText, true);
     if (!undoable) {
         setPlainText(lfText);
@@ -345,6 +347,17 @@ void TEditor::SetFountain(bool on) {
     viewport()->update();
 }
 
+void TEditor::SetConfidenceMarks(bool on) {
+    if (on && !marks_) {
+        marks_ = new ConfidenceMarks(document());
+        connect(marks_, &ConfidenceMarks::changed, bar_, qOverload<>(&QWidget::update));
+    } else if (!on && marks_) {
+        delete marks_;
+        marks_ = nullptr;
+    }
+    bar_->update();
+}
+
 void TEditor::SetPaneFont(const QFont& f) {
     setFont(f);
     bar_->setFont(f);
@@ -411,6 +424,10 @@ void TEditor::PaintGutter(QPaintEvent* e) {
             p.drawText(0, y, numbersWidth - 3, lineHeight, Qt::AlignRight | Qt::AlignVCenter,
                        QStringLiteral("%1").arg(number, kLineNumberDigits, 10, QLatin1Char('0')));
         }
+        // The confidence mark stands in the margin right of the number.
+        if (marks_ && !byDisplayRow_)
+            PaintConfidenceMark(p, QRectF(numbersWidth + 1, r.top(), leftMargin_ - 3, lineHeight),
+                                marks_->At(block.blockNumber()));
     }
 }
 

@@ -12,6 +12,7 @@ class QTimer;
 
 namespace qm::gui {
 
+class ConfidenceMarks;
 class HtmlFountain;
 class LineNumberBar;
 class Ruler;
@@ -80,6 +81,10 @@ public:
     void SetFountain(bool on);
     void SetPaneFont(const QFont& font);
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+    // Marks beside the line numbers that show the aligner's confidence in each line's pair.
+    // Replacing the whole text by SetWholeText clears them.
+    void SetConfidenceMarks(bool on);
+    ConfidenceMarks* Marks() const { return marks_; }
 
     bool LineNumbers() const { return lineNumbers_; }
     bool NumbersByDisplayRow() const { return byDisplayRow_; }
@@ -139,6 +144,7 @@ private:
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;
     HtmlFountain* fountain_ = nullptr;
+    ConfidenceMarks* marks_ = nullptr;
     QMenu* popup_ = nullptr;
     bool lineNumbers_ = false;
     bool byDisplayRow_ = false;

@@ -60,6 +60,7 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     SetUpPanes();
     ConnectCommands();
+    ShowAutoAlignRunning(false);
 
     move(3, 1);
     resize(817, 566);
@@ -134,6 +135,7 @@ void TQuillmesh::SetUpPanes() {
         pane->SetCaretLineUnderline(true);
         pane->SetLeftMargin(19);
         pane->SetFountain(true);
+        pane->SetConfidenceMarks(true);
         pane->Lines().Add(QStringLiteral("Push \"DIVIDING\" Button."));
     }
     editors_[1]->Lines().Add(QStringLiteral("(Move to the right by \"ALT+RIGHT\" key)"));
@@ -165,6 +167,8 @@ void TQuillmesh::ConnectCommands() {
     on("OpenCombine", &TQuillmesh::OpenCombineExecute);
     on("ExeRecycle", &TQuillmesh::ExeRecycleExecute);
     on("ExeDivide", &TQuillmesh::ExeDivideExecute);
+    on("ExeAutoAlign", &TQuillmesh::ExeAutoAlignExecute);
+    on("ExeNextDoubtful", &TQuillmesh::ExeNextDoubtfulExecute);
     on("Cut1", &TQuillmesh::Cut1Click);
     on("Copy1", &TQuillmesh::Copy1Click);
     on("Paste1", &TQuillmesh::Paste1Click);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Actions.h"
+#include "AutoAlignJob.h"
 #include "align/DivideText.h"
 
 #include <QMainWindow>
@@ -18,8 +19,10 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 class QWheelEvent;
 
@@ -129,6 +132,21 @@ public:
     void BitBtn6Click();
     void FileOpenExecute();
 
+    // Auto Align: the aligner rewrites both sentence panes so that line n of A translates line
+    // n of B, on a worker thread; the panes are read-only meanwhile.  Each pane is replaced as
+    // one step of its undo history, its caret stays on its row, and every line gets the mark
+    // of its pair's confidence.  The status bar tells how many rows and how many are doubtful.
+    void ExeAutoAlignExecute();
+    // Stops a running Auto Align; the panes stay as they were.
+    void AutoAlignCancelClick();
+    bool AutoAligning() const;
+    // Both carets to the start of the next row after the current one that is marked doubtful
+    // in either sentence pane, from the top again after the last; a note when there is none.
+    void ExeNextDoubtfulExecute();
+    // The dictionary file of Auto Align; empty: lengths and shared words alone.  The installed
+    // EDICT file by default.
+    void SetAlignDictionaryPath(const std::string& path);
+
     // The ten delimiter boxes of a side (0 = A, 1 = B), in list order.
     qm::DelimiterList Delimiters(int side) const;
     QLineEdit* DelimiterBox(int n) const { return edits_[n]; } // Edit1 .. Edit20
@@ -153,6 +171,9 @@ private:
     // The pane of ActivePane with its whole text in place, for the edit commands; or nullptr.
     TEditor* ActiveEditor();
     void PasteInto(TEditor* pane);
+    void AutoAlignFinished();
+    void ShowAutoAlignRunning(bool running);
+    void ApplyAutoAlign(qm::AlignResult& aligned);
     // Runs f; a failure is shown in the error box and the window waits for the next command.
     void Guarded(const std::function<void()>& f);
 
@@ -197,6 +218,15 @@ private:
         int undoSteps = -1;
     } blankDeletion_;
     Clock clock_;
+    // Auto Align: the job (kept until the next one starts), the panes' texts it started from,
+    // the progress shown in the status bar and the dictionary it loaded.
+    std::unique_ptr<AutoAlignJob> autoAlign_;
+    QString autoAlignFrom_[2];
+    std::size_t autoAlignUnmappable_ = 0;
+    QProgressBar* alignProgress_ = nullptr;
+    QPushButton* alignCancel_ = nullptr;
+    QTimer* alignTimer_ = nullptr;
+    AlignDictionaryCache alignDictionary_;
 };
 
 } // namespace qm::gui

@@ -1,5 +1,5 @@
 // GuiBench: drives the real window offscreen and prints the speed figures of the big-text paths.
-// Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench [file-road]
+// Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench [file-road | auto-align]
 #include "DialogSeam.h"
 #include "TEditor.h"
 #include "TQuillmesh.h"
@@ -183,6 +183,40 @@ void FileRoad(const QString& english) {
                 window.Editor(3)->Lines().Count());
 }
 
+// Auto Align of 10,000 English and Japanese sentences: how long the window's own thread is
+// ever busy while the aligner works (the longest the user can wait for an answer), and the
+// step that puts the result in the panes.
+void AutoAlign(const QString& english) {
+    qm::gui::ScriptedDialogs dialogs;
+    TQuillmesh window(&dialogs);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return;
+    QString flat = english;
+    flat.replace(u'\n', u' ');
+    const QStringList a = flat.split(QStringLiteral(". ")).mid(0, 10000);
+    window.Editor(1)->SetWholeText(a.join(QStringLiteral(".\n")) + u'\n');
+    window.Editor(2)->SetWholeText(JapaneseLines(10000));
+    Settle();
+    QElapsedTimer t;
+    t.start();
+    window.ExeAutoAlignExecute();
+    const double started = Ms(t);
+    // The last step puts the result in the panes; the steps before it are the window's
+    // answers to input while the aligner works (each step handles what is waiting, so its
+    // time is the window's own work, not time spent waiting for events).
+    double longest = 0, last = 0;
+    while (window.AutoAligning()) {
+        QElapsedTimer step;
+        step.start();
+        QApplication::processEvents();
+        longest = std::max(longest, last);
+        last = Ms(step);
+    }
+    std::printf("Auto Align 10000 pairs:             %8.1f ms complete, %.1f ms to start,"
+                " longest step while aligning %.1f ms (goal < 100), %.1f ms to fill the panes\n",
+                Ms(t), started, longest, last);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -193,6 +227,10 @@ int main(int argc, char* argv[]) {
     const bool fileRoadOnly = argc > 1 && std::string(argv[1]) == "file-road";
     if (fileRoadOnly) {
         FileRoad(EnglishText(10 * 1000 * 1000));
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "auto-align") {
+        AutoAlign(EnglishText(2 * 1000 * 1000));
         return 0;
     }
     TQuillmesh window;
@@ -253,6 +291,7 @@ int main(int argc, char* argv[]) {
     }
     window.Editor(3)->SetWholeText(QString());
     window.hide();
+    AutoAlign(source);
     FileRoad(source);
     return 0;
 }

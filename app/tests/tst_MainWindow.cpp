@@ -266,7 +266,7 @@ void TestMainWindow::menus() {
         {"FileOpen", "SaveAs", "", "AppExit"},
         {"MnuCut", "MnuCopy", "MnuPaste", "MnuUndo", "MnuSelectAll", "MnuDelBlanks"},
         {"OpenAnalyze", "OpenCombine"},
-        {"ExeRecycle", "ExeDivide"},
+        {"ExeRecycle", "ExeDivide", "ExeAutoAlign", "ExeNextDoubtful"},
         {"CodeSpecify", "ReturnSpecify"},
         {"HelpOpen", "GotoHomePage", "TellFriends", "", "About"},
     };
@@ -293,7 +293,8 @@ void TestMainWindow::toolBarAndPopup() {
     for (QAction* a : Find<QToolBar>("ActionToolBar1")->actions()) bar << a->objectName();
     QCOMPARE(bar,
              (QStringList{"FileOpen", "MnuCut", "MnuCopy", "MnuPaste", "MnuUndo", "OpenAnalyze",
-                          "OpenCombine", "ExeDivide", "ExeRecycle", "HelpOpen", "GotoHomePage"}));
+                          "OpenCombine", "ExeDivide", "ExeAutoAlign", "ExeRecycle", "HelpOpen",
+                          "GotoHomePage"}));
     QStringList popup;
     for (QAction* a : Find<QMenu>("PopupActionBarEx1")->actions())
         popup << a->text() + QLatin1Char('|') + a->shortcut().toString();

@@ -1,8 +1,9 @@
 // Screenshot: shows the window with an English text and its Japanese translation divided, and
 // saves a picture of it.
-// Usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine] [--stay]
+// Usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine | --auto-align] [--stay]
 // The texts are opened as Open Source Text opens them; by default the example texts of the
-// repository.  --combine shows the Combine page with the pairs as a TMX document.
+// repository.  --combine shows the Combine page with the pairs as a TMX document;
+// --auto-align shows the Analyze page after Auto Align, with the confidence marks.
 #include "TEditor.h"
 #include "TQuillmesh.h"
 #include "tests/TempSettingsHome.h"
@@ -22,9 +23,11 @@ int main(int argc, char* argv[]) {
     QStringList args = app.arguments().mid(1);
     const bool stay = args.removeAll(QStringLiteral("--stay")) > 0;
     const bool combine = args.removeAll(QStringLiteral("--combine")) > 0;
+    const bool autoAlign = args.removeAll(QStringLiteral("--auto-align")) > 0;
     if (args.isEmpty()) {
         std::fprintf(stderr,
-                     "usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine] [--stay]\n");
+                     "usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine | --auto-align] "
+                     "[--stay]\n");
         return 1;
     }
     const QString a = args.size() > 2 ? args[1] : QStringLiteral(QM_EXAMPLES_DIR "/english.txt");
@@ -35,6 +38,10 @@ int main(int argc, char* argv[]) {
     if (!QTest::qWaitForWindowExposed(&window)) return 2;
     window.OpenFiles({a, b});
     window.findChild<QPushButton*>(QStringLiteral("ButtonDivide"))->click();
+    if (autoAlign) {
+        window.ExeAutoAlignExecute();
+        if (!QTest::qWaitFor([&window] { return !window.AutoAligning(); }, 60000)) return 4;
+    }
     window.activateWindow();
     if (!QTest::qWaitForWindowActive(&window))
         std::fprintf(stderr, "the window did not become active\n");
@@ -46,6 +53,10 @@ int main(int argc, char* argv[]) {
         window.Editor(5)->setFocus();
         window.Editor(5)->SetRow(22);
         window.Editor(5)->BringCaretIntoView();
+    } else if (autoAlign) {
+        // The first pair that Auto Align doubts, with its marks in view.
+        window.Editor(1)->setFocus();
+        window.ExeNextDoubtfulExecute();
     } else {
         window.Editor(1)->setFocus();
         for (int i = 0; i < 4; ++i) QTest::keyClick(window.Editor(1), Qt::Key_Down);

@@ -1,0 +1,61 @@
+// AutoAlignJob: runs the aligner on a worker thread and hands the result to the window.
+#include "AutoAlignJob.h"
+
+#include "align/AlignDictionary.h"
+#include "align/BeadSearch.h"
+
+#include <exception>
+
+namespace qm::gui {
+
+AutoAlignJob::AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache)
+    : a_(std::move(a)), b_(std::move(b)), cache_(std::move(cache)) {
+    worker_ = std::thread([this] { Work(); });
+}
+
+AutoAlignJob::~AutoAlignJob() {
+    cancel_ = true;
+    if (worker_.joinable()) worker_.join();
+}
+
+void AutoAlignJob::Work() {
+    // Everything the worker touches is the job's own until Done() runs on the window's thread.
+    Outcome outcome = Outcome::Aligned;
+    try {
+        if (!cache_.loaded) {
+            cache_.loaded = true;
+            if (!cache_.path.empty()) {
+                try {
+                    cache_.dictionary = std::make_shared<const qm::AlignDictionary>(
+                        qm::AlignDictionary::Load(cache_.path));
+                } catch (const std::exception& e) {
+                    cache_.failure = QString::fromUtf8(e.what());
+                }
+            }
+        }
+        result_ = qm::ProposeAlignment(a_, b_, cache_.dictionary.get(), {}, [this](double f) {
+            progress_ = int(f * 1000);
+            return !cancel_.load();
+        });
+    } catch (const qm::AlignCancelled&) {
+        outcome = Outcome::Cancelled;
+    } catch (const std::exception& e) {
+        outcome = Outcome::Failed;
+        error_ = QString::fromUtf8(e.what());
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this, outcome] {
+            outcome_ = outcome;
+            Done();
+        },
+        Qt::QueuedConnection);
+}
+
+void AutoAlignJob::Done() {
+    worker_.join(); // it has posted its last word and is ending
+    if (cancel_) outcome_ = Outcome::Cancelled;
+    emit finished();
+}
+
+} // namespace qm::gui

@@ -1,0 +1,67 @@
+// AutoAlignJob: runs the aligner on a worker thread and hands the result to the window.
+#pragma once
+
+#include "align/AlignDictionary.h"
+#include "align/Aligner.h"
+#include "textio/LineList.h"
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace qm::gui {
+
+// The dictionary of the aligner as the window keeps it between runs: loaded once, shared
+// read-only with the worker.
+struct AlignDictionaryCache {
+    // Where to read it from; empty: align without one.
+    std::string path = qm::AlignDictionary::InstalledPath();
+    std::shared_ptr<const qm::AlignDictionary> dictionary;
+    bool loaded = false; // path was read (or failed): do not read it again
+    QString failure;     // why it could not be read, when it could not
+};
+
+class AutoAlignJob : public QObject {
+    Q_OBJECT
+public:
+    enum class Outcome { Running, Aligned, Cancelled, Failed };
+
+    // Starts ProposeAlignment(a, b) on a thread of its own.  When the cache has not been
+    // loaded yet the worker loads its dictionary first (a dictionary that cannot be read
+    // leaves the cache's failure set and the alignment goes on without one).  finished() is
+    // emitted on the thread that created the job once the worker is done.
+    AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache);
+    // Cancels the work and waits for the worker.
+    ~AutoAlignJob() override;
+
+    // Asks the worker to stop; the outcome becomes Cancelled even if it had already finished.
+    void Cancel() { cancel_ = true; }
+    // The fraction done, 0 to 1.
+    double Progress() const { return progress_.load() / 1000.0; }
+
+    // Valid once finished() was emitted.
+    Outcome Result() const { return outcome_; }
+    qm::AlignResult& Aligned() { return result_; }
+    const QString& Error() const { return error_; }
+    const AlignDictionaryCache& Cache() const { return cache_; }
+
+signals:
+    void finished();
+
+private:
+    void Work();
+    void Done();
+
+    qm::LineList a_, b_;
+    AlignDictionaryCache cache_;
+    qm::AlignResult result_;
+    Outcome outcome_ = Outcome::Running;
+    QString error_;
+    std::atomic<bool> cancel_{false};
+    std::atomic<int> progress_{0}; // thousandths
+    std::thread worker_;
+};
+
+} // namespace qm::gui

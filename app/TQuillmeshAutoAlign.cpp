@@ -1,0 +1,160 @@
+// TQuillmesh: Auto Align of the sentence panes on a worker thread, and Next doubtful pair.
+#include "TQuillmesh.h"
+
+#include "ConfidenceMarks.h"
+#include "DialogSeam.h"
+#include "PaneText.h"
+#include "TEditor.h"
+
+#include <QAction>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <stdexcept>
+
+namespace qm::gui {
+
+namespace {
+
+// How often the progress bar is brought up to date while the aligner works.
+constexpr int kProgressIntervalMs = 100;
+
+} // namespace
+
+void TQuillmesh::SetAlignDictionaryPath(const std::string& path) {
+    alignDictionary_ = AlignDictionaryCache{};
+    alignDictionary_.path = path;
+}
+
+bool TQuillmesh::AutoAligning() const {
+    return autoAlign_ && autoAlign_->Result() == AutoAlignJob::Outcome::Running;
+}
+
+void TQuillmesh::ShowAutoAlignRunning(bool running) {
+    if (!alignProgress_) {
+        alignProgress_ = new QProgressBar(statusBar());
+        alignProgress_->setObjectName(QStringLiteral("AutoAlignProgress"));
+        alignProgress_->setRange(0, 1000);
+        alignProgress_->setMaximumWidth(160);
+        alignProgress_->setTextVisible(false);
+        alignCancel_ = new QPushButton(QStringLiteral("Cancel"), statusBar());
+        alignCancel_->setObjectName(QStringLiteral("AutoAlignCancel"));
+        statusBar()->addPermanentWidget(alignProgress_);
+        statusBar()->addPermanentWidget(alignCancel_);
+        connect(alignCancel_, &QPushButton::clicked, this, &TQuillmesh::AutoAlignCancelClick);
+        alignTimer_ = new QTimer(this);
+        alignTimer_->setInterval(kProgressIntervalMs);
+        connect(alignTimer_, &QTimer::timeout, this, [this] {
+            if (autoAlign_) alignProgress_->setValue(int(autoAlign_->Progress() * 1000));
+        });
+    }
+    alignProgress_->setValue(0);
+    alignProgress_->setVisible(running);
+    alignCancel_->setVisible(running);
+    running ? alignTimer_->start() : alignTimer_->stop();
+    // Nothing edits the sentence panes under the aligner, and it runs once at a time.
+    commands_["ExeAutoAlign"]->setEnabled(!running);
+    for (int n : {1, 2}) editors_[n]->setReadOnly(running);
+}
+
+void TQuillmesh::ExeAutoAlignExecute() {
+    if (AutoAligning()) return;
+    // Characters without a Shift_JIS form become "?" on the way, as DIVIDING has them.
+    qm::LineList lines[2];
+    autoAlignUnmappable_ = 0;
+    for (int side = 0; side < 2; ++side) {
+        autoAlignFrom_[side] = editors_[1 + side]->WholeText();
+        lines[side].SetText(ToCp932CrLf(autoAlignFrom_[side], &autoAlignUnmappable_));
+    }
+    autoAlign_.reset(); // the last job, long finished
+    autoAlign_ =
+        std::make_unique<AutoAlignJob>(std::move(lines[0]), std::move(lines[1]), alignDictionary_);
+    connect(autoAlign_.get(), &AutoAlignJob::finished, this, &TQuillmesh::AutoAlignFinished);
+    ShowAutoAlignRunning(true);
+    statusBar()->showMessage(QStringLiteral("Auto Align: aligning the sentence panes..."));
+}
+
+void TQuillmesh::AutoAlignCancelClick() {
+    if (AutoAligning()) autoAlign_->Cancel();
+}
+
+void TQuillmesh::AutoAlignFinished() {
+    ShowAutoAlignRunning(false);
+    AutoAlignJob& job = *autoAlign_;
+    alignDictionary_ = job.Cache();
+    switch (job.Result()) {
+    case AutoAlignJob::Outcome::Running: return;
+    case AutoAlignJob::Outcome::Cancelled:
+        statusBar()->showMessage(
+            QStringLiteral("Auto Align cancelled: the sentence panes are as they were"));
+        return;
+    case AutoAlignJob::Outcome::Failed:
+        statusBar()->clearMessage();
+        Guarded([&job] { throw std::runtime_error(job.Error().toStdString()); });
+        return;
+    case AutoAlignJob::Outcome::Aligned: break;
+    }
+    if (editors_[1]->WholeText() != autoAlignFrom_[0] ||
+        editors_[2]->WholeText() != autoAlignFrom_[1]) {
+        statusBar()->showMessage(QStringLiteral(
+            "Auto Align: the sentence panes changed meanwhile, so they were left as they are"));
+        return;
+    }
+    ApplyAutoAlign(job.Aligned());
+}
+
+void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
+    // Each pane is replaced as one step of its undo history; its caret keeps its row.  The
+    // pane with the focus moves its partner along while its text is replaced, so the rows
+    // are put back afterwards: the partner's last.
+    TEditor* a = editors_[1];
+    TEditor* b = editors_[2];
+    const int rowA = a->Row(), rowB = b->Row();
+    a->SetWholeText(PaneTextOf(aligned.a), true);
+    b->SetWholeText(PaneTextOf(aligned.b), true);
+    const bool bLeads = b->hasFocus();
+    (bLeads ? b : a)->SetRow(bLeads ? rowB : rowA);
+    (bLeads ? a : b)->SetRow(bLeads ? rowA : rowB);
+    for (int n : {1, 2}) editors_[n]->Marks()->Set(aligned.confidence);
+    int doubtful = 0;
+    for (const double c : aligned.confidence)
+        if (ClassOf(c) == ConfidenceClass::Doubtful) ++doubtful;
+    QString note = QStringLiteral("Auto Align: %1 rows, %2 doubtful")
+                       .arg(aligned.confidence.size())
+                       .arg(doubtful);
+    if (autoAlignUnmappable_)
+        note += QStringLiteral("; ") + UnmappableNote(QString(), autoAlignUnmappable_);
+    if (!alignDictionary_.failure.isEmpty())
+        note += QStringLiteral(" (without dictionary: %1)").arg(alignDictionary_.failure);
+    statusBar()->showMessage(note);
+}
+
+void TQuillmesh::ExeNextDoubtfulExecute() {
+    TEditor* a = editors_[1];
+    TEditor* b = editors_[2];
+    TEditor* lead = activePane_ == 4 ? b : a;
+    const int rows = std::max(a->Lines().Count(), b->Lines().Count());
+    const auto doubtful = [&](int row) {
+        return a->Marks()->At(row) == ConfidenceClass::Doubtful ||
+               b->Marks()->At(row) == ConfidenceClass::Doubtful;
+    };
+    const int from = lead->Row();
+    int found = -1;
+    for (int step = 1; step <= rows && found < 0; ++step)
+        if (doubtful((from + step) % rows)) found = (from + step) % rows;
+    if (found < 0) {
+        statusBar()->showMessage(QStringLiteral("No doubtful pair"));
+        return;
+    }
+    // The pane in front takes the focus, so its read-out and the synchronisation follow.
+    lead->setFocus(Qt::OtherFocusReason);
+    for (TEditor* pane : {a, b}) {
+        pane->SetRow(found);
+        pane->SetCol(0);
+        pane->BringCaretIntoView();
+    }
+    if (found <= from) statusBar()->showMessage(QStringLiteral("Next doubtful pair: from the top"));
+}
+
+} // namespace qm::gui

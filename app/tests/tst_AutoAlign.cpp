@@ -1,0 +1,394 @@
+// Tests of Auto Align in the window: the rows it writes, one undo step a pane, carets, the
+// confidence marks and their life under edits, Next doubtful pair, cancelling and the guard
+// against panes that change while the aligner works.
+#include "ConfidenceMarks.h"
+#include "DialogSeam.h"
+#include "PaneText.h"
+#include "TEditor.h"
+#include "TQuillmesh.h"
+#include "TempSettingsHome.h"
+#include "align/Aligner.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextCursor>
+#include <memory>
+
+using namespace qm::gui;
+
+// Windows made here keep their settings in a temporary folder.
+static qm::gui::test::TempSettingsHome settingsHome;
+
+namespace {
+
+QStringList LinesOf(TEditor* pane) {
+    QStringList lines;
+    for (int i = 0; i < pane->Lines().Count(); ++i) lines << pane->Lines().Strings(i);
+    return lines;
+}
+
+QString Text(const QStringList& lines) {
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// The marks of the first n lines: S sure, C check, D doubtful, . none.
+QString MarksOf(TEditor* pane, int n) {
+    QString s;
+    for (int row = 0; row < n; ++row) {
+        switch (pane->Marks()->At(row)) {
+        case ConfidenceClass::None: s += u'.'; break;
+        case ConfidenceClass::Sure: s += u'S'; break;
+        case ConfidenceClass::Check: s += u'C'; break;
+        case ConfidenceClass::Doubtful: s += u'D'; break;
+        }
+    }
+    return s;
+}
+
+// An English text and its Japanese translation, one sentence a line; the last English
+// sentence became two Japanese ones.
+const QStringList kEnglish = {
+    QStringLiteral("The city library opens at nine in the morning."),
+    QStringLiteral("It closes at five in the evening."),
+    QStringLiteral("Children may borrow three books at a time."),
+    QStringLiteral("Adults may borrow ten books, and they may keep them for two whole weeks."),
+};
+const QStringList kJapanese = {
+    QString::fromUtf8("\xe5\xb8\x82\xe3\x81\xae\xe5\x9b\xb3\xe6\x9b\xb8\xe9\xa4\xa8\xe3\x81\xaf"
+                      "\xe6\x9c\x9d\xe4\xb9\x9d\xe6\x99\x82\xe3\x81\xab\xe9\x96\x8b\xe3\x81\x8d"
+                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 市の図書館は朝九時に開きます。
+    QString::fromUtf8(
+        "\xe5\xa4\x95\xe6\x96\xb9\xe4\xba\x94\xe6\x99\x82\xe3\x81\xab\xe9\x96\x89"
+        "\xe3\x81\xbe\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 夕方五時に閉まります。
+    QString::fromUtf8("\xe5\xad\x90\xe4\xbe\x9b\xe3\x81\xaf\xe4\xb8\x80\xe5\xba\xa6\xe3\x81\xab"
+                      "\xe4\xb8\x89\xe5\x86\x8a\xe5\x80\x9f\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c"
+                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 子供は一度に三冊借りられます。
+    QString::fromUtf8("\xe5\xa4\xa7\xe4\xba\xba\xe3\x81\xaf\xe5\x8d\x81\xe5\x86\x8a\xe5\x80\x9f"
+                      "\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x99\xe3\x80"
+                      "\x82"), // 大人は十冊借りられます。
+    QString::fromUtf8("\xe4\xba\x8c\xe9\x80\xb1\xe9\x96\x93\xe3\x81\xbe\xe3\x82\x8b\xe3\x81\x94"
+                      "\xe3\x81\xa8\xe6\x89\x8b\xe5\x85\x83\xe3\x81\xab\xe7\xbd\xae\xe3\x81\x91"
+                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 二週間まるごと手元に置けます。
+};
+
+} // namespace
+
+class TestAutoAlign : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void alignsTheSentencePanes_data();
+    void alignsTheSentencePanes();
+    void eachPaneUndoesItsOwnStep();
+    void caretsKeepTheirRows_data();
+    void caretsKeepTheirRows();
+    void charactersWithoutShiftJisForm();
+    void keyRunsIt_data();
+    void keyRunsIt();
+    void marksFollowEdits_data();
+    void marksFollowEdits();
+    void wholeReplacementClearsMarks();
+    void nextDoubtfulPair();
+    void cancelLeavesPanesUnchanged();
+    void panesChangedMeanwhileAreKept();
+
+private:
+    TEditor* E(int n) const { return window->Editor(n); }
+    QAction* Act(const char* name) const { return window->findChild<QAction*>(name); }
+    void SetPanes(const QStringList& a, const QStringList& b) {
+        E(1)->SetWholeText(Text(a), true);
+        E(2)->SetWholeText(Text(b), true);
+    }
+    // Runs Auto Align and waits until it is done.
+    void AutoAlign() {
+        Act("ExeAutoAlign")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->AutoAligning(), 20000);
+    }
+    void Focus(TEditor* pane) {
+        pane->setFocus();
+        QVERIFY(pane->hasFocus());
+    }
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TQuillmesh> window;
+};
+
+void TestAutoAlign::init() {
+    dialogs = std::make_unique<ScriptedDialogs>();
+    window = std::make_unique<TQuillmesh>(dialogs.get());
+    // Lengths and shared words alone, so the results do not hang on an installed dictionary.
+    window->SetAlignDictionaryPath({});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+}
+
+void TestAutoAlign::cleanup() {
+    window.reset();
+    dialogs.reset();
+}
+
+void TestAutoAlign::alignsTheSentencePanes_data() {
+    QTest::addColumn<QStringList>("a");
+    QTest::addColumn<QStringList>("b");
+    QTest::addColumn<QStringList>("alignedA");
+    QTest::addColumn<QStringList>("alignedB");
+    const QString marker1 = QStringLiteral("= Par(1)==============");
+    const QString marker2 = QStringLiteral("= Par(2)==============");
+    // one English sentence became two Japanese ones: they share a row
+    QTest::newRow("one to two") << kEnglish << kJapanese << kEnglish
+                                << (QStringList{kJapanese[0], kJapanese[1], kJapanese[2],
+                                                kJapanese[3] + kJapanese[4]});
+    // marker lines stay side by side; the paragraphs are aligned on their own
+    QTest::newRow("paragraphs")
+        << (QStringList{marker1, kEnglish[0], kEnglish[1], marker2, kEnglish[2], kEnglish[3]})
+        << (QStringList{marker1, kJapanese[0], kJapanese[1], marker2, kJapanese[2], kJapanese[3],
+                        kJapanese[4]})
+        << (QStringList{marker1, kEnglish[0], kEnglish[1], marker2, kEnglish[2], kEnglish[3]})
+        << (QStringList{marker1, kJapanese[0], kJapanese[1], marker2, kJapanese[2],
+                        kJapanese[3] + kJapanese[4]});
+    // a side without text: every sentence stands beside an empty line
+    QTest::newRow("one side empty") << kEnglish.mid(0, 2) << QStringList{} << kEnglish.mid(0, 2)
+                                    << (QStringList{QString(), QString()});
+}
+
+void TestAutoAlign::alignsTheSentencePanes() {
+    QFETCH(QStringList, a);
+    QFETCH(QStringList, b);
+    QFETCH(QStringList, alignedA);
+    QFETCH(QStringList, alignedB);
+    SetPanes(a, b);
+    AutoAlign();
+    QCOMPARE(LinesOf(E(1)), alignedA);
+    QCOMPARE(LinesOf(E(2)), alignedB);
+    // The window shows what the core proposes, marks and counts included.
+    const qm::AlignResult core =
+        qm::ProposeAlignment(PaneLines(Text(a)), PaneLines(Text(b)), nullptr);
+    int doubtful = 0;
+    QString marks;
+    for (double c : core.confidence) {
+        doubtful += ClassOf(c) == ConfidenceClass::Doubtful;
+        marks += QStringLiteral(".SCD")[int(ClassOf(c))];
+    }
+    QCOMPARE(MarksOf(E(1), alignedA.size()), marks);
+    QCOMPARE(MarksOf(E(2), alignedA.size()), marks);
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Auto Align: %1 rows, %2 doubtful").arg(alignedA.size()).arg(doubtful));
+    QVERIFY(!E(1)->isReadOnly());
+    QVERIFY(!E(2)->isReadOnly());
+    QVERIFY(Act("ExeAutoAlign")->isEnabled());
+}
+
+void TestAutoAlign::eachPaneUndoesItsOwnStep() {
+    SetPanes(kEnglish, kJapanese);
+    AutoAlign();
+    QCOMPARE(LinesOf(E(2)).size(), 4);
+    Focus(E(2));
+    QTest::keyClick(E(2), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(LinesOf(E(2)), kJapanese);
+    QCOMPARE(LinesOf(E(1)), kEnglish); // pane A keeps its own (unchanged) step
+    QCOMPARE(MarksOf(E(2), 5), QStringLiteral("....."));
+    Focus(E(1));
+    QTest::keyClick(E(1), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(LinesOf(E(1)), kEnglish);
+    QCOMPARE(LinesOf(E(2)), kJapanese);
+}
+
+void TestAutoAlign::caretsKeepTheirRows_data() {
+    QTest::addColumn<bool>("sync");
+    QTest::addColumn<int>("focused");
+    QTest::addColumn<int>("rowA");
+    QTest::addColumn<int>("rowB");
+    // carets apart, pane A in front: replacing A must not drag B's caret along
+    QTest::newRow("apart, A leads") << false << 1 << 1 << 3;
+    // the same with pane B in front
+    QTest::newRow("apart, B leads") << false << 2 << 3 << 1;
+    // synchronised carets stay together on their row
+    QTest::newRow("synchronised") << true << 1 << 2 << 2;
+    // Synclonize checked after the carets went apart: neither replacement moves the other caret
+    QTest::newRow("synchronised, apart") << true << 1 << 1 << 3;
+}
+
+void TestAutoAlign::caretsKeepTheirRows() {
+    QFETCH(bool, sync);
+    QFETCH(int, focused);
+    QFETCH(int, rowA);
+    QFETCH(int, rowB);
+    SetPanes(kEnglish, kJapanese);
+    window->findChild<QCheckBox*>("CBSync")->setChecked(false);
+    Focus(E(focused));
+    E(1)->SetRow(rowA);
+    E(2)->SetRow(rowB);
+    window->findChild<QCheckBox*>("CBSync")->setChecked(sync);
+    AutoAlign();
+    QCOMPARE(E(1)->Row(), rowA);
+    QCOMPARE(E(2)->Row(), rowB);
+}
+
+void TestAutoAlign::charactersWithoutShiftJisForm() {
+    // An emoji typed into a sentence pane becomes "?", and the status bar says so.
+    SetPanes({QString::fromUtf8("Smile \xf0\x9f\x98\x80 now.")}, {QStringLiteral("Smile now.")});
+    AutoAlign();
+    QCOMPARE(LinesOf(E(1)), QStringList{"Smile ? now."});
+    QVERIFY2(window->statusBar()->currentMessage().endsWith(
+                 QStringLiteral("; 1 character had no Shift_JIS form and became \"?\"")),
+             qPrintable(window->statusBar()->currentMessage()));
+}
+
+void TestAutoAlign::keyRunsIt_data() {
+    QTest::addColumn<QString>("focus");
+    // the key of a window-wide command: from a sentence pane...
+    QTest::newRow("sentence pane") << "Editor1";
+    // ...and from a delimiter box, which takes no text from it
+    QTest::newRow("delimiter box") << "Edit3";
+}
+
+void TestAutoAlign::keyRunsIt() {
+    QFETCH(QString, focus);
+    SetPanes(kEnglish, kJapanese);
+    auto* target = window->findChild<QWidget*>(focus);
+    QVERIFY(target);
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->AutoAligning(), 20000);
+    QCOMPARE(LinesOf(E(2)).size(), 4);
+    QCOMPARE(LinesOf(E(1)), kEnglish); // the key typed nothing into the pane
+}
+
+void TestAutoAlign::marksFollowEdits_data() {
+    // Five lines marked S C D S C; an edit at the caret (row, column); the marks after it.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("marks");
+    // typing into a line takes its mark, and only its mark
+    QTest::newRow("type") << 2 << 3 << "x"
+                          << "SC.SC.";
+    // a line broken in two: neither half keeps the mark; later lines move down with theirs
+    QTest::newRow("break a line") << 1 << 3 << "\r"
+                                  << "S..DSC";
+    // a new line put before a line: that line keeps its mark one row down
+    QTest::newRow("line before") << 1 << 0 << "\r"
+                                 << "S.CDSC";
+    // a line joined to the next: the joined line has none; later lines move up
+    QTest::newRow("join lines") << 1 << -1 << "\x7f"
+                                << "S.SC..";
+    // a whole line removed (Backspace at the start joins it to the line above): the line above
+    // changed, the lines below keep their marks one row up
+    QTest::newRow("backspace at start") << 3 << 0 << "\b"
+                                        << "SC.C..";
+}
+
+void TestAutoAlign::marksFollowEdits() {
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, keys);
+    QFETCH(QString, marks);
+    const QStringList lines = {"alpha one", "beta two", "gamma three", "delta four", "eps five"};
+    E(1)->SetWholeText(Text(lines));
+    E(1)->Marks()->Set({0.99, 0.7, 0.1, 0.95, 0.6});
+    QCOMPARE(MarksOf(E(1), 6), QStringLiteral("SCDSC."));
+    window->findChild<QCheckBox*>("CBGOTop")->setChecked(false);
+    Focus(E(1));
+    E(1)->SetRow(row);
+    if (col < 0)
+        E(1)->moveCursor(QTextCursor::EndOfBlock);
+    else
+        E(1)->SetCol(col);
+    for (const QChar k : keys) {
+        if (k == u'\r')
+            QTest::keyClick(E(1), Qt::Key_Return);
+        else if (k == u'\x7f')
+            QTest::keyClick(E(1), Qt::Key_Delete);
+        else if (k == u'\b')
+            QTest::keyClick(E(1), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(E(1), QString(k));
+    }
+    QCOMPARE(MarksOf(E(1), 6), marks);
+    QCOMPARE(MarksOf(E(2), 2), QStringLiteral("..")); // the other pane has its own marks
+}
+
+void TestAutoAlign::wholeReplacementClearsMarks() {
+    SetPanes(kEnglish, kJapanese);
+    AutoAlign();
+    QVERIFY(!E(1)->Marks()->Empty());
+    // DIVIDING replaces both panes: no mark survives, even on a line that reads the same.
+    E(3)->SetWholeText(kEnglish[0] + QLatin1Char('\n'));
+    E(4)->SetWholeText(kJapanese[0] + QLatin1Char('\n'));
+    Act("ExeDivide")->trigger();
+    QVERIFY(E(1)->Marks()->Empty());
+    QVERIFY(E(2)->Marks()->Empty());
+}
+
+void TestAutoAlign::nextDoubtfulPair() {
+    const QStringList lines = {"r0", "r1", "r2", "r3", "r4", "r5"};
+    SetPanes(lines, lines);
+    E(1)->Marks()->Set({0.99, 0.1, 0.99, 0.99, 0.99, 0.99});
+    E(2)->Marks()->Set({0.99, 0.99, 0.99, 0.99, 0.2, 0.99});
+    window->findChild<QCheckBox*>("CBSync")->setChecked(false);
+    Focus(E(2));
+    E(2)->SetRow(0);
+    E(1)->SetRow(5);
+    // from the row of the pane in front: a doubtful row of either side, then from the top
+    const int expected[] = {1, 4, 1};
+    for (const int row : expected) {
+        QTest::keyClick(E(2), Qt::Key_F8);
+        QCOMPARE(E(1)->Row(), row);
+        QCOMPARE(E(2)->Row(), row);
+        QCOMPARE(E(1)->Col(), 0);
+    }
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Next doubtful pair: from the top"));
+    E(1)->Marks()->Clear();
+    E(2)->Marks()->Clear();
+    Act("ExeNextDoubtful")->trigger();
+    QCOMPARE(E(2)->Row(), 1);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("No doubtful pair"));
+}
+
+void TestAutoAlign::cancelLeavesPanesUnchanged() {
+    SetPanes(kEnglish, kJapanese);
+    const int undoSteps = E(1)->document()->availableUndoSteps();
+    Act("ExeAutoAlign")->trigger();
+    QVERIFY(window->AutoAligning());
+    auto* cancel = window->findChild<QPushButton*>("AutoAlignCancel");
+    QVERIFY(cancel->isVisible());
+    QVERIFY(E(1)->isReadOnly());
+    QVERIFY(!Act("ExeAutoAlign")->isEnabled());
+    cancel->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->AutoAligning(), 20000);
+    QCOMPARE(LinesOf(E(1)), kEnglish);
+    QCOMPARE(LinesOf(E(2)), kJapanese);
+    QCOMPARE(E(1)->document()->availableUndoSteps(), undoSteps);
+    QVERIFY(E(1)->Marks()->Empty());
+    QVERIFY(!cancel->isVisible());
+    QVERIFY(!E(1)->isReadOnly());
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Auto Align cancelled: the sentence panes are as they were"));
+}
+
+void TestAutoAlign::panesChangedMeanwhileAreKept() {
+    SetPanes(kEnglish, kJapanese);
+    Act("ExeAutoAlign")->trigger();
+    // DIVIDING writes the sentence panes while the aligner works on their old lines.
+    E(3)->SetWholeText(QStringLiteral("New text.\n"));
+    Act("ExeDivide")->trigger();
+    const QStringList divided = LinesOf(E(1));
+    QVERIFY(divided.contains(QStringLiteral("New text.")));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->AutoAligning(), 20000);
+    QCOMPARE(LinesOf(E(1)), divided);
+    QVERIFY(E(1)->Marks()->Empty());
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Auto Align: the sentence panes changed meanwhile, so they were "
+                            "left as they are"));
+}
+
+QTEST_MAIN(TestAutoAlign)
+#include "tst_AutoAlign.moc"
