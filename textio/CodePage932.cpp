@@ -1,6 +1,7 @@
 // CodePage932: code page 932 to and from UTF-16 / UTF-8, on ICU's table with best fits.
 #include "textio/CodePage932.h"
 
+#include "textio/AsciiRun.h"
 #include "textio/ChunkWriter.h"
 #include "textio/Utf8.h"
 
@@ -321,12 +322,6 @@ template <class Put> void ForEachUnit(std::string_view cp932, Put&& put) {
     while (p < end) put(NextUnit(t, p, end));
 }
 
-// Whether the 8 bytes at p are all ASCII; the fast paths copy such runs as they are.
-inline bool EightAscii(const unsigned char* p) noexcept {
-    std::uint64_t v;
-    std::memcpy(&v, p, 8);
-    return (v & 0x8080808080808080ULL) == 0;
-}
 
 } // namespace
 

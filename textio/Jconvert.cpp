@@ -2,6 +2,7 @@
 #include "textio/Jconvert.h"
 
 #include "textio/CodePage932.h"
+#include "textio/AsciiRun.h"
 #include "textio/ChunkWriter.h"
 #include "textio/Cp932Char.h"
 
@@ -259,6 +260,12 @@ std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
         }
         if (i >= n) break;
         o = w.Room(o);
+        if (!kanji_ && n - i >= 8 && EightAsciiWithoutEscape(s.data() + i)) {
+            std::memcpy(o, s.data() + i, 8);
+            o += 8;
+            i += 8;
+            continue;
+        }
         if (kanji_ && i + 1 == n) {
             if (!last) break;
             // The text ends inside a character: its lone byte is kept as it stands rather than
@@ -291,6 +298,12 @@ void AppendEucAsSjis(std::string_view s, std::string& out) {
     std::size_t i = 0;
     while (i < n) {
         o = w.Room(o);
+        if (n - i >= 8 && EightAscii(s.data() + i)) {
+            std::memcpy(o, s.data() + i, 8);
+            o += 8;
+            i += 8;
+            continue;
+        }
         const uchar b = static_cast<uchar>(s[i]);
         if (b <= 0x80 || b == 0xFF) {
             *o++ = static_cast<char>(b);
@@ -325,7 +338,13 @@ void AppendSjisAsJis(std::string_view s, std::string& out) {
     bool kanji = false;
     std::size_t i = 0;
     while (i < n) {
-        o = w.Room(o); // at most an escape and two bytes per step
+        o = w.Room(o); // at most an escape and two bytes, or eight ASCII bytes, per step
+        if (!kanji && n - i >= 8 && EightAscii(s.data() + i)) {
+            std::memcpy(o, s.data() + i, 8);
+            o += 8;
+            i += 8;
+            continue;
+        }
         const uchar b = static_cast<uchar>(s[i]);
         if (b < 0x80) {
             if (kanji) {
@@ -374,6 +393,12 @@ void AppendSjisAsEuc(std::string_view s, std::string& out) {
     std::size_t i = 0;
     while (i < n) {
         o = w.Room(o);
+        if (n - i >= 8 && EightAscii(s.data() + i)) {
+            std::memcpy(o, s.data() + i, 8);
+            o += 8;
+            i += 8;
+            continue;
+        }
         const uchar b = static_cast<uchar>(s[i]);
         if (b < 0x80) {
             *o++ = static_cast<char>(b);

@@ -4,6 +4,7 @@
 #include "textio/CodePage932.h"
 #include "textio/XmlDeclaration.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -85,10 +86,12 @@ std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
     switch (kind_) {
     case KanjiCode::Unicode: {
         // Little-endian units; an odd last byte takes a zero high byte.
-        units_.assign((unit.size() + 1) / 2, u'\0');
+        units_.resize((unit.size() + 1) / 2);
         if constexpr (std::endian::native == std::endian::little) {
+            if (!units_.empty()) units_.back() = u'\0';
             std::memcpy(units_.data(), unit.data(), unit.size());
         } else {
+            std::fill(units_.begin(), units_.end(), u'\0');
             for (std::size_t i = 0; i < unit.size(); ++i)
                 units_[i / 2] |= static_cast<char16_t>(static_cast<uchar>(unit[i]) << (8 * (i & 1)));
         }
