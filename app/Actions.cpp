@@ -1,6 +1,8 @@
 // Actions: the window's command table, its menus, its tool bar and the panes' pop-up menu.
 #include "Actions.h"
 
+#include "IconTheme.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -71,10 +73,10 @@ QIcon CommandIcon(const QString& name) {
         {"MnuCopy", {"edit-copy", "Cp"}},
         {"MnuPaste", {"edit-paste", "Ps"}},
         {"MnuUndo", {"edit-undo", "Un"}},
-        {"OpenAnalyze", {"", "An"}},
-        {"OpenCombine", {"", "Cb"}},
-        {"ExeDivide", {"", "Dv"}},
-        {"ExeRecycle", {"", "Rc"}},
+        {"OpenAnalyze", {"edit-find", "An"}},
+        {"OpenCombine", {"insert-text", "Cb"}},
+        {"ExeDivide", {"format-justify-left", "Dv"}},
+        {"ExeRecycle", {"view-refresh", "Rc"}},
         {"HelpOpen", {"help-contents", "?"}},
         {"GotoHomePage", {"go-home", "Hp"}},
     };
@@ -108,6 +110,7 @@ QAction* NewAction(QObject* owner, const char* name, const char* text) {
 
 CommandTable BuildCommandTable(QMainWindow& window) {
     CommandTable table;
+    UseIconTheme();
     QHash<QString, QMenu*> menus;
     for (const char* title : kMenuTitles)
         menus.insert(title, window.menuBar()->addMenu(QString::fromUtf8(title)));

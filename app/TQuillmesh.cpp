@@ -8,6 +8,7 @@
 #include "PaneRow.h"
 #include "PaneText.h"
 #include "TEditor.h"
+#include "THelpCommands.h"
 #include "textio/NxFileUnit.h"
 
 #include <QAction>
@@ -62,6 +63,9 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     move(3, 1);
     resize(817, 566);
     FormCreate();
+    // The About box comes after the main window and lives as long as it does.
+    help_ = new THelpCommands(*this, *dialogs_);
+    help_->Connect(commands_);
 }
 
 TQuillmesh::~TQuillmesh() = default;

@@ -34,6 +34,7 @@ class DialogSeam;
 class PaneRow;
 class TCombinePage;
 class TEditor;
+class THelpCommands;
 
 // The name the save dialog proposes for saveFileName: ".txt" added when it has no extension.
 QString ProposedSaveName(const QString& saveFileName);
@@ -69,6 +70,8 @@ public:
     // The pane of an ActivePane number (1 Editor3, 2 Editor4, 3 Editor1, 4 Editor2, 5 Editor5).
     TEditor* PaneOf(int activePane) const;
     TEditor* Editor(int n) const { return editors_[n]; } // Editor1 .. Editor5
+    // The Help menu's commands and the About box.
+    THelpCommands* Help() const { return help_; }
 
     // Handlers, named after control and event.
     void FormCreate();
@@ -188,6 +191,7 @@ private:
         int undoSteps = -1;
     } blankDeletion_;
     Clock clock_;
+    THelpCommands* help_ = nullptr;
 };
 
 } // namespace qm::gui
