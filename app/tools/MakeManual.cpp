@@ -13,14 +13,20 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
 #include <QTextImageFormat>
+#include <QTextTable>
 #include <QUrl>
 #include <cstdio>
 
 namespace {
 
-// Widest picture on the page, in the document's units (pixels at 96 dpi): A4 less the margins.
-constexpr double kPictureWidth = 600;
+// An A4 page and its margins in the document's units, pixels at 96 dpi.
+constexpr double kA4Width = 794;
+constexpr double kA4Height = 1123;
+constexpr double kMargin = 76;
+// Widest picture on the page: the width between the margins.
+constexpr double kPictureWidth = kA4Width - 2 * kMargin;
 
 QFont BodyFont() {
     QFont font;
@@ -57,6 +63,19 @@ bool PlacePictures(QTextDocument& doc, const QString& folder) {
     return true;
 }
 
+// Gives every table thin collapsed borders and a little room inside its cells.
+void PadTables(QTextDocument& doc) {
+    for (QTextFrame* frame : doc.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table) continue;
+        QTextTableFormat format = table->format();
+        format.setCellPadding(3);
+        format.setBorderCollapse(true);
+        format.setBorder(0.5);
+        table->setFormat(format);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -75,6 +94,12 @@ int main(int argc, char* argv[]) {
     doc.setDefaultFont(BodyFont());
     doc.setMarkdown(QString::fromUtf8(source.readAll()), QTextDocument::MarkdownDialectGitHub);
     if (!PlacePictures(doc, QFileInfo(source).absolutePath())) return 2;
+    PadTables(doc);
+    // Laid out on A4 pages at 96 dpi with 20 mm margins; printing scales them to the PDF.
+    doc.setPageSize(QSizeF(kA4Width, kA4Height));
+    QTextFrameFormat page = doc.rootFrame()->frameFormat();
+    page.setMargin(kMargin);
+    doc.rootFrame()->setFrameFormat(page);
 
     const QString out = QString::fromLocal8Bit(argv[2]);
     {
@@ -82,7 +107,7 @@ int main(int argc, char* argv[]) {
         writer.setTitle(QStringLiteral("Quillmesh Manual"));
         writer.setCreator(QStringLiteral("quillmesh-makemanual"));
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                         QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter));
+                                         QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         doc.print(&writer);
     }
     if (QFileInfo(out).size() == 0) {
