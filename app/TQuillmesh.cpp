@@ -7,6 +7,7 @@
 #include "PaneGeometry.h"
 #include "PaneRow.h"
 #include "PaneText.h"
+#include "QuillmeshVersion.h"
 #include "TEditor.h"
 #include "THelpCommands.h"
 #include "textio/NxFileUnit.h"
@@ -34,7 +35,7 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
         dialogs_ = ownDialogs_.get();
     }
     setObjectName(QStringLiteral("Quillmesh"));
-    setWindowTitle(QStringLiteral("Quillmesh Ver 1.0"));
+    setWindowTitle(QStringLiteral("Quillmesh Ver " QM_VERSION));
     QFont formFont = font();
     formFont.setFamilies({formFont.family(), QStringLiteral("Noto Sans CJK JP")});
     formFont.setPixelSize(12);

@@ -18,9 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER
   "Quillmesh maintainers <maintainers@users.noreply.c-seed-19744453.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The synopsis line is CPACK_PACKAGE_DESCRIPTION_SUMMARY; this is the long description.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "sentence-aligned parallel texts from a text and its translation
-Quillmesh divides a text and its translation into one sentence a line,
+  "Quillmesh divides a text and its translation into one sentence a line,
 helps line the two sentence lists up by hand or proposes the alignment
 itself, and writes the pairs as a vertical or horizontal parallel text or
 as a TMX 1.1 translation memory, in Shift_JIS, EUC-JP, ISO-2022-JP, UTF-8
