@@ -32,6 +32,7 @@ for f in usr/bin/quillmesh usr/bin/quillmesh-cli usr/share/doc/quillmesh/Manual.
   [ -f "$work/root/$f" ] || { echo "missing in the package: /$f"; exit 1; }
 done
 "$work/root/usr/bin/quillmesh-cli" --version
+DISPLAY= WAYLAND_DISPLAY= "$work/root/usr/bin/quillmesh" --version
 
 if [ -n "${1:-}" ]; then
   mkdir -p "$1"
