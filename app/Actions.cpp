@@ -1,6 +1,8 @@
 // Actions: the window's command table, its menus, its tool bar and the panes' pop-up menu.
 #include "Actions.h"
 
+#include "IconTheme.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -75,11 +77,11 @@ QIcon CommandIcon(const QString& name) {
         {"MnuCopy", {"edit-copy", "Cp"}},
         {"MnuPaste", {"edit-paste", "Ps"}},
         {"MnuUndo", {"edit-undo", "Un"}},
-        {"OpenAnalyze", {"", "An"}},
-        {"OpenCombine", {"", "Cb"}},
-        {"ExeDivide", {"", "Dv"}},
-        {"ExeAutoAlign", {"", "AA"}},
-        {"ExeRecycle", {"", "Rc"}},
+        {"OpenAnalyze", {"edit-find", "An"}},
+        {"OpenCombine", {"insert-text", "Cb"}},
+        {"ExeDivide", {"format-justify-left", "Dv"}},
+        {"ExeAutoAlign", {"format-justify-fill", "AA"}},
+        {"ExeRecycle", {"view-refresh", "Rc"}},
         {"HelpOpen", {"help-contents", "?"}},
         {"GotoHomePage", {"go-home", "Hp"}},
     };
@@ -113,6 +115,7 @@ QAction* NewAction(QObject* owner, const char* name, const char* text) {
 
 CommandTable BuildCommandTable(QMainWindow& window) {
     CommandTable table;
+    UseIconTheme();
     QHash<QString, QMenu*> menus;
     for (const char* title : kMenuTitles)
         menus.insert(title, window.menuBar()->addMenu(QString::fromUtf8(title)));

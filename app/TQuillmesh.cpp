@@ -7,9 +7,11 @@
 #include "PaneGeometry.h"
 #include "PaneRow.h"
 #include "PaneText.h"
+#include "QuillmeshVersion.h"
 #include "TEditor.h"
 #include "TEditorProp.h"
 #include "settings/NxIniUnit.h"
+#include "THelpCommands.h"
 #include "textio/NxFileUnit.h"
 
 #include <QAction>
@@ -35,7 +37,7 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
         dialogs_ = ownDialogs_.get();
     }
     setObjectName(QStringLiteral("Quillmesh"));
-    setWindowTitle(QStringLiteral("Quillmesh Ver 1.0"));
+    setWindowTitle(QStringLiteral("Quillmesh Ver " QM_VERSION));
     QFont formFont = font();
     formFont.setFamilies({formFont.family(), QStringLiteral("Noto Sans CJK JP")});
     formFont.setPixelSize(12);
@@ -65,6 +67,9 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     move(3, 1);
     resize(817, 566);
     FormCreate();
+    // The About box comes after the main window and lives as long as it does.
+    help_ = new THelpCommands(*this, *dialogs_);
+    help_->Connect(commands_);
 }
 
 TQuillmesh::~TQuillmesh() = default;

@@ -39,6 +39,7 @@ class PaneRow;
 class TCombinePage;
 class TEditor;
 struct TEditorProp;
+class THelpCommands;
 
 // The name the save dialog proposes for saveFileName: ".txt" added when it has no extension.
 QString ProposedSaveName(const QString& saveFileName);
@@ -74,6 +75,8 @@ public:
     // The pane of an ActivePane number (1 Editor3, 2 Editor4, 3 Editor1, 4 Editor2, 5 Editor5).
     TEditor* PaneOf(int activePane) const;
     TEditor* Editor(int n) const { return editors_[n]; } // Editor1 .. Editor5
+    // The Help menu's commands and the About box.
+    THelpCommands* Help() const { return help_; }
 
     // Handlers, named after control and event.
     void FormCreate();
@@ -227,6 +230,7 @@ private:
     QPushButton* alignCancel_ = nullptr;
     QTimer* alignTimer_ = nullptr;
     AlignDictionaryCache alignDictionary_;
+    THelpCommands* help_ = nullptr;
 };
 
 } // namespace qm::gui

@@ -11,6 +11,8 @@
 #include "textio/NxFileUnit.h"
 #include "textio/Utf8.h"
 
+#include "QuillmeshVersion.h"
+
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -33,6 +35,7 @@ const char* const kCliUsage =
     "                        [the options of combine] A B OUT\n"
     "  quillmesh-cli propose [--dict FILE | --no-dict] [--confidence FILE] [--code CODE]\n"
     "                        [--return RET] A B OUT_A OUT_B\n"
+    "  quillmesh-cli --help | --version\n"
     "\n"
     "Input files are read with automatic encoding detection (UTF-16, UTF-8, Shift_JIS,\n"
     "ISO-2022-JP, EUC-JP).  CODE is unicode, utf8, sjis (default), jis or euc; RET is crlf\n"
@@ -490,6 +493,10 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (args.empty()) throw UsageError("no command given");
     const std::string& command = args[0];
     if (command == "-h" || command == "--help") throw HelpRequested{};
+    if (command == "--version") {
+        out << "quillmesh-cli " QM_VERSION "\n";
+        return CliOk;
+    }
     if (command == "detect") return Detect(args, out, err);
     if (command == "convert") return Convert(args, out, err);
     if (command == "divide") return DivideCommand(args, out, err);

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian 12 packages that building, running and testing Quillmesh need, if missing.
+# Installs the Debian 12 packages that building, running, testing and packaging Quillmesh need,
+# if missing.
 #   sh tools/install-deps.sh [bench]     (bench: also what the speed measurements compare with)
 set -eu
 packages="
@@ -7,7 +8,8 @@ packages="
   libicu-dev googletest libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-noto-cjk xvfb xauth
   libxml2-utils libxml2-dev clang libclang-rt-14-dev
-  edict manpages-ja
+  edict manpages-ja adwaita-icon-theme librsvg2-bin
+  lintian desktop-file-utils appstream dpkg-dev file
 "
 [ "${1:-}" = bench ] && packages="$packages nkf time"
 missing=""

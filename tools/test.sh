@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test: the fuzz targets briefly, the test suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, then the test suite of the normal build.
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the test suite of the normal build, and
+# the checks of the Debian package.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
@@ -21,3 +22,6 @@ echo "== tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
+
+echo "== Debian package"
+sh tools/check-package.sh
