@@ -1,6 +1,6 @@
 // Saves every distinct line of a Shift_JIS corpus alone, as EUC-JP and as Shift_JIS, and checks
 // that reading the file back detects its encoding and gives the line as written.
-// Usage: corpus_roundtrip CORPUS.sjis DIR     (prints each failing line; status 1 if any)
+// Usage: corpus_roundtrip CORPUS.sjis     (prints each failing line; status 1 if any)
 #include "textio/NxFileUnit.h"
 
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: corpus_roundtrip CORPUS.sjis DIR\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: corpus_roundtrip CORPUS.sjis\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -18,20 +18,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);
         return 2;
     }
-    const std::string file = std::string(argv[2]) + "/line.txt";
     std::set<std::string> seen;
     std::size_t lines = 0, failures = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || !seen.insert(line).second) continue;
         ++lines;
         for (const qm::CodeType code : {qm::CodeType::Euc, qm::CodeType::Sjis}) {
+            // The bytes a save writes and a load reads, without the disk in between.
             qm::LineList written;
             written.SetText(line);
-            qm::TNxFileUnit writer;
-            writer.Save(code, file, written, 3);
+            const std::string bytes = qm::TNxFileUnit().Encode(code, written, 3);
             qm::LineList read;
             qm::TNxFileUnit reader;
-            if (!reader.LoadFile(file, read) || read.Text() != written.Text()) {
+            if (!reader.LoadBytes(bytes, read) || read.Text() != written.Text()) {
                 ++failures;
                 const char* saved = code == qm::CodeType::Euc ? "EUC-JP" : "Shift_JIS";
                 std::printf("%s read back as %s: %s\n", saved, reader.CodeName.c_str(),

@@ -7,4 +7,4 @@ ls /usr/share/man/ja/man1/*.gz >/dev/null 2>&1 || { echo "manpages-ja is not ins
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 sh "$make_corpus" "$dir" 1 >/dev/null
-"$tool" "$dir/ja.sjis.txt" "$dir"
+"$tool" "$dir/ja.sjis.txt"

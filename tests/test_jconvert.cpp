@@ -71,8 +71,9 @@ TEST(ResolveEucOrSjis, CountsHiraganaAndIdeographs) {
     EXPECT_FALSE(ResolveEucOrSjis("\x82\xa0\x82\xa2")); // あい in Shift_JIS
 }
 
-TEST(ResolveEucOrSjis, ATieIsBrokenByKatakana) {
-    // Katakana and ASCII only: no hiragana or ideographs under either reading.
+TEST(ResolveEucOrSjis, KanaAndSymbolsCountForTheEucReading) {
+    // Texts of katakana, symbols or letters of the JIS X 0208 rows and ASCII: no hiragana or
+    // ideographs under either reading.
     const struct {
         const char* what;
         std::string sample;
@@ -81,8 +82,11 @@ TEST(ResolveEucOrSjis, ATieIsBrokenByKatakana) {
         {"データ in EUC-JP (half-width ･ﾇ｡ｼ･ｿ in Shift_JIS)", "\xa5\xc7\xa1\xbc\xa5\xbf", true},
         {"ファイル データ in EUC-JP", "\xa5\xd5\xa5\xa1\xa5\xa4\xa5\xeb \xa5\xc7\xa1\xbc\xa5\xbf", true},
         {"ア in EUC-JP", "\xa5\xa2", true},
-        {"ｧｨ in Shift_JIS (Cyrillic in EUC-JP)", "\xa7\xa8", false},
-        {"ｧ ｨ ｧ in Shift_JIS: three runs, no katakana in EUC-JP", "\xa7\xa8 \xa7\xa8 \xa7\xa8", false},
+        {"5 × in EUC-JP", "5 \xa1\xdf", true},
+        {"Greek ΑΒ in EUC-JP", "\xa6\xa1\xa6\xa2 alpha beta", true},
+        {"Cyrillic ЁЖ in EUC-JP", "\xa7\xa7\xa7\xa8", true},
+        {"ｶﾞｲﾄﾞ in Shift_JIS: voiced marks after kana that take them", "\xb6\xde\xb2\xc4\xde",
+         false},
         {"no Japanese at all stays Shift_JIS", "abc", false},
     };
     for (const auto& r : rows) EXPECT_EQ(ResolveEucOrSjis(r.sample), r.euc) << r.what;

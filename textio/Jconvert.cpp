@@ -110,26 +110,26 @@ KanjiCode Classify(std::string_view s, std::size_t& p, KanjiCode r) noexcept {
     return r;
 }
 
-// How Japanese a reading looks: kana count twice (the other reading of the same bytes almost
-// never gives kana), ideographs and the CJK punctuation and symbols once.  Characters with a
-// lead byte of 0xED or above do not count: the NEC-selected and IBM extension kanji and the
-// user-defined area are rare in real text, but the Shift_JIS reading of EUC-JP katakana gives
-// them all the time (0xED-0xFC are common EUC-JP bytes).
+// How Japanese a reading looks: every character of the JIS X 0208 repertoire counts (kanji,
+// symbols, full-width letters, Greek, Cyrillic, box drawing), kana twice, since the other
+// reading of the same bytes almost never gives kana.  ASCII, half-width katakana and bytes
+// that form no character count nothing.  Characters with a lead byte of 0xED or above do not
+// count either: the NEC-selected and IBM extension kanji and the user-defined area are rare in
+// real text, but the Shift_JIS reading of EUC-JP katakana gives them all the time (0xED-0xFC
+// are common EUC-JP bytes).
 std::size_t JapaneseScore(std::string_view cp932) {
     std::string common;
     common.reserve(cp932.size());
     for (std::size_t i = 0; i < cp932.size();) {
         const std::size_t len = Cp932CharLength(cp932, i);
-        if (static_cast<uchar>(cp932[i]) < 0xED || len == 1) common.append(cp932.substr(i, len));
+        if (len == 2 && static_cast<uchar>(cp932[i]) < 0xED) common.append(cp932.substr(i, 2));
         i += len;
     }
     std::size_t n = 0;
     for (const char16_t u : Cp932ToUtf16(common)) {
         if ((u >= 0x3041 && u <= 0x309E) || (u >= 0x30A1 && u <= 0x30FE))
             n += 2;
-        else if (u == 0x3005 || u == 0x3006 || (u >= 0x3590 && u <= 0xF93F))
-            n += 1;
-        else if ((u >= 0x3000 && u <= 0x303F) || (u >= 0x2010 && u <= 0x201D))
+        else if (u != 0xFFFD && !(u >= 0xE000 && u <= 0xF8FF))
             n += 1;
     }
     return n;
@@ -137,7 +137,7 @@ std::size_t JapaneseScore(std::string_view cp932) {
 
 // Half-width katakana that follow the writing rules of half-width text, in the Shift_JIS
 // reading: a voiced or semi-voiced mark after a kana that takes it counts three, a small kana
-// after a kana two, the long vowel mark after a kana one.  The EUC-JP reading of the same
+// or the long vowel mark after a kana one (short kanji words in EUC-JP give these too).  The EUC-JP reading of the same
 // bytes gives kanji pairs that rarely line up like this.
 std::size_t HalfWidthScore(std::string_view cp932) {
     auto isKana = [](uchar b) { return b == 0xA6 || In(b, 0xB1, 0xDD); };
@@ -151,33 +151,11 @@ std::size_t HalfWidthScore(std::string_view cp932) {
         else if (b == 0xDF && In(prev, 0xCA, 0xCE))
             n += 3;
         else if (In(b, 0xA7, 0xAF) && isKana(prev))
-            n += 2;
+            n += 1;
         else if (b == 0xB0 && (isKana(prev) || In(prev, 0xDE, 0xDF)))
             n += 1;
         prev = b;
         i += len;
-    }
-    return n;
-}
-
-// Full-width kana (katakana with the long vowel mark, and hiragana), which EUC-JP kana give
-// under the EUC reading.
-std::size_t KanaCount(std::string_view cp932) {
-    std::size_t n = 0;
-    for (const char16_t u : Cp932ToUtf16(cp932))
-        if ((u >= 0x30A1 && u <= 0x30FE) || (u >= 0x3041 && u <= 0x309E)) ++n;
-    return n;
-}
-
-// Runs of half-width katakana, which the same bytes give under the Shift_JIS reading: an EUC
-// katakana word reads as one run of twice its length, so runs, not characters, are counted.
-std::size_t HankanaRuns(std::string_view cp932) {
-    std::size_t n = 0;
-    bool inRun = false;
-    for (const char16_t u : Cp932ToUtf16(cp932)) {
-        const bool kana = u >= 0xFF61 && u <= 0xFF9F;
-        if (kana && !inRun) ++n;
-        inRun = kana;
     }
     return n;
 }
@@ -206,12 +184,10 @@ bool ResolveEucOrSjis(std::string_view sample) {
     const std::size_t sjis = JapaneseScore(sample) + HalfWidthScore(sample);
     const std::string asEuc = EucToSjis(sample);
     const std::size_t euc = JapaneseScore(asEuc);
-    if (euc != sjis) return euc > sjis;
-    // A tie: EUC-JP kana give one kana each under the EUC reading and at most one half-width
-    // run each under the Shift_JIS reading (katakana start with 0xA5, ･, hiragana with 0xA4, ､),
-    // while half-width Shift_JIS text rarely gives any kana under the EUC reading.
-    const std::size_t kana = KanaCount(asEuc);
-    return kana > 0 && kana >= HankanaRuns(sample);
+    // A tie goes to EUC-JP when its reading looks Japanese at all: before half-width katakana
+    // counted, a short kanji word against nothing was EUC-JP, and no text is read differently
+    // now unless the half-width evidence outweighs it.
+    return euc > sjis || (euc == sjis && euc > 0);
 }
 
 BytePair HankanaToJis(std::string_view text, std::size_t& pos) noexcept {

@@ -46,9 +46,8 @@ KanjiCode DetectKanjiCode(std::string_view sample) noexcept;
 
 // Settles an EUC-JP / Shift_JIS sample by how Japanese each reading looks (kana, ideographs,
 // CJK punctuation, and for the Shift_JIS reading half-width katakana that follow the rules of
-// half-width text: voiced marks, small kana, long vowel marks); true for EUC-JP.  A tie goes
-// to EUC-JP when its reading holds full-width kana, at least as many as the Shift_JIS reading
-// holds runs of half-width katakana; else to Shift_JIS.
+// half-width text: voiced marks, small kana, long vowel marks); true for EUC-JP.  A tie goes to
+// EUC-JP when its reading scores at all, else to Shift_JIS.
 bool ResolveEucOrSjis(std::string_view sample);
 
 // The row-and-cell transformation between JIS X 0208 and Shift_JIS, in 8-bit arithmetic.
