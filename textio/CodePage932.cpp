@@ -348,9 +348,14 @@ std::u16string Cp932ToUtf16(std::string_view cp932) {
     return out;
 }
 
-void AppendCp932AsUtf16Le(std::string_view cp932, std::string& out) {
+namespace {
+
+// Encodes cp932 into out through a ChunkWriter: eight ASCII bytes at a time with ascii(p, o),
+// every other character's UTF-16 unit with unit(u, o); each writes at most 16 bytes and
+// returns the new end.
+template <class Ascii, class Unit>
+void EncodeCp932(std::string_view cp932, std::string& out, Ascii&& ascii, Unit&& unit) {
     const Tables& t = Table();
-    out.reserve(out.size() + 2 * cp932.size());
     ChunkWriter w(out);
     char* o = w.Start();
     const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
@@ -358,19 +363,33 @@ void AppendCp932AsUtf16Le(std::string_view cp932, std::string& out) {
     while (p < end) {
         o = w.Room(o);
         if (end - p >= 8 && EightAscii(p)) {
+            o = ascii(p, o);
+            p += 8;
+        } else {
+            o = unit(NextUnit(t, p, end), o);
+        }
+    }
+    w.Finish(o);
+}
+
+} // namespace
+
+void AppendCp932AsUtf16Le(std::string_view cp932, std::string& out) {
+    out.reserve(out.size() + 2 * cp932.size());
+    EncodeCp932(
+        cp932, out,
+        [](const unsigned char* p, char* o) {
             for (int k = 0; k < 8; ++k) {
                 o[2 * k] = static_cast<char>(p[k]);
                 o[2 * k + 1] = '\0';
             }
-            o += 16;
-            p += 8;
-            continue;
-        }
-        const char16_t u = NextUnit(t, p, end);
-        *o++ = static_cast<char>(u & 0xFF);
-        *o++ = static_cast<char>(u >> 8);
-    }
-    w.Finish(o);
+            return o + 16;
+        },
+        [](char16_t u, char* o) {
+            *o++ = static_cast<char>(u & 0xFF);
+            *o++ = static_cast<char>(u >> 8);
+            return o;
+        });
 }
 
 std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark) {
@@ -380,33 +399,26 @@ std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark) {
 }
 
 void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
-    const Tables& t = Table();
     out.reserve(out.size() + cp932.size() + cp932.size() / 2);
-    ChunkWriter w(out);
-    char* o = w.Start();
-    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
-    const auto* const end = p + cp932.size();
-    while (p < end) {
-        o = w.Room(o);
-        if (end - p >= 8 && EightAscii(p)) {
+    EncodeCp932(
+        cp932, out,
+        [](const unsigned char* p, char* o) {
             std::memcpy(o, p, 8);
-            o += 8;
-            p += 8;
-            continue;
-        }
-        const char16_t u = NextUnit(t, p, end);
-        if (u < 0x80) {
-            *o++ = static_cast<char>(u);
-        } else if (u < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (u >> 6));
-            *o++ = static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            *o++ = static_cast<char>(0xE0 | (u >> 12));
-            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            *o++ = static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
-    w.Finish(o);
+            return o + 8;
+        },
+        [](char16_t u, char* o) {
+            if (u < 0x80) {
+                *o++ = static_cast<char>(u);
+            } else if (u < 0x800) {
+                *o++ = static_cast<char>(0xC0 | (u >> 6));
+                *o++ = static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                *o++ = static_cast<char>(0xE0 | (u >> 12));
+                *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *o++ = static_cast<char>(0x80 | (u & 0x3F));
+            }
+            return o;
+        });
 }
 
 std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
