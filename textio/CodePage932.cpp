@@ -322,7 +322,6 @@ template <class Put> void ForEachUnit(std::string_view cp932, Put&& put) {
     while (p < end) put(NextUnit(t, p, end));
 }
 
-
 } // namespace
 
 char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out) {

@@ -1,9 +1,9 @@
 // Jconvert: detection of Japanese encodings and byte-level Shift_JIS <-> JIS / EUC-JP conversion.
 #include "textio/Jconvert.h"
 
-#include "textio/CodePage932.h"
 #include "textio/AsciiRun.h"
 #include "textio/ChunkWriter.h"
+#include "textio/CodePage932.h"
 #include "textio/Cp932Char.h"
 
 #include <algorithm>
@@ -137,8 +137,8 @@ std::size_t JapaneseScore(std::string_view cp932) {
 
 // Half-width katakana that follow the writing rules of half-width text, in the Shift_JIS
 // reading: a voiced or semi-voiced mark after a kana that takes it counts three, a small kana
-// or the long vowel mark after a kana one (short kanji words in EUC-JP give these too).  The EUC-JP reading of the same
-// bytes gives kanji pairs that rarely line up like this.
+// or the long vowel mark after a kana one (short kanji words in EUC-JP give these too).  The
+// EUC-JP reading of the same bytes gives kanji pairs that rarely line up like this.
 std::size_t HalfWidthScore(std::string_view cp932) {
     auto isKana = [](uchar b) { return b == 0xA6 || In(b, 0xB1, 0xDD); };
     std::size_t n = 0;

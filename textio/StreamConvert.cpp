@@ -19,7 +19,8 @@ using uchar = unsigned char;
 std::size_t SafeInputCut(KanjiCode kind, std::string_view bytes) {
     if (kind == KanjiCode::Unicode) {
         for (std::size_t i = bytes.size() & ~std::size_t{1}; i >= 2; i -= 2) {
-            const uchar lo = static_cast<uchar>(bytes[i - 2]), hi = static_cast<uchar>(bytes[i - 1]);
+            const uchar lo = static_cast<uchar>(bytes[i - 2]),
+                        hi = static_cast<uchar>(bytes[i - 1]);
             if (hi == 0 && lo < 0x80 && lo != '\r') return i;
         }
         return 0;
@@ -93,7 +94,8 @@ std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
         } else {
             std::fill(units_.begin(), units_.end(), u'\0');
             for (std::size_t i = 0; i < unit.size(); ++i)
-                units_[i / 2] |= static_cast<char16_t>(static_cast<uchar>(unit[i]) << (8 * (i & 1)));
+                units_[i / 2] |=
+                    static_cast<char16_t>(static_cast<uchar>(unit[i]) << (8 * (i & 1)));
         }
         AppendUtf16AsCp932(units_, text_, &unmappable_);
         return unit.size();

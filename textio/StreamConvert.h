@@ -29,8 +29,8 @@ struct StreamLimits {
 // encoded are held, unless a line holds no place to cut.  sink must outlive the converter.
 class StreamConverter {
 public:
-    StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
-                    const ByteSink& sink, StreamLimits limits = {});
+    StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak, const ByteSink& sink,
+                    StreamLimits limits = {});
 
     // Takes the next piece; false once the text has ended (JIS whose byte pair gives a zero
     // byte ends there, as the whole-text conversion ends it), when the rest need not be fed.
@@ -57,9 +57,9 @@ private:
     StreamLimits limits_;
     JisDecoder jis_;
     TNxFileUnit writer_;
-    std::string input_; // bytes read but not decoded yet
-    std::string text_;   // code page 932 decoded, its line breaks not made final yet
-    std::string joined_; // code page 932 with final line breaks, not encoded yet
+    std::string input_;    // bytes read but not decoded yet
+    std::string text_;     // code page 932 decoded, its line breaks not made final yet
+    std::string joined_;   // code page 932 with final line breaks, not encoded yet
     std::u16string units_; // the UTF-16 units of a unit of input
     std::string out_;      // the bytes of a piece encoded
     std::size_t want_;
