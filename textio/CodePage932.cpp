@@ -329,7 +329,7 @@ char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out) {
     const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
     const auto* const end = p + cp932.size();
     while (p < end) {
-        if (end - p >= 8 && EightAscii(p)) {
+        if (*p < 0x80 && end - p >= 8 && EightAscii(p)) {
             for (int k = 0; k < 8; ++k) out[k] = p[k];
             out += 8;
             p += 8;
@@ -361,7 +361,7 @@ void EncodeCp932(std::string_view cp932, std::string& out, Ascii&& ascii, Unit&&
     const auto* const end = p + cp932.size();
     while (p < end) {
         o = w.Room(o);
-        if (end - p >= 8 && EightAscii(p)) {
+        if (*p < 0x80 && end - p >= 8 && EightAscii(p)) {
             o = ascii(p, o);
             p += 8;
         } else {
@@ -436,7 +436,7 @@ void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out, std::size_t
     const char16_t* p = utf16.data();
     const char16_t* const end = p + utf16.size();
     while (p < end) {
-        if (end - p >= 4) {
+        if (*p < 0x80 && end - p >= 4) {
             std::uint64_t v;
             std::memcpy(&v, p, 8);
             if ((v & 0xFF80FF80FF80FF80ULL) == 0) { // four ASCII units
@@ -482,7 +482,7 @@ void AppendUtf8AsCp932(std::string_view utf8, std::string& out, std::size_t* unm
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     while (p < end) {
-        if (end - p >= 8 && EightAscii(p)) {
+        if (*p < 0x80 && end - p >= 8 && EightAscii(p)) {
             std::memcpy(at, p, 8);
             at += 8;
             p += 8;

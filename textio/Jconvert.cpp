@@ -236,7 +236,8 @@ std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
         }
         if (i >= n) break;
         o = w.Room(o);
-        if (!kanji_ && n - i >= 8 && EightAsciiWithoutEscape(s.data() + i)) {
+        if (!kanji_ && static_cast<uchar>(s[i]) < 0x80 && n - i >= 8 &&
+            EightAsciiWithoutEscape(s.data() + i)) {
             std::memcpy(o, s.data() + i, 8);
             o += 8;
             i += 8;
@@ -274,13 +275,13 @@ void AppendEucAsSjis(std::string_view s, std::string& out) {
     std::size_t i = 0;
     while (i < n) {
         o = w.Room(o);
-        if (n - i >= 8 && EightAscii(s.data() + i)) {
+        const uchar b = static_cast<uchar>(s[i]);
+        if (b < 0x80 && n - i >= 8 && EightAscii(s.data() + i)) {
             std::memcpy(o, s.data() + i, 8);
             o += 8;
             i += 8;
             continue;
         }
-        const uchar b = static_cast<uchar>(s[i]);
         if (b <= 0x80 || b == 0xFF) {
             *o++ = static_cast<char>(b);
             ++i;
@@ -315,13 +316,13 @@ void AppendSjisAsJis(std::string_view s, std::string& out) {
     std::size_t i = 0;
     while (i < n) {
         o = w.Room(o); // at most an escape and two bytes, or eight ASCII bytes, per step
-        if (!kanji && n - i >= 8 && EightAscii(s.data() + i)) {
+        const uchar b = static_cast<uchar>(s[i]);
+        if (!kanji && b < 0x80 && n - i >= 8 && EightAscii(s.data() + i)) {
             std::memcpy(o, s.data() + i, 8);
             o += 8;
             i += 8;
             continue;
         }
-        const uchar b = static_cast<uchar>(s[i]);
         if (b < 0x80) {
             if (kanji) {
                 std::memcpy(o, kToRoman, 3);
@@ -369,13 +370,13 @@ void AppendSjisAsEuc(std::string_view s, std::string& out) {
     std::size_t i = 0;
     while (i < n) {
         o = w.Room(o);
-        if (n - i >= 8 && EightAscii(s.data() + i)) {
+        const uchar b = static_cast<uchar>(s[i]);
+        if (b < 0x80 && n - i >= 8 && EightAscii(s.data() + i)) {
             std::memcpy(o, s.data() + i, 8);
             o += 8;
             i += 8;
             continue;
         }
-        const uchar b = static_cast<uchar>(s[i]);
         if (b < 0x80) {
             *o++ = static_cast<char>(b);
             ++i;
