@@ -348,10 +348,23 @@ void ReportUnpartnered(std::size_t countA, std::size_t countB, std::ostream& err
         << (one ? "was" : "were") << " left out\n";
 }
 
-// Divides a source text as DIVIDING divides a source pane; the source is freed on the way.
-LineList Divide(LineList source, const DelimiterList& delimiters, bool markers) {
+// Reads a file as Load does, straight into the text a source pane's lines give (every line
+// break CR LF), without building the lines.  The file's bytes are freed on return.
+std::string LoadText(const std::string& path, std::ostream& err) {
+    TNxFileUnit file(RefusalPrinter(path, err));
+    std::string text;
+    {
+        const MappedFile bytes(path);
+        if (!file.LoadBytesRejoined(bytes.View(), "\r\n", text)) throw Refused{};
+    }
+    ReportUnmappable(path, file.Unmappable, err);
+    return text;
+}
+
+// Divides a source text as DIVIDING divides a source pane; the text is freed on the way.
+LineList Divide(std::string source, const DelimiterList& delimiters, bool markers) {
     LineList sentences;
-    DivideLines(std::move(source), sentences, delimiters, markers);
+    DivideOwnText(std::move(source), sentences, delimiters, markers);
     return sentences;
 }
 
@@ -404,7 +417,7 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const DelimiterList delimiters =
         ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA(), err);
     const Output o = ParseOutput(a);
-    Save(files[1], Divide(Load(files[0], err), delimiters, !a.Has("--no-markers")), o, out);
+    Save(files[1], Divide(LoadText(files[0], err), delimiters, !a.Has("--no-markers")), o, out);
     return CliOk;
 }
 
@@ -454,8 +467,8 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const CombineOptions s = ParseCombine(a, err);
     const Output o = ParseOutput(a);
     // Each source text is freed as soon as it is divided, to keep the peak memory low.
-    LineList left = Divide(Load(files[0], err), da, markers);
-    LineList right = Divide(Load(files[1], err), db, markers);
+    LineList left = Divide(LoadText(files[0], err), da, markers);
+    LineList right = Divide(LoadText(files[1], err), db, markers);
     if (a.Has("--delete-blank-lines")) {
         const auto blank = [](std::string_view line) { return line.empty(); };
         left.RemoveIf(blank);

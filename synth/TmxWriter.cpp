@@ -29,7 +29,16 @@ std::string TmxDateTime(std::chrono::system_clock::time_point t) {
 }
 
 std::string TmxDateTime() {
-    return TmxDateTime(std::chrono::system_clock::now());
+    // Every unit of a document reads the clock; formatting the same second again is spared.
+    thread_local std::time_t lastSecond = -1;
+    thread_local std::string lastStamp;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t second = std::chrono::system_clock::to_time_t(now);
+    if (second != lastSecond) {
+        lastStamp = TmxDateTime(now);
+        lastSecond = second;
+    }
+    return lastStamp;
 }
 
 bool IsTmxDateTime(std::string_view s) noexcept {
