@@ -8,7 +8,8 @@
 #
 # The inputs: 10 MB English + 10 MB Japanese (Shift_JIS) prose from the benchmark generator,
 # 50 MB of blank lines, one 20 MB line without a break, and 20 MB of paragraph marker lines.
-# Needs /usr/bin/time (Debian package "time").
+# Needs /usr/bin/time (Debian package "time").  The cpu column (user + system time) is the
+# figure to compare when other work shares the machine; the wall time is only good alone.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,17 +42,17 @@ run() {
   label=$1
   input=$2
   shift 2
-  if ! /usr/bin/time -f '%M %e' -o "$work/time.txt" "$cli" "$@" >/dev/null 2>"$work/err.txt"; then
+  if ! /usr/bin/time -f '%M %e %U %S' -o "$work/time.txt" "$cli" "$@" >/dev/null 2>"$work/err.txt"; then
     echo "$label: FAILED: $(cat "$work/err.txt")"
     return
   fi
   awk -v label="$label" -v input="$input" '
-    { rss = $1 * 1024; wall = $2 }
+    { rss = $1 * 1024; wall = $2; cpu = $3 + $4 }
     END {
       bound = 3 * input + 64 * 1048576
-      printf "%-34s in %6.1f MB  peak %7.1f MB (%4.1fx)  bound %6.1f MB %-6s  %6.2f s\n",
+      printf "%-30s in %6.1f MB  peak %7.1f MB (%5.1fx)  bound %6.1f MB %-6s  %6.2f s wall %6.2f s cpu\n",
              label, input / 1048576, rss / 1048576, rss / input, bound / 1048576,
-             rss <= bound ? "met" : "MISSED", wall
+             rss <= bound ? "met" : "MISSED", wall, cpu
     }' "$work/time.txt"
 }
 

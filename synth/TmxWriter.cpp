@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <vector>
 
 namespace qm {
 
@@ -106,13 +105,18 @@ std::string TmxEscape(std::string_view s, bool attribute) {
 
 namespace {
 
-// The indices of the lines that are not paragraph marker lines.
-std::vector<std::size_t> SentenceIndices(const LineList& lines) {
-    std::vector<std::size_t> kept;
-    kept.reserve(lines.Count());
-    for (std::size_t i = 0; i < lines.Count(); ++i)
-        if (!IsMarkerLine(lines[i])) kept.push_back(i);
-    return kept;
+// The index of the first line from i on that is no paragraph marker line, or lines.Count().
+std::size_t NextSentence(const LineList& lines, std::size_t i) noexcept {
+    while (i < lines.Count() && IsMarkerLine(lines[i])) ++i;
+    return i;
+}
+
+// How many lines are no paragraph marker lines.
+std::size_t SentenceCount(const LineList& lines) noexcept {
+    std::size_t n = 0;
+    for (const std::string_view line : lines)
+        if (!IsMarkerLine(line)) ++n;
+    return n;
 }
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
@@ -152,8 +156,6 @@ void SegmentLine(std::string_view text, LineSink& out) {
 
 void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
               const std::function<std::string()>& stamp, LineSink& out) {
-    // The panes keep their marker lines; the pairs are formed as if they had none.
-    const std::vector<std::size_t> ia = SentenceIndices(a), ib = SentenceIndices(b);
     const std::string l1 = TmxEscape(opt.bToA ? tmx.langB : tmx.langA, true);
     const std::string l2 = TmxEscape(opt.bToA ? tmx.langA : tmx.langB, true);
     const std::string id = TmxEscape(tmx.creationId, true);
@@ -171,13 +173,17 @@ void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, cons
                         l1, "\"\r\n  datatype=\"PlainText\"\r\n  creationdate=\"", stamp(),
                         "\"\r\n  creationid=\"", id, "\"\r\n>\r\n</header>\r\n\r\n<body>"}),
                 out);
-    const std::size_t pairs = std::min(ia.size(), ib.size());
+    const std::size_t pairs = std::min(SentenceCount(a), SentenceCount(b));
     out.ExpectLines(9 * pairs + 2);
     const std::string tuv1 = Concat({"<tuv lang=\"", l1, "\">"});
     const std::string tuv2 = Concat({"<tuv lang=\"", l2, "\">"});
     const std::string unitTail = Concat({"\" creationid=\"", id, "\" usagecount=\"0\">"});
-    for (std::size_t i = 0; i < pairs; ++i) {
-        std::string_view first = a[ia[i]], second = b[ib[i]];
+    // The panes keep their marker lines; the pairs are formed as if they had none.
+    std::size_t ia = 0, ib = 0;
+    for (std::size_t i = 0; i < pairs; ++i, ++ia, ++ib) {
+        ia = NextSentence(a, ia);
+        ib = NextSentence(b, ib);
+        std::string_view first = a[ia], second = b[ib];
         if (opt.trim) {
             first = TrimPairText(first);
             second = TrimPairText(second);
