@@ -238,9 +238,10 @@ std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList
     return cuts;
 }
 
-void DivideText(std::string_view text, LineList& lines, const DelimiterList& delimiters,
-                bool markers) {
-    std::string work = markers ? InsertMarkers(text) : std::string(text);
+namespace {
+
+// Divides the working text work (markers already in it) and appends the pieces to lines.
+void DivideWork(std::string work, LineList& lines, const DelimiterList& delimiters) {
     std::vector<std::size_t> cuts = DivisionCuts(work, delimiters);
     // Every piece gives one line, and every CR LF inside a piece one more.
     std::size_t breaks = 0;
@@ -249,6 +250,24 @@ void DivideText(std::string_view text, LineList& lines, const DelimiterList& del
     lines.Reserve(lines.Count() + cuts.size() + 1 + breaks);
     // The working text becomes the lines' own storage.
     lines.AddPieces(std::move(work), cuts);
+}
+
+} // namespace
+
+void DivideText(std::string_view text, LineList& lines, const DelimiterList& delimiters,
+                bool markers) {
+    DivideWork(markers ? InsertMarkers(text) : std::string(text), lines, delimiters);
+}
+
+void DivideOwnText(std::string text, LineList& lines, const DelimiterList& delimiters,
+                   bool markers) {
+    if (markers) {
+        std::string work = InsertMarkers(text);
+        text = std::string();
+        DivideWork(std::move(work), lines, delimiters);
+        return;
+    }
+    DivideWork(std::move(text), lines, delimiters);
 }
 
 void DivideLines(LineList source, LineList& sentences, const DelimiterList& delimiters,

@@ -41,6 +41,11 @@ std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList
 void DivideText(std::string_view text, LineList& lines, const DelimiterList& delimiters,
                 bool markers);
 
+// DivideText for a text the caller gives up: with markers it is freed as soon as the working
+// text is made; without, it becomes the lines' storage, so nothing is copied.
+void DivideOwnText(std::string text, LineList& lines, const DelimiterList& delimiters,
+                   bool markers);
+
 // Replaces sentences by the division of source's text (Text()), as DIVIDING divides a source
 // pane into its sentence pane.  source is taken over and freed once its text is taken.
 void DivideLines(LineList source, LineList& sentences, const DelimiterList& delimiters,

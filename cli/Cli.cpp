@@ -5,6 +5,7 @@
 #include "align/Aligner.h"
 #include "align/DivideText.h"
 #include "synth/Combine.h"
+#include "synth/JoinedTextSink.h"
 #include "synth/PairCollection.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
@@ -278,24 +279,54 @@ LineList Load(const std::string& path, std::ostream& err) {
     return lines;
 }
 
-// Writes text, whose breaks are final already, in o's encoding to path, or to out for "-".
-void Write(const std::string& path, std::string text, const Output& o, std::ostream& out) {
+// Writes the text that produce makes piece by piece (see TNxFileUnit::EncodePiecesTo) in o's
+// encoding to path, or to out for "-".  A file is written only whole; standard output gets
+// the bytes as they are made.
+void Write(const std::string& path, const ByteProducer& produce, const Output& o,
+           std::ostream& out) {
     TNxFileUnit file;
     if (path != "-") {
-        file.SaveJoined(o.code, path, std::move(text));
+        file.SavePieces(o.code, path, produce);
         return;
     }
-    file.EncodeJoinedTo(o.code, std::move(text), [&out](std::string_view piece) {
+    file.EncodePiecesTo(o.code, produce, [&out](std::string_view piece) {
         out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     });
     CheckWritten(out);
 }
 
-// Saves as "Save as Text" does.  Takes the lines over and frees them once they are joined.
-void Save(const std::string& path, LineList lines, const Output& o, std::ostream& out) {
-    std::string text = lines.Join(LineBreakOf(o.ret));
-    lines = LineList();
-    Write(path, std::move(text), o, out);
+// Writes the lines that put hands to its sink, joined with o's line break, a piece at a time.
+template <class Put>
+void WriteLines(const std::string& path, const Output& o, std::ostream& out, Put&& put) {
+    Write(
+        path,
+        [&](const ByteSink& sink) {
+            JoinedTextSink text(LineBreakOf(o.ret), sink);
+            put(text);
+            text.Finish();
+        },
+        o, out);
+}
+
+// Saves as "Save as Text" does, without joining the lines into one text first.
+void Save(const std::string& path, const LineList& lines, const Output& o, std::ostream& out) {
+    WriteLines(path, o, out, [&lines](LineSink& text) {
+        const std::size_t n = lines.Count();
+        for (std::size_t i = 0; i < n; ++i) {
+            text.Append(lines[i]);
+            if (i + 1 == n && lines.LastLineOpen())
+                text.EndOpenLine();
+            else
+                text.EndLine();
+        }
+    });
+}
+
+// Saves the parallel text of left and right as Recycle and then "Save as Text" would, writing
+// each piece as it is made instead of holding the result.
+void SaveCombined(const std::string& path, const LineList& left, const LineList& right,
+                  const CombineOptions& s, const Output& o, std::ostream& out) {
+    WriteLines(path, o, out, [&](LineSink& text) { Combine(left, right, s, text); });
 }
 
 // How many lines of each side the result pairs: all of them, or for TMX those that are no
@@ -320,16 +351,23 @@ void ReportUnpartnered(std::size_t countA, std::size_t countB, std::ostream& err
         << (one ? "was" : "were") << " left out\n";
 }
 
-LineList Combined(const LineList& a, const LineList& b, const CombineOptions& opt) {
-    LineList result;
-    Combine(a, b, opt, result);
-    return result;
+// Reads a file as Load does, straight into the text a source pane's lines give (every line
+// break CR LF), without building the lines.  The file's bytes are freed on return.
+std::string LoadText(const std::string& path, std::ostream& err) {
+    TNxFileUnit file(RefusalPrinter(path, err));
+    std::string text;
+    {
+        const MappedFile bytes(path);
+        if (!file.LoadBytesRejoined(bytes.View(), "\r\n", text)) throw Refused{};
+    }
+    ReportUnmappable(path, file.Unmappable, err);
+    return text;
 }
 
-// Divides a source text as DIVIDING divides a source pane; the source is freed on the way.
-LineList Divide(LineList source, const DelimiterList& delimiters, bool markers) {
+// Divides a source text as DIVIDING divides a source pane; the text is freed on the way.
+LineList Divide(std::string source, const DelimiterList& delimiters, bool markers) {
     LineList sentences;
-    DivideLines(std::move(source), sentences, delimiters, markers);
+    DivideOwnText(std::move(source), sentences, delimiters, markers);
     return sentences;
 }
 
@@ -382,7 +420,7 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const DelimiterList delimiters =
         ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA(), err);
     const Output o = ParseOutput(a);
-    Save(files[1], Divide(Load(files[0], err), delimiters, !a.Has("--no-markers")), o, out);
+    Save(files[1], Divide(LoadText(files[0], err), delimiters, !a.Has("--no-markers")), o, out);
     return CliOk;
 }
 
@@ -393,7 +431,7 @@ int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const Output o = ParseOutput(a);
     const LineList left = Load(files[0], err);
     const LineList right = Load(files[1], err);
-    Save(files[2], Combined(left, right, s), o, out);
+    SaveCombined(files[2], left, right, s, o, out);
     ReportUnpartnered(PairedLineCount(left, s), PairedLineCount(right, s), err);
     return CliOk;
 }
@@ -432,8 +470,8 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const CombineOptions s = ParseCombine(a, err);
     const Output o = ParseOutput(a);
     // Each source text is freed as soon as it is divided, to keep the peak memory low.
-    LineList left = Divide(Load(files[0], err), da, markers);
-    LineList right = Divide(Load(files[1], err), db, markers);
+    LineList left = Divide(LoadText(files[0], err), da, markers);
+    LineList right = Divide(LoadText(files[1], err), db, markers);
     if (a.Has("--delete-blank-lines")) {
         const auto blank = [](std::string_view line) { return line.empty(); };
         left.RemoveIf(blank);
@@ -446,12 +484,8 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     } else if (a.Has("--dict") || a.Has("--no-dict")) {
         throw UsageError("--dict and --no-dict go with --auto");
     }
-    LineList result = Combined(left, right, s);
-    const std::size_t countA = PairedLineCount(left, s), countB = PairedLineCount(right, s);
-    left = LineList();
-    right = LineList();
-    Save(files[2], std::move(result), o, out);
-    ReportUnpartnered(countA, countB, err);
+    SaveCombined(files[2], left, right, s, o, out);
+    ReportUnpartnered(PairedLineCount(left, s), PairedLineCount(right, s), err);
     return CliOk;
 }
 
@@ -476,8 +510,10 @@ int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     AlignResult aligned = Propose(left, right, dict);
     // Everything is worked out before the first file is written.
     const std::optional<std::string> confidence = a.Value("--confidence");
-    Save(files[2], std::move(aligned.a), o, out);
-    Save(files[3], std::move(aligned.b), o, out);
+    Save(files[2], aligned.a, o, out);
+    aligned.a = LineList();
+    Save(files[3], aligned.b, o, out);
+    aligned.b = LineList();
     if (confidence) {
         const std::string text = ConfidenceText(aligned.confidence);
         if (*confidence == "-") {

@@ -1,11 +1,15 @@
 // Combine: the Recycle job, turning two sentence line lists into the chosen parallel text.
 #include "synth/Combine.h"
 
+#include "synth/LineListSink.h"
+#include "synth/MarkerFilter.h"
 #include "synth/PlainWriters.h"
 
 namespace qm {
 
-void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineList& out) {
+namespace {
+
+void WriteFormat(const LineList& a, const LineList& b, const CombineOptions& opt, LineSink& out) {
     switch (opt.format) {
     case ResultFormat::Vertical: WriteVertical(a, b, opt.pairs, out); break;
     case ResultFormat::Horizontal: WriteHorizontal(a, b, opt.pairs, opt.separator, out); break;
@@ -15,7 +19,22 @@ void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, Li
         break;
     }
     }
-    if (opt.deleteMarkers) DeleteMarkerLines(out);
+}
+
+} // namespace
+
+void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineSink& out) {
+    if (!opt.deleteMarkers) {
+        WriteFormat(a, b, opt, out);
+        return;
+    }
+    MarkerFilter kept(out);
+    WriteFormat(a, b, opt, kept);
+}
+
+void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineList& out) {
+    LineListSink sink(out);
+    Combine(a, b, opt, sink);
 }
 
 } // namespace qm

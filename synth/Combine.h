@@ -1,6 +1,7 @@
 // Combine: the Recycle job, turning two sentence line lists into the chosen parallel text.
 #pragma once
 
+#include "synth/LineSink.h"
 #include "synth/PairCollection.h"
 #include "synth/TmxWriter.h"
 #include "textio/LineList.h"
@@ -16,9 +17,9 @@ enum class ResultFormat : int { Vertical = 0, Horizontal = 1, Tmx = 2 };
 // Everything a Recycle reads besides the two sentence lists.
 struct CombineOptions {
     ResultFormat format = ResultFormat::Vertical;
-    PairOptions pairs;                 // order and trimming
-    std::string separator = " /// ";   // horizontal format, code page 932, used as it stands
-    TmxOptions tmx;                    // TMX language codes and creation id
+    PairOptions pairs;                  // order and trimming
+    std::string separator = " /// ";    // horizontal format, code page 932, used as it stands
+    TmxOptions tmx;                     // TMX language codes and creation id
     std::function<std::string()> stamp; // TMX creation dates; empty: the current UTC time
     bool deleteMarkers = false;         // remove marker lines from the result afterwards
 };
@@ -28,5 +29,8 @@ struct CombineOptions {
 // held a marker line.  With deleteMarkers the marker lines of the result are removed, as the
 // Delete Markers command removes them.  Never fails.
 void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineList& out);
+// The same lines handed to out as they are made, so that the result need not be held whole.
+// Throws only what out throws.
+void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineSink& out);
 
 } // namespace qm

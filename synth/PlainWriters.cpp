@@ -1,29 +1,39 @@
 // PlainWriters: the vertical and horizontal parallel-text formats.
 #include "synth/PlainWriters.h"
 
+#include "synth/LineListSink.h"
+
 #include <algorithm>
 
 namespace qm {
 
-void WriteVertical(const LineList& a, const LineList& b, const PairOptions& opt, LineList& out) {
-    out.Clear();
-    out.Reserve(2 * std::min(a.Count(), b.Count()));
+void WriteVertical(const LineList& a, const LineList& b, const PairOptions& opt, LineSink& out) {
+    out.ExpectLines(2 * std::min(a.Count(), b.Count()));
     ForEachPair(a, b, opt, [&](std::string_view first, std::string_view second) {
-        out.AddLine(std::string(first));
-        out.AddLine(std::string(second));
+        out.Line(first);
+        out.Line(second);
+    });
+}
+
+void WriteVertical(const LineList& a, const LineList& b, const PairOptions& opt, LineList& out) {
+    LineListSink sink(out);
+    WriteVertical(a, b, opt, sink);
+}
+
+void WriteHorizontal(const LineList& a, const LineList& b, const PairOptions& opt,
+                     std::string_view separator, LineSink& out) {
+    out.ExpectLines(std::min(a.Count(), b.Count()));
+    ForEachPair(a, b, opt, [&](std::string_view first, std::string_view second) {
+        out.Append(first);
+        out.Append(separator);
+        out.Line(second);
     });
 }
 
 void WriteHorizontal(const LineList& a, const LineList& b, const PairOptions& opt,
                      std::string_view separator, LineList& out) {
-    out.Clear();
-    out.Reserve(std::min(a.Count(), b.Count()));
-    ForEachPair(a, b, opt, [&](std::string_view first, std::string_view second) {
-        std::string line;
-        line.reserve(first.size() + separator.size() + second.size());
-        line.append(first).append(separator).append(second);
-        out.AddLine(std::move(line));
-    });
+    LineListSink sink(out);
+    WriteHorizontal(a, b, opt, separator, sink);
 }
 
 } // namespace qm

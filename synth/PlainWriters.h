@@ -1,6 +1,7 @@
 // PlainWriters: the vertical and horizontal parallel-text formats.
 #pragma once
 
+#include "synth/LineSink.h"
 #include "synth/PairCollection.h"
 #include "textio/LineList.h"
 
@@ -8,11 +9,16 @@
 
 namespace qm {
 
-// Replaces out by two lines a pair, first text then second; every line ends with a break.
-// a and b are read as they stand, marker lines included.
+// Two lines a pair to out, first text then second; every line ends with a break.  a and b are
+// read as they stand, marker lines included.
+void WriteVertical(const LineList& a, const LineList& b, const PairOptions& opt, LineSink& out);
+// The same, replacing the lines of out.
 void WriteVertical(const LineList& a, const LineList& b, const PairOptions& opt, LineList& out);
 
-// Replaces out by one line a pair: first text, separator, second text.
+// One line a pair to out: first text, separator, second text.
+void WriteHorizontal(const LineList& a, const LineList& b, const PairOptions& opt,
+                     std::string_view separator, LineSink& out);
+// The same, replacing the lines of out.
 void WriteHorizontal(const LineList& a, const LineList& b, const PairOptions& opt,
                      std::string_view separator, LineList& out);
 

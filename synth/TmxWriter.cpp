@@ -1,11 +1,11 @@
 // TmxWriter: the aligned pairs as a TMX 1.1 translation memory.
 #include "synth/TmxWriter.h"
 
+#include "synth/LineListSink.h"
 #include "textio/XmlDeclaration.h"
 
 #include <algorithm>
 #include <ctime>
-#include <vector>
 
 namespace qm {
 
@@ -28,7 +28,16 @@ std::string TmxDateTime(std::chrono::system_clock::time_point t) {
 }
 
 std::string TmxDateTime() {
-    return TmxDateTime(std::chrono::system_clock::now());
+    // Every unit of a document reads the clock; formatting the same second again is spared.
+    thread_local std::time_t lastSecond = -1;
+    thread_local std::string lastStamp;
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t second = std::chrono::system_clock::to_time_t(now);
+    if (second != lastSecond) {
+        lastStamp = TmxDateTime(now);
+        lastSecond = second;
+    }
+    return lastStamp;
 }
 
 bool IsTmxDateTime(std::string_view s) noexcept {
@@ -49,32 +58,65 @@ bool IsTmxDateTime(std::string_view s) noexcept {
     return number(9, 2) <= 23 && number(11, 2) <= 59 && number(13, 2) <= 59;
 }
 
+namespace {
+
+// The entity that stands for byte c, or nothing when c stands as it is.  Control bytes other
+// than the tab cannot stand in an XML 1.0 document: they become the empty entity "" and are
+// marked by dropped = true.
+std::string_view EntityOf(char c, bool attribute, bool& dropped) noexcept {
+    dropped = false;
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return attribute ? "&quot;" : std::string_view();
+    default: dropped = static_cast<unsigned char>(c) < 0x20 && c != '\t'; return {};
+    }
+}
+
+// Calls put on the pieces of the escaped form of s: runs of bytes that stand as they are, and
+// entities.
+template <class Put> void Escape(std::string_view s, bool attribute, Put&& put) {
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        // Most bytes need no entity; they are found with one comparison or two.
+        if (static_cast<unsigned char>(c) > '>' ||
+            (static_cast<unsigned char>(c) >= 0x20 && c != '&' && c != '<' && c != '>' && c != '"'))
+            continue;
+        bool dropped = false;
+        const std::string_view entity = EntityOf(c, attribute, dropped);
+        if (entity.empty() && !dropped) continue;
+        if (i > run) put(s.substr(run, i - run));
+        if (!dropped) put(entity);
+        run = i + 1;
+    }
+    if (s.size() > run) put(s.substr(run));
+}
+
+} // namespace
+
 std::string TmxEscape(std::string_view s, bool attribute) {
     std::string out;
     out.reserve(s.size());
-    for (const char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += attribute ? "&quot;" : "\""; break;
-        default:
-            // Control bytes other than the tab cannot stand in an XML 1.0 document.
-            if (static_cast<unsigned char>(c) >= 0x20 || c == '\t') out += c;
-        }
-    }
+    Escape(s, attribute, [&out](std::string_view piece) { out.append(piece); });
     return out;
 }
 
 namespace {
 
-// The indices of the lines that are not paragraph marker lines.
-std::vector<std::size_t> SentenceIndices(const LineList& lines) {
-    std::vector<std::size_t> kept;
-    kept.reserve(lines.Count());
-    for (std::size_t i = 0; i < lines.Count(); ++i)
-        if (!IsMarkerLine(lines[i])) kept.push_back(i);
-    return kept;
+// The index of the first line from i on that is no paragraph marker line, or lines.Count().
+std::size_t NextSentence(const LineList& lines, std::size_t i) noexcept {
+    while (i < lines.Count() && IsMarkerLine(lines[i])) ++i;
+    return i;
+}
+
+// How many lines are no paragraph marker lines.
+std::size_t SentenceCount(const LineList& lines) noexcept {
+    std::size_t n = 0;
+    for (const std::string_view line : lines)
+        if (!IsMarkerLine(line)) ++n;
+    return n;
 }
 
 std::string Concat(std::initializer_list<std::string_view> parts) {
@@ -88,55 +130,86 @@ std::string Concat(std::initializer_list<std::string_view> parts) {
 
 } // namespace
 
+namespace {
+
+// Hands text to out as lines, split at CR LF, CR or LF as LineList::SetText splits it; a rest
+// after the last break makes no line.
+void HeaderLines(std::string_view text, LineSink& out) {
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t brk = text.find_first_of("\r\n", from);
+        if (brk == std::string_view::npos) break;
+        out.Line(text.substr(from, brk - from));
+        from = brk + (text.compare(brk, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    if (from < text.size()) out.Line(text.substr(from));
+}
+
+// The line "<seg>text</seg>", text escaped.
+void SegmentLine(std::string_view text, LineSink& out) {
+    out.Append("<seg>");
+    Escape(text, false, [&out](std::string_view piece) { out.Append(piece); });
+    out.Line("</seg>");
+}
+
+} // namespace
+
 void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
-              const std::function<std::string()>& stamp, LineList& out) {
-    // The panes keep their marker lines; the pairs are formed as if they had none.
-    const std::vector<std::size_t> ia = SentenceIndices(a), ib = SentenceIndices(b);
-    out.Clear();
+              const std::function<std::string()>& stamp, LineSink& out) {
     const std::string l1 = TmxEscape(opt.bToA ? tmx.langB : tmx.langA, true);
     const std::string l2 = TmxEscape(opt.bToA ? tmx.langA : tmx.langB, true);
     const std::string id = TmxEscape(tmx.creationId, true);
-    const std::string header =
-        Concat({kXmlDeclaration,
-                "\r\n"
-                "<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\r\n"
-                "<tmx version=\"1.1\">\r\n"
-                "<header\r\n"
-                "  creationtool=\"Quillmesh\"\r\n"
-                "  creationtoolversion=\"1.00\"\r\n"
-                "  segtype=\"sentence\"\r\n"
-                "  o-tmf=\"Quillmesh TMX\"\r\n"
-                "  adminlang=\"EN-US\"\r\n"
-                "  srclang=\"",
-                l1, "\"\r\n  datatype=\"PlainText\"\r\n  creationdate=\"", stamp(),
-                "\"\r\n  creationid=\"", id, "\"\r\n>\r\n</header>\r\n\r\n<body>"});
-    // The header is set as the whole text, so "<body>" is the open last line and every line
-    // added after it leaves the newest one open: the document ends without a break.
-    out.SetText(header);
-    const std::size_t pairs = std::min(ia.size(), ib.size());
-    out.Reserve(out.Count() + 9 * pairs + 2);
+    HeaderLines(Concat({kXmlDeclaration,
+                        "\r\n"
+                        "<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\r\n"
+                        "<tmx version=\"1.1\">\r\n"
+                        "<header\r\n"
+                        "  creationtool=\"Quillmesh\"\r\n"
+                        "  creationtoolversion=\"1.00\"\r\n"
+                        "  segtype=\"sentence\"\r\n"
+                        "  o-tmf=\"Quillmesh TMX\"\r\n"
+                        "  adminlang=\"EN-US\"\r\n"
+                        "  srclang=\"",
+                        l1, "\"\r\n  datatype=\"PlainText\"\r\n  creationdate=\"", stamp(),
+                        "\"\r\n  creationid=\"", id, "\"\r\n>\r\n</header>\r\n\r\n<body>"}),
+                out);
+    const std::size_t pairs = std::min(SentenceCount(a), SentenceCount(b));
+    out.ExpectLines(9 * pairs + 2);
     const std::string tuv1 = Concat({"<tuv lang=\"", l1, "\">"});
     const std::string tuv2 = Concat({"<tuv lang=\"", l2, "\">"});
-    for (std::size_t i = 0; i < pairs; ++i) {
-        std::string_view first = a[ia[i]], second = b[ib[i]];
+    const std::string unitTail = Concat({"\" creationid=\"", id, "\" usagecount=\"0\">"});
+    // The panes keep their marker lines; the pairs are formed as if they had none.
+    std::size_t ia = 0, ib = 0;
+    for (std::size_t i = 0; i < pairs; ++i, ++ia, ++ib) {
+        ia = NextSentence(a, ia);
+        ib = NextSentence(b, ib);
+        std::string_view first = a[ia], second = b[ib];
         if (opt.trim) {
             first = TrimPairText(first);
             second = TrimPairText(second);
         }
         if (opt.bToA) std::swap(first, second);
-        out.AddLine(Concat(
-            {"<tu creationdate=\"", stamp(), "\" creationid=\"", id, "\" usagecount=\"0\">"}));
-        out.AddLine(tuv1);
-        out.AddLine(Concat({"<seg>", TmxEscape(first, false), "</seg>"}));
-        out.AddLine("</tuv>");
-        out.AddLine(tuv2);
-        out.AddLine(Concat({"<seg>", TmxEscape(second, false), "</seg>"}));
-        out.AddLine("</tuv>");
-        out.AddLine("</tu>");
-        out.AddLine(" ");
+        out.Append("<tu creationdate=\"");
+        out.Append(stamp());
+        out.Line(unitTail);
+        out.Line(tuv1);
+        SegmentLine(first, out);
+        out.Line("</tuv>");
+        out.Line(tuv2);
+        SegmentLine(second, out);
+        out.Line("</tuv>");
+        out.Line("</tu>");
+        out.Line(" ");
     }
-    out.AddLine("</body>");
-    out.AddLine("</tmx>");
+    out.Line("</body>");
+    out.Append("</tmx>");
+    out.EndOpenLine();
+}
+
+void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
+              const std::function<std::string()>& stamp, LineList& out) {
+    LineListSink sink(out);
+    WriteTmx(a, b, opt, tmx, stamp, sink);
 }
 
 } // namespace qm

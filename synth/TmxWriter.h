@@ -1,6 +1,7 @@
 // TmxWriter: the aligned pairs as a TMX 1.1 translation memory.
 #pragma once
 
+#include "synth/LineSink.h"
 #include "synth/PairCollection.h"
 #include "textio/LineList.h"
 
@@ -38,9 +39,12 @@ bool IsTmxDateTime(std::string_view stamp) noexcept;
 // byte by byte: none of these bytes occurs inside a double-byte character.
 std::string TmxEscape(std::string_view s, bool attribute);
 
-// Replaces out by the whole TMX document for the pairs of a and b, after their marker lines
-// are removed.  stamp is called once for the header and once for every unit.  The last line
-// "</tmx>" is left without a line break.
+// The whole TMX document for the pairs of a and b, after their marker lines are removed, to
+// out.  stamp is called once for the header and once for every unit.  The last line "</tmx>"
+// is the open last line, without a line break.
+void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
+              const std::function<std::string()>& stamp, LineSink& out);
+// The same, replacing the lines of out.
 void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
               const std::function<std::string()>& stamp, LineList& out);
 

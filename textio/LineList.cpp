@@ -1,6 +1,7 @@
 // LineList: splitting and joining of line lists at CR LF.
 #include "textio/LineList.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -101,8 +102,29 @@ std::string LineList::Rejoin(std::string_view text, std::string_view lineBreak) 
     return out;
 }
 
+namespace {
+
+// True when every CR and LF of text stands in a CR LF pair.  Counted and checked with the
+// vectorised library searches, far faster than reading byte by byte.
+bool OnlyCrLfBreaks(std::string_view text) noexcept {
+    const auto crs = std::count(text.begin(), text.end(), '\r');
+    if (crs != std::count(text.begin(), text.end(), '\n')) return false;
+    // Each CR followed by an LF of its own, and as many LFs as CRs: no LF is left alone.
+    for (std::size_t cr = text.find('\r'); cr != std::string_view::npos;
+         cr = text.find('\r', cr + 2))
+        if (cr + 1 >= text.size() || text[cr + 1] != '\n') return false;
+    return true;
+}
+
+} // namespace
+
 void LineList::RejoinTo(std::string_view text, std::string_view lineBreak, std::string& out) {
     out.reserve(out.size() + text.size() + text.size() / 64 + 2);
+    if (lineBreak == "\r\n" && OnlyCrLfBreaks(text)) {
+        // The text is its own rejoined form.
+        out.append(text);
+        return;
+    }
     if (text.find('\r') == std::string_view::npos) {
         // Only LF breaks: found with memchr, and nothing to do when LF is the break wanted.
         if (lineBreak == "\n") {

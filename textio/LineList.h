@@ -69,6 +69,8 @@ public:
     std::size_t TextSize(std::size_t lineBreakSize = 2) const noexcept;
 
     bool LastLineOpen() const noexcept { return lastOpen_; }
+    // Leaves the last line open: Text() puts no break after it.  No effect on an empty list.
+    void OpenLastLine() noexcept { lastOpen_ = !spans_.empty(); }
 
     // Removes, in one pass, every line for which drop(line) is true; the rest keep their order.
     template <class Pred> void RemoveIf(Pred drop) {

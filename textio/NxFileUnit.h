@@ -112,6 +112,16 @@ public:
     // EncodeJoined handing the bytes to sink in pieces: the Unicode forms a chunk of the text
     // at a time, so that no whole copy in those forms is made.
     void EncodeJoinedTo(CodeType code, std::string joined, const ByteSink& sink);
+    // EncodeJoinedTo for a text that is made piece by piece, so that neither it nor its bytes
+    // are ever held whole: produce hands the pieces of the text, in order, to the sink it is
+    // given, each encoded and handed to sink as it comes.  Every piece but the last must end
+    // right after a line break (CR or LF), which is where the encoders' states are the same
+    // whether the text is encoded whole or in pieces; empty pieces are skipped.  The bytes and
+    // fields are those of EncodeJoinedTo for the pieces joined.
+    void EncodePiecesTo(CodeType code, const ByteProducer& produce, const ByteSink& sink);
+    // SaveJoined for a text made piece by piece (see EncodePiecesTo).  An exception from
+    // produce fails the save like any other: the file and the fields stay as they were.
+    void SavePieces(CodeType code, const std::string& fileName, const ByteProducer& produce);
 
     int CodeKind = 0;
     std::string CodeName;
@@ -124,6 +134,10 @@ public:
 
 private:
     friend class StreamConverter; // encodes as EncodeJoinedTo does, a piece at a time
+
+    // Encodes one piece of a text after its first into out (cleared first) and hands it on.
+    static void EncodePiece(CodeType code, std::string_view piece, std::string& out,
+                            const ByteSink& sink);
 
     KanjiCode DetectFromHead(std::string_view head, std::size_t fileSize);
     KanjiCode SampleKind(KanjiCode k, std::string_view sample, const char*& name);
