@@ -33,15 +33,11 @@ public:
 
 private:
     void Flush();
-    // True when the last byte of the text, a break byte, is read as a character of its own
-    // when the current line is read from its start.
-    bool BreakStandsAlone() const noexcept;
 
     std::string lineBreak_;
     const ByteSink& sink_;
     std::size_t pieceSize_;
-    std::string text_;          // joined text not handed on yet
-    std::size_t lineStart_ = 0; // where the line being made starts in text_
+    std::string text_; // joined text not handed on yet
 };
 
 } // namespace qm

@@ -133,11 +133,7 @@ public:
     std::size_t Unmappable = 0;
 
 private:
-    friend class StreamConverter; // encodes as EncodeJoinedTo does, a piece at a time
-
-    // Encodes one piece of a text after its first into out (cleared first) and hands it on.
-    static void EncodePiece(CodeType code, std::string_view piece, std::string& out,
-                            const ByteSink& sink);
+    friend class PieceEncoder; // encodes as EncodeJoinedTo does, a piece at a time
 
     KanjiCode DetectFromHead(std::string_view head, std::size_t fileSize);
     KanjiCode SampleKind(KanjiCode k, std::string_view sample, const char*& name);

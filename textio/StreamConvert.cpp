@@ -2,6 +2,7 @@
 #include "textio/StreamConvert.h"
 
 #include "textio/CodePage932.h"
+#include "textio/PieceEncoder.h"
 #include "textio/XmlDeclaration.h"
 
 #include <algorithm>
@@ -47,24 +48,6 @@ std::size_t InputCut(KanjiCode kind, std::string_view bytes, std::size_t longLin
     return cut;
 }
 
-// Where code page 932 text with its final line breaks may be handed to an encoder, with the
-// rest kept for the next piece: after the last single byte below 0x40.  Every encoder is then
-// in its first state there (JIS back in Roman), and no character or katakana with its sound
-// mark is split.  Bytes pair as the encoders pair them: a byte of 0x80 or above that is no
-// half-width katakana (a "lead") takes the next.  Found from the end: any byte that is no lead
-// ends a character, so the leads right before a byte below 0x40 pair up among themselves,
-// and an odd one out makes that byte a second byte.  0 when there is no such place.
-std::size_t Cp932Cut(std::string_view text) {
-    auto isLead = [](uchar b) { return b >= 0x80 && !(b >= 0xA1 && b <= 0xDF); };
-    for (std::size_t k = text.size(); k > 0; --k) {
-        if (static_cast<uchar>(text[k - 1]) >= 0x40) continue;
-        std::size_t leads = 0;
-        while (leads < k - 1 && isLead(static_cast<uchar>(text[k - 2 - leads]))) ++leads;
-        if (leads % 2 == 0) return k;
-    }
-    return 0;
-}
-
 } // namespace
 
 StreamConverter::StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
@@ -81,6 +64,7 @@ bool StreamConverter::Feed(std::string_view piece) {
 void StreamConverter::Finish() {
     Decode(true);
     Emit(true);
+    encoder_.Finish();
 }
 
 std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
@@ -106,18 +90,6 @@ std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
     case KanjiCode::Euc: AppendEucAsSjis(unit, text_); return unit.size();
     default: text_.append(unit); return unit.size();
     }
-}
-
-void StreamConverter::Encode(std::string_view text) {
-    out_.clear();
-    switch (code_) {
-    case CodeType::Unicode: AppendCp932AsUtf16Le(text, out_); break;
-    case CodeType::Utf8: AppendCp932AsUtf8(text, out_); break;
-    case CodeType::Jis: AppendSjisAsJis(text, out_); break;
-    case CodeType::Euc: AppendSjisAsEuc(text, out_); break;
-    case CodeType::Sjis: sink_(text); return;
-    }
-    sink_(out_);
 }
 
 void StreamConverter::Decode(bool last) {
@@ -154,20 +126,12 @@ void StreamConverter::Emit(bool last) {
     if (!last && take > 0 && text_.back() == '\r') --take;
     LineList::RejoinTo(std::string_view(text_).substr(0, take), lineBreak_, joined_);
     text_.erase(0, take);
-    std::size_t cut = last ? joined_.size() : Cp932Cut(joined_);
+    std::size_t cut = last ? joined_.size() : EncoderCut(joined_);
     // The first piece must show whether the text starts with the whole declaration line.
-    if (first_ && !last && cut <= kXmlDeclaration.size()) cut = 0;
-    if (cut == 0 && !(last && first_)) return;
-    if (first_) {
-        std::string piece = joined_.substr(0, cut);
-        writer_.Prepare(code_, piece);
-        if (code_ == CodeType::Unicode) sink_("\xFF\xFE");
-        if (code_ == CodeType::Utf8) sink_("\xEF\xBB\xBF");
-        first_ = false;
-        if (!piece.empty()) Encode(piece);
-    } else {
-        Encode(std::string_view(joined_).substr(0, cut));
-    }
+    if (encoderFirst_ && !last && cut <= kXmlDeclaration.size()) cut = 0;
+    if (cut == 0) return;
+    encoder_.Encode(std::string_view(joined_).substr(0, cut));
+    encoderFirst_ = false;
     joined_.erase(0, cut);
 }
 

@@ -5,6 +5,7 @@
 #include "textio/FileBytes.h"
 #include "textio/Jconvert.h"
 #include "textio/NxFileUnit.h"
+#include "textio/PieceEncoder.h"
 
 #include <cstddef>
 #include <string>
@@ -48,7 +49,6 @@ private:
     void Decode(bool last);
     void Emit(bool last);
     std::size_t DecodeUnit(std::string_view unit, bool last);
-    void Encode(std::string_view text);
 
     KanjiCode kind_;
     CodeType code_;
@@ -61,11 +61,11 @@ private:
     std::string text_;     // code page 932 decoded, its line breaks not made final yet
     std::string joined_;   // code page 932 with final line breaks, not encoded yet
     std::u16string units_; // the UTF-16 units of a unit of input
-    std::string out_;      // the bytes of a piece encoded
     std::size_t want_;
     std::size_t unmappable_ = 0;
     bool markChecked_ = false;
-    bool first_ = true;
+    PieceEncoder encoder_{code_, writer_, sink_};
+    bool encoderFirst_ = true; // no piece encoded yet
     bool ended_ = false;
 };
 

@@ -1,0 +1,46 @@
+// PieceEncoder: encoding a code page 932 text handed over in pieces into a file's bytes.
+#pragma once
+
+#include "textio/FileBytes.h"
+#include "textio/NxFileUnit.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+// Where code page 932 text may end a piece for PieceEncoder: after the last single byte below
+// 0x40.  Every encoder is in its first state there (JIS back in Roman), and no character, nor
+// a half-width katakana with its sound mark, is split.  Bytes pair as the encoders pair them:
+// a byte of 0x80 or above that is no half-width katakana (a "lead") takes the next.  0 when
+// there is no such place.
+std::size_t EncoderCut(std::string_view text) noexcept;
+
+// Encodes a text whose line breaks are final, handed over in pieces, into the bytes that
+// TNxFileUnit::EncodeJoinedTo gives for the whole text, when every piece but the last ends at
+// an EncoderCut place and the first piece holds more than the XML declaration's length (or is
+// the whole text): the first piece has the declaration named, and the byte-order mark of the
+// Unicode forms goes before it.  writer's fields are set as a save of the whole text sets them
+// when the first piece holds the first line break.  sink and writer must outlive the encoder.
+class PieceEncoder {
+public:
+    PieceEncoder(CodeType code, TNxFileUnit& writer, const ByteSink& sink)
+        : code_(code), writer_(writer), sink_(sink) {}
+
+    void Encode(std::string_view piece);
+    // Call once after the last piece: an empty text still gets its byte-order mark.
+    void Finish();
+
+private:
+    void Begin(std::string& first);
+    void EncodeAfterFirst(std::string_view piece);
+
+    CodeType code_;
+    TNxFileUnit& writer_;
+    const ByteSink& sink_;
+    std::string out_; // the bytes of a piece, reused
+    bool first_ = true;
+};
+
+} // namespace qm
