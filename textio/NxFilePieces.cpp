@@ -14,18 +14,8 @@ void TNxFileUnit::EncodePiecesTo(CodeType code, const ByteProducer& produce, con
 void TNxFileUnit::SavePieces(CodeType code, const std::string& fileName,
                              const ByteProducer& produce) {
     if (code < CodeType::Unicode || code > CodeType::Euc) return;
-    // The fields describe the last file written: keep the old ones when the write fails.
-    const TNxFileUnit before = *this;
-    try {
-        WriteFileAtomically(fileName,
-                            [&](const ByteSink& sink) { EncodePiecesTo(code, produce, sink); });
-    } catch (...) {
-        CodeKind = before.CodeKind;
-        CodeName = before.CodeName;
-        ReturnKind = before.ReturnKind;
-        ReturnName = before.ReturnName;
-        throw;
-    }
+    WriteKeepingFields(fileName,
+                       [&](const ByteSink& sink) { EncodePiecesTo(code, produce, sink); });
 }
 
 } // namespace qm

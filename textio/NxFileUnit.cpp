@@ -538,11 +538,15 @@ void TNxFileUnit::Save(CodeType code, const std::string& fileName, const LineLis
 
 void TNxFileUnit::SaveJoined(CodeType code, const std::string& fileName, std::string joined) {
     if (code < CodeType::Unicode || code > CodeType::Euc) return;
+    WriteKeepingFields(
+        fileName, [&](const ByteSink& sink) { EncodeJoinedTo(code, std::move(joined), sink); });
+}
+
+void TNxFileUnit::WriteKeepingFields(const std::string& fileName, const ByteProducer& produce) {
     // The fields describe the last file written: keep the old ones when the write fails.
     const TNxFileUnit before = *this;
     try {
-        WriteFileAtomically(
-            fileName, [&](const ByteSink& sink) { EncodeJoinedTo(code, std::move(joined), sink); });
+        WriteFileAtomically(fileName, produce);
     } catch (...) {
         CodeKind = before.CodeKind;
         CodeName = before.CodeName;

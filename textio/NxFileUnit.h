@@ -145,6 +145,9 @@ private:
     bool LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines);
     void SetCode(KanjiCode kind, const char* name);
     bool Prepare(CodeType code, std::string& text);
+    // Writes fileName atomically with the bytes produce makes; when the write fails, the
+    // fields keep what they held before and the error goes on.
+    void WriteKeepingFields(const std::string& fileName, const ByteProducer& produce);
 
     RefusalHandler onRefuse_;
     InternalEncoding internal_;

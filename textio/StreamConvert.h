@@ -42,8 +42,6 @@ public:
     // Characters that had no code page 932 form and became "?".
     std::size_t Unmappable() const noexcept { return unmappable_; }
     bool Ended() const noexcept { return ended_; }
-    // The fields a save of the text records (kind and first line break of the output).
-    const TNxFileUnit& Writer() const noexcept { return writer_; }
 
 private:
     void Decode(bool last);
@@ -56,7 +54,7 @@ private:
     const ByteSink& sink_;
     StreamLimits limits_;
     JisDecoder jis_;
-    TNxFileUnit writer_;
+    TNxFileUnit writer_;   // the fields a save records, which the encoder sets
     std::string input_;    // bytes read but not decoded yet
     std::string text_;     // code page 932 decoded, its line breaks not made final yet
     std::string joined_;   // code page 932 with final line breaks, not encoded yet
