@@ -296,4 +296,88 @@ TEST(ConvertersAgainstIconv, SeededRandomText) {
     }
 }
 
+// The converters read every byte one rule at a time; these plain loops state the rules, and the
+// converters' faster runs must give the same bytes for any input.
+std::string EucToSjisByRule(std::string_view s) {
+    std::string out;
+    auto at = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned b = at(i);
+        if (b <= 0x80 || b == 0xFF) {
+            out += static_cast<char>(b);
+            i += 1;
+        } else if (b == 0x8E) {
+            if (i + 1 < s.size()) out += s[i + 1];
+            i += 2;
+        } else {
+            const BytePair c = JisToSjisChar(b & 0x7F, at(i + 1) & 0x7F);
+            out += {static_cast<char>(c[0]), static_cast<char>(c[1])};
+            i += 2;
+        }
+    }
+    return out;
+}
+
+std::string SjisToEucByRule(std::string_view s) {
+    std::string out;
+    auto at = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned b = at(i);
+        if (b < 0x80) {
+            out += static_cast<char>(b);
+            i += 1;
+        } else if (b >= 0xA1 && b <= 0xDF) {
+            out += {'\x8e', static_cast<char>(b)};
+            i += 1;
+        } else {
+            const BytePair c = SjisToJisChar(b, at(i + 1));
+            out += {static_cast<char>(c[0] | 0x80), static_cast<char>(c[1] | 0x80)};
+            i += 2;
+        }
+    }
+    return out;
+}
+
+std::string JisToSjisByRule(std::string_view s) {
+    std::string out;
+    bool kanji = false;
+    auto at = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    for (std::size_t i = 0; i < s.size();) {
+        if (at(i) == 0x1B) { // an escape takes the next two bytes
+            if (at(i + 1) == 0x24) kanji = true;
+            if (at(i + 1) == 0x28) kanji = false;
+            i += 3;
+        } else if (kanji && i + 1 < s.size()) {
+            const BytePair c = JisToSjisChar(at(i), at(i + 1));
+            out += {static_cast<char>(c[0]), static_cast<char>(c[1])};
+            i += 2;
+        } else {
+            out += s[i++];
+        }
+    }
+    return out.substr(0, out.find('\0'));
+}
+
+TEST(ConvertersByRule, SeededRandomBytes) {
+    std::mt19937 rng(20261216);
+    // Bytes that start or end runs: ESC and its designations, the EUC single shift, lead bytes
+    // of both kinds, half-width katakana, CR and LF, bytes at the edges of the ranges.
+    const unsigned char picks[] = {0x1B, 0x24, 0x28, 0x42, 0x4A, 0x8E, 0x8F, 0x80, 0xA0, 0xA1,
+                                   0xDF, 0xE0, 0xFC, 0xFE, 0xFF, 0x0D, 0x0A, 0x41, 0x81, 0x9F};
+    for (int round = 0; round < 4000; ++round) {
+        std::string s(rng() % 80, '\0');
+        const int mix = static_cast<int>(rng() % 3); // mostly high bytes, mostly picks, any
+        for (auto& c : s) {
+            const unsigned r = rng();
+            c = static_cast<char>(mix == 0 ? 0xA1 + r % 0x5E
+                                  : mix == 1 ? picks[r % sizeof picks]
+                                             : 1 + r % 255);
+            if (rng() % 16 == 0) c = static_cast<char>(picks[rng() % sizeof picks]);
+        }
+        ASSERT_EQ(EucToSjis(s), EucToSjisByRule(s)) << round;
+        ASSERT_EQ(SjisToEuc(s), SjisToEucByRule(s)) << round;
+        ASSERT_EQ(JisToSjis(s), JisToSjisByRule(s)) << round;
+    }
+}
+
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace qm;
 using qm::test::TempDir;
 using namespace std::string_literals;
@@ -141,6 +143,30 @@ TEST(StreamConverter, EdgeCases) {
                       Whole(r.kind, r.bytes, r.to, "\r\n"))
                 << r.what << ", unit " << unit;
         }
+    }
+}
+
+// The bytes are encoded and handed on by another thread: a sink that fails (a full disk) must
+// still fail the conversion, from a later Feed or from Finish, and nothing after the failed
+// piece may reach it.
+TEST(StreamConverter, AFailingSinkFailsTheConversion) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "line \x82\xa0 of the text\r\n";
+    for (const CodeType to : {CodeType::Sjis, CodeType::Utf8}) {
+        int calls = 0;
+        const ByteSink sink = [&](std::string_view) {
+            if (++calls == 3) throw std::runtime_error("disk full");
+        };
+        StreamConverter converter(KanjiCode::Sjis, to, "\n", sink, {256, 256});
+        const auto feedAll = [&] {
+            for (std::size_t at = 0; at < text.size(); at += 100)
+                converter.Feed(std::string_view(text).substr(at, 100));
+            converter.Finish();
+        };
+        EXPECT_THROW(feedAll(), std::runtime_error);
+        EXPECT_EQ(calls, 3);
+        // Once failed, it stays failed.
+        EXPECT_THROW(converter.Finish(), std::runtime_error);
     }
 }
 

@@ -350,8 +350,8 @@ std::u16string Cp932ToUtf16(std::string_view cp932) {
 namespace {
 
 // Encodes cp932 into out through a ChunkWriter: eight ASCII bytes at a time with ascii(p, o),
-// every other character's UTF-16 unit with unit(u, o); each writes at most 16 bytes and
-// returns the new end.
+// every other character's UTF-16 unit with unit(u, o); ascii writes at most 16 bytes, unit at
+// most 3, and each returns the new end.
 template <class Ascii, class Unit>
 void EncodeCp932(std::string_view cp932, std::string& out, Ascii&& ascii, Unit&& unit) {
     const Tables& t = Table();
@@ -361,12 +361,20 @@ void EncodeCp932(std::string_view cp932, std::string& out, Ascii&& ascii, Unit&&
     const auto* const end = p + cp932.size();
     while (p < end) {
         o = w.Room(o);
-        if (*p < 0x80 && end - p >= 8 && EightAscii(p)) {
-            o = ascii(p, o);
-            p += 8;
-        } else {
-            o = unit(NextUnit(t, p, end), o);
+        if (*p < 0x80) {
+            if (end - p >= 8 && EightAscii(p)) {
+                o = ascii(p, o);
+                p += 8;
+            } else {
+                o = unit(static_cast<char16_t>(*p++), o);
+            }
+            continue;
         }
+        // A run of other characters, up to eight in one step.
+        int k = 0;
+        do {
+            o = unit(NextUnit(t, p, end), o);
+        } while (++k < 8 && p < end && *p >= 0x80);
     }
     w.Finish(o);
 }
@@ -449,7 +457,11 @@ void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out, std::size_t
         const char16_t u = *p++;
         if (u < 0x80) {
             *at++ = static_cast<char>(u);
-        } else if (U16_IS_SURROGATE(u)) {
+        } else if (!U16_IS_SURROGATE(u)) {
+            // A run of characters of the BMP.
+            Put(t.bytes[u], at, lost);
+            while (p < end && *p >= 0x80 && !U16_IS_SURROGATE(*p)) Put(t.bytes[*p++], at, lost);
+        } else {
             if (U16_IS_SURROGATE_LEAD(u) && p < end && U16_IS_TRAIL(*p)) {
                 PutSupplementary(t, U16_GET_SUPPLEMENTARY(u, *p), at, lost);
                 ++p;
@@ -457,8 +469,6 @@ void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out, std::size_t
                 *at++ = '?'; // half a pair
                 ++lost;
             }
-        } else {
-            Put(t.bytes[u], at, lost);
         }
     }
     out.resize(static_cast<std::size_t>(at - out.data()));
@@ -493,6 +503,23 @@ void AppendUtf8AsCp932(std::string_view utf8, std::string& out, std::size_t* unm
             *at++ = static_cast<char>(b);
             ++p;
             continue;
+        }
+        // The common case first: a run of well-formed three-byte sequences (the BMP above
+        // U+07FF, surrogates excepted), which holds all of Japanese.
+        if ((b & 0xF0) == 0xE0) {
+            const auto* q = p;
+            while (end - q >= 3 && (q[0] & 0xF0) == 0xE0 && (q[1] & 0xC0) == 0x80 &&
+                   (q[2] & 0xC0) == 0x80) {
+                const char32_t c = static_cast<char32_t>(((q[0] & 0x0F) << 12) |
+                                                         ((q[1] & 0x3F) << 6) | (q[2] & 0x3F));
+                if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;
+                Put(t.bytes[c], at, lost);
+                q += 3;
+            }
+            if (q != p) {
+                p = q;
+                continue;
+            }
         }
         // An ill-formed piece gives one "?".
         const Utf8Piece piece = Utf8PieceAt(p, end);

@@ -7,6 +7,8 @@
 #include "textio/Cp932Char.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace qm {
@@ -214,6 +216,26 @@ BytePair HankanaToJis(std::string_view text, std::size_t& pos) noexcept {
     return {first, second};
 }
 
+// The Shift_JIS bytes of every JIS X 0208 byte pair (the bytes' low seven bits, the first
+// in the high half of the index), as two bytes in memory order; EUC-JP pairs look them up.
+constexpr std::array<std::uint16_t, 128 * 128> kJisPairToSjis = [] {
+    std::array<std::uint16_t, 128 * 128> t{};
+    for (unsigned j1 = 0; j1 < 128; ++j1)
+        for (unsigned j2 = 0; j2 < 128; ++j2) {
+            const BytePair c = JisToSjisChar(j1, j2);
+            t[j1 * 128 + j2] = static_cast<std::uint16_t>(c[0] | (c[1] << 8));
+        }
+    return t;
+}();
+
+// Writes the Shift_JIS pair of the JIS X 0208 pair (j1, j2), given by their low seven bits.
+inline char* PutJisPair(unsigned j1, unsigned j2, char* o) noexcept {
+    const std::uint16_t v = kJisPairToSjis[(j1 & 0x7Fu) * 128 + (j2 & 0x7Fu)];
+    o[0] = static_cast<char>(v & 0xFF);
+    o[1] = static_cast<char>(v >> 8);
+    return o + 2;
+}
+
 std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
     out.reserve(out.size() + s.size());
     ChunkWriter w(out);
@@ -249,10 +271,19 @@ std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
             // paired with a byte that is not there.
             *o++ = s[i++];
         } else if (kanji_) {
-            const BytePair c = JisToSjisChar(static_cast<uchar>(s[i]), At(s, i + 1));
-            *o++ = static_cast<char>(c[0]);
-            *o++ = static_cast<char>(c[1]);
-            i += 2;
+            // A run of pairs, up to the room of one step; an escape ends it.
+            const std::size_t stop = i + std::min<std::size_t>(n - i - 1, 2 * 12);
+            do {
+                const uchar j1 = static_cast<uchar>(s[i]), j2 = static_cast<uchar>(s[i + 1]);
+                if (j1 < 0x80 && j2 < 0x80) {
+                    o = PutJisPair(j1, j2, o);
+                } else {
+                    const BytePair c = JisToSjisChar(j1, j2);
+                    *o++ = static_cast<char>(c[0]);
+                    *o++ = static_cast<char>(c[1]);
+                }
+                i += 2;
+            } while (i < stop && static_cast<uchar>(s[i]) != kEsc);
         } else {
             *o++ = s[i++];
         }
@@ -271,29 +302,34 @@ void AppendEucAsSjis(std::string_view s, std::string& out) {
     out.reserve(out.size() + s.size());
     ChunkWriter w(out);
     char* o = w.Start();
-    const std::size_t n = s.size();
-    std::size_t i = 0;
-    while (i < n) {
+    const auto* p = reinterpret_cast<const uchar*>(s.data());
+    const auto* const end = p + s.size();
+    while (p < end) {
         o = w.Room(o);
-        const uchar b = static_cast<uchar>(s[i]);
-        if (b < 0x80 && n - i >= 8 && EightAscii(s.data() + i)) {
-            std::memcpy(o, s.data() + i, 8);
+        const uchar b = *p;
+        if (b < 0x80 && end - p >= 8 && EightAscii(p)) {
+            std::memcpy(o, p, 8);
             o += 8;
-            i += 8;
+            p += 8;
             continue;
         }
         if (b <= 0x80 || b == 0xFF) {
             *o++ = static_cast<char>(b);
-            ++i;
+            ++p;
         } else if (b == 0x8E) {
             // A lone 0x8E at the end has no katakana to pass on.
-            if (i + 1 < n) *o++ = s[i + 1];
-            i += 2;
+            if (end - p > 1) *o++ = static_cast<char>(p[1]);
+            p += 2;
+        } else if (end - p < 2) {
+            o = PutJisPair(b, 0, o);
+            ++p;
         } else {
-            const BytePair c = JisToSjisChar(b & 0x7Fu, At(s, i + 1) & 0x7Fu);
-            *o++ = static_cast<char>(c[0]);
-            *o++ = static_cast<char>(c[1]);
-            i += 2;
+            // A run of double-byte characters, up to the room of one step.
+            const uchar* const stop = p + std::min<std::ptrdiff_t>(end - p - 1, 2 * 12);
+            do {
+                o = PutJisPair(p[0], p[1], o);
+                p += 2;
+            } while (p < stop && *p > 0x80 && *p != 0x8E && *p != 0xFF);
         }
     }
     w.Finish(o);
@@ -362,33 +398,57 @@ std::string SjisToJis(std::string_view s) {
     return out;
 }
 
+// The EUC-JP bytes of every Shift_JIS pair with a first byte of 0x80 or above (the first
+// byte less 0x80 in the high half of the index), as two bytes in memory order.
+constexpr std::array<std::uint16_t, 128 * 256> kSjisPairToEuc = [] {
+    std::array<std::uint16_t, 128 * 256> t{};
+    for (unsigned s1 = 0x80; s1 < 0x100; ++s1)
+        for (unsigned s2 = 0; s2 < 0x100; ++s2) {
+            const BytePair c = SjisToJisChar(s1, s2);
+            t[(s1 - 0x80) * 256 + s2] = static_cast<std::uint16_t>((c[0] | 0x80) |
+                                                                   ((c[1] | 0x80) << 8));
+        }
+    return t;
+}();
+
 void AppendSjisAsEuc(std::string_view s, std::string& out) {
     const std::size_t n = s.size();
     out.reserve(out.size() + n + n / 16 + 16);
     ChunkWriter w(out);
     char* o = w.Start();
-    std::size_t i = 0;
-    while (i < n) {
+    const auto* p = reinterpret_cast<const uchar*>(s.data());
+    const auto* const end = p + n;
+    while (p < end) {
         o = w.Room(o);
-        const uchar b = static_cast<uchar>(s[i]);
-        if (b < 0x80 && n - i >= 8 && EightAscii(s.data() + i)) {
-            std::memcpy(o, s.data() + i, 8);
-            o += 8;
-            i += 8;
-            continue;
-        }
+        const uchar b = *p;
         if (b < 0x80) {
-            *o++ = static_cast<char>(b);
-            ++i;
+            if (end - p >= 8 && EightAscii(p)) {
+                std::memcpy(o, p, 8);
+                o += 8;
+                p += 8;
+            } else {
+                *o++ = static_cast<char>(b);
+                ++p;
+            }
         } else if (b >= 0xA1 && b <= 0xDF) {
             *o++ = static_cast<char>(0x8E);
             *o++ = static_cast<char>(b);
-            ++i;
-        } else {
-            const BytePair c = SjisToJisChar(b, At(s, i + 1));
+            ++p;
+        } else if (end - p < 2) {
+            const BytePair c = SjisToJisChar(b, 0);
             *o++ = static_cast<char>(c[0] | 0x80);
             *o++ = static_cast<char>(c[1] | 0x80);
-            i += 2;
+            ++p;
+        } else {
+            // A run of double-byte characters, up to the room of one step.
+            const uchar* const stop = p + std::min<std::ptrdiff_t>(end - p - 1, 2 * 12);
+            do {
+                const std::uint16_t v = kSjisPairToEuc[(p[0] - 0x80u) * 256 + p[1]];
+                o[0] = static_cast<char>(v & 0xFF);
+                o[1] = static_cast<char>(v >> 8);
+                o += 2;
+                p += 2;
+            } while (p < stop && *p >= 0x80 && !(*p >= 0xA1 && *p <= 0xDF));
         }
     }
     w.Finish(o);

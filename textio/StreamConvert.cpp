@@ -53,7 +53,12 @@ std::size_t InputCut(KanjiCode kind, std::string_view bytes, std::size_t longLin
 StreamConverter::StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
                                  const ByteSink& sink, StreamLimits limits)
     : kind_(kind), code_(code), lineBreak_(lineBreak), sink_(sink), limits_(limits),
-      want_(limits.unit) {}
+      want_(limits.unit),
+      // The Unicode forms go through the code page 932 tables, which the worker builds while
+      // the first unit is read.
+      encoder_(code, writer_, sink_,
+               kind == KanjiCode::Unicode || kind == KanjiCode::Utf8 ||
+                   code == CodeType::Unicode || code == CodeType::Utf8) {}
 
 bool StreamConverter::Feed(std::string_view piece) {
     input_.append(piece);
@@ -130,9 +135,12 @@ void StreamConverter::Emit(bool last) {
     // The first piece must show whether the text starts with the whole declaration line.
     if (encoderFirst_ && !last && cut <= kXmlDeclaration.size()) cut = 0;
     if (cut == 0) return;
-    encoder_.Encode(std::string_view(joined_).substr(0, cut));
+    // The piece is handed over whole; what follows the cut starts the next one.
+    tail_.assign(joined_, cut);
+    joined_.resize(cut);
+    joined_ = encoder_.Encode(std::move(joined_));
+    joined_.assign(tail_);
     encoderFirst_ = false;
-    joined_.erase(0, cut);
 }
 
 } // namespace qm

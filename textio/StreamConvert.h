@@ -6,6 +6,7 @@
 #include "textio/Jconvert.h"
 #include "textio/NxFileUnit.h"
 #include "textio/PieceEncoder.h"
+#include "textio/PipelinedEncoder.h"
 
 #include <cstddef>
 #include <string>
@@ -27,7 +28,9 @@ struct StreamLimits {
 // Feeding all pieces and then calling Finish hands sink exactly what LoadBytesRejoined and then
 // EncodeJoinedTo give for the whole text (after detection said kind, and when the text holds no
 // zero byte, which the caller refuses beforehand).  Only one unit of input and the text not yet
-// encoded are held, unless a line holds no place to cut.  sink must outlive the converter.
+// encoded are held, unless a line holds no place to cut.  Encoding and handing the bytes to
+// sink happen on a thread of their own, while the next unit is decoded; a failure of sink is
+// thrown from a later Feed or from Finish.  sink must outlive the converter.
 class StreamConverter {
 public:
     StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak, const ByteSink& sink,
@@ -58,11 +61,12 @@ private:
     std::string input_;    // bytes read but not decoded yet
     std::string text_;     // code page 932 decoded, its line breaks not made final yet
     std::string joined_;   // code page 932 with final line breaks, not encoded yet
+    std::string tail_;     // what stays of joined_ when a piece goes to the encoder
     std::u16string units_; // the UTF-16 units of a unit of input
     std::size_t want_;
     std::size_t unmappable_ = 0;
     bool markChecked_ = false;
-    PieceEncoder encoder_{code_, writer_, sink_};
+    PipelinedEncoder encoder_;
     bool encoderFirst_ = true; // no piece encoded yet
     bool ended_ = false;
 };
