@@ -434,45 +434,75 @@ std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
     return out;
 }
 
-void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out, std::size_t* unmappable) {
+namespace {
+
+// The units of UTF-16 as they stand in memory.
+struct NativeUnits {
+    const char16_t* p;
+    char16_t operator[](std::size_t i) const noexcept { return p[i]; }
+};
+
+// The units of UTF-16 little-endian bytes; the caller supplies a zero byte after an odd end.
+struct LittleEndianUnits {
+    const unsigned char* p;
+    char16_t operator[](std::size_t i) const noexcept {
+        return static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    }
+};
+
+// Appends the code page 932 form of count units to out (see Utf16ToCp932).
+template <class Units>
+void AppendUnitsAsCp932(Units units, std::size_t count, std::string& out,
+                        std::size_t* unmappable) {
     const Tables& t = Table();
-    const std::size_t from = out.size();
-    // At most two bytes for each UTF-16 unit.
-    out.resize(from + 2 * utf16.size());
-    char* at = out.data() + from;
+    out.reserve(out.size() + count + count / 2);
+    ChunkWriter w(out);
+    char* at = w.Start();
     std::size_t lost = 0;
-    const char16_t* p = utf16.data();
-    const char16_t* const end = p + utf16.size();
-    while (p < end) {
-        if (*p < 0x80 && end - p >= 4) {
-            std::uint64_t v;
-            std::memcpy(&v, p, 8);
-            if ((v & 0xFF80FF80FF80FF80ULL) == 0) { // four ASCII units
-                for (int k = 0; k < 4; ++k) at[k] = static_cast<char>(p[k]);
-                at += 4;
-                p += 4;
-                continue;
-            }
+    std::size_t i = 0;
+    while (i < count) {
+        at = w.Room(at); // each step writes at most 24 bytes
+        if (count - i >= 4 && units[i] < 0x80 && units[i + 1] < 0x80 && units[i + 2] < 0x80 &&
+            units[i + 3] < 0x80) {
+            for (int k = 0; k < 4; ++k) at[k] = static_cast<char>(units[i + k]);
+            at += 4;
+            i += 4;
+            continue;
         }
-        const char16_t u = *p++;
+        const char16_t u = units[i++];
         if (u < 0x80) {
             *at++ = static_cast<char>(u);
         } else if (!U16_IS_SURROGATE(u)) {
-            // A run of characters of the BMP.
+            // A run of characters of the BMP, up to twelve in one step.
             Put(t.bytes[u], at, lost);
-            while (p < end && *p >= 0x80 && !U16_IS_SURROGATE(*p)) Put(t.bytes[*p++], at, lost);
+            for (int k = 1; k < 12 && i < count && units[i] >= 0x80 && !U16_IS_SURROGATE(units[i]);
+                 ++k)
+                Put(t.bytes[units[i++]], at, lost);
+        } else if (U16_IS_SURROGATE_LEAD(u) && i < count && U16_IS_TRAIL(units[i])) {
+            PutSupplementary(t, U16_GET_SUPPLEMENTARY(u, units[i]), at, lost);
+            ++i;
         } else {
-            if (U16_IS_SURROGATE_LEAD(u) && p < end && U16_IS_TRAIL(*p)) {
-                PutSupplementary(t, U16_GET_SUPPLEMENTARY(u, *p), at, lost);
-                ++p;
-            } else {
-                *at++ = '?'; // half a pair
-                ++lost;
-            }
+            *at++ = '?'; // half a pair
+            ++lost;
         }
     }
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    w.Finish(at);
     if (unmappable) *unmappable += lost;
+}
+
+} // namespace
+
+void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out, std::size_t* unmappable) {
+    AppendUnitsAsCp932(NativeUnits{utf16.data()}, utf16.size(), out, unmappable);
+}
+
+void AppendUtf16LeAsCp932(std::string_view bytes, std::string& out, std::size_t* unmappable) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    AppendUnitsAsCp932(LittleEndianUnits{p}, bytes.size() / 2, out, unmappable);
+    if (bytes.size() % 2 != 0) {
+        const unsigned char last[2] = {p[bytes.size() - 1], 0};
+        AppendUnitsAsCp932(LittleEndianUnits{last}, 1, out, unmappable);
+    }
 }
 
 std::string Utf16ToCp932(std::u16string_view utf16, std::size_t* unmappable) {
@@ -485,13 +515,14 @@ void AppendUtf8AsCp932(std::string_view utf8, std::string& out, std::size_t* unm
     const Tables& t = Table();
     // No character takes more bytes in code page 932 than in UTF-8, nor does the "?" of an
     // ill-formed piece.
-    const std::size_t from = out.size();
-    out.resize(from + utf8.size());
-    char* at = out.data() + from;
+    out.reserve(out.size() + utf8.size());
+    ChunkWriter w(out);
+    char* at = w.Start();
     std::size_t lost = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const end = p + utf8.size();
     while (p < end) {
+        at = w.Room(at); // each step writes at most 24 bytes
         if (*p < 0x80 && end - p >= 8 && EightAscii(p)) {
             std::memcpy(at, p, 8);
             at += 8;
@@ -505,11 +536,12 @@ void AppendUtf8AsCp932(std::string_view utf8, std::string& out, std::size_t* unm
             continue;
         }
         // The common case first: a run of well-formed three-byte sequences (the BMP above
-        // U+07FF, surrogates excepted), which holds all of Japanese.
+        // U+07FF, surrogates excepted), which holds all of Japanese; up to twelve in one step.
         if ((b & 0xF0) == 0xE0) {
             const auto* q = p;
-            while (end - q >= 3 && (q[0] & 0xF0) == 0xE0 && (q[1] & 0xC0) == 0x80 &&
-                   (q[2] & 0xC0) == 0x80) {
+            for (int k = 0; k < 12 && end - q >= 3 && (q[0] & 0xF0) == 0xE0 &&
+                            (q[1] & 0xC0) == 0x80 && (q[2] & 0xC0) == 0x80;
+                 ++k) {
                 const char32_t c = static_cast<char32_t>(((q[0] & 0x0F) << 12) |
                                                          ((q[1] & 0x3F) << 6) | (q[2] & 0x3F));
                 if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) break;
@@ -538,7 +570,7 @@ void AppendUtf8AsCp932(std::string_view utf8, std::string& out, std::size_t* unm
         else
             PutSupplementary(t, c, at, lost);
     }
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    w.Finish(at);
     if (unmappable) *unmappable += lost;
 }
 

@@ -38,6 +38,10 @@ std::string Utf16ToCp932(std::u16string_view utf16, std::size_t* unmappable = nu
 // Utf16ToCp932 appended to out, without a string of its own.
 void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out,
                         std::size_t* unmappable = nullptr);
+// AppendUtf16AsCp932 for the bytes of UTF-16 little-endian, read in place; an odd last byte is
+// a unit whose high byte is zero.
+void AppendUtf16LeAsCp932(std::string_view bytes, std::string& out,
+                          std::size_t* unmappable = nullptr);
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable = nullptr);
 // Utf8ToCp932 appended to out.
 void AppendUtf8AsCp932(std::string_view utf8, std::string& out,

@@ -118,19 +118,19 @@ bool OnlyCrLfBreaks(std::string_view text) noexcept {
 
 } // namespace
 
+bool LineList::IsOwnRejoinedForm(std::string_view text, std::string_view lineBreak) noexcept {
+    if (lineBreak == "\r\n") return OnlyCrLfBreaks(text);
+    return lineBreak == "\n" && text.find('\r') == std::string_view::npos;
+}
+
 void LineList::RejoinTo(std::string_view text, std::string_view lineBreak, std::string& out) {
     out.reserve(out.size() + text.size() + text.size() / 64 + 2);
-    if (lineBreak == "\r\n" && OnlyCrLfBreaks(text)) {
-        // The text is its own rejoined form.
+    if (IsOwnRejoinedForm(text, lineBreak)) {
         out.append(text);
         return;
     }
     if (text.find('\r') == std::string_view::npos) {
-        // Only LF breaks: found with memchr, and nothing to do when LF is the break wanted.
-        if (lineBreak == "\n") {
-            out.append(text);
-            return;
-        }
+        // Only LF breaks, found with memchr.
         for (std::size_t from = 0;;) {
             const std::size_t lf = text.find('\n', from);
             if (lf == std::string_view::npos) {

@@ -64,6 +64,9 @@ public:
     static std::string Rejoin(std::string_view text, std::string_view lineBreak = "\r\n");
     // Rejoin appended to out.
     static void RejoinTo(std::string_view text, std::string_view lineBreak, std::string& out);
+    // True when Rejoin(text, lineBreak) is text itself: every break of text is lineBreak
+    // already (CR LF, or LF), so nothing need be copied.
+    static bool IsOwnRejoinedForm(std::string_view text, std::string_view lineBreak) noexcept;
 
     // Total bytes of Join(lineBreak) without building it.
     std::size_t TextSize(std::size_t lineBreakSize = 2) const noexcept;

@@ -54,13 +54,19 @@ std::string PipelinedEncoder::Encode(std::string piece) {
     changed_.wait(lock, [&] { return queue_.size() < depth_ || failure_; });
     RethrowFailure();
     queue_.push_back(std::move(piece));
+    changed_.notify_all();
+    // The same few buffers go round: a fresh one each time would cost a page fault for every
+    // page of every piece.  At most depth_ fresh ones are handed out; after that the caller
+    // waits for the worker to give one back.
+    changed_.wait(lock, [&] { return !spare_.empty() || fresh_ < depth_ || failure_; });
+    RethrowFailure();
     std::string room;
     if (!spare_.empty()) {
         room = std::move(spare_.back());
         spare_.pop_back();
+    } else {
+        ++fresh_;
     }
-    lock.unlock();
-    changed_.notify_all();
     return room;
 }
 
@@ -106,7 +112,7 @@ void PipelinedEncoder::Run(bool warmTables) {
         if (failure) {
             failure_ = failure;
             queue_.clear();
-        } else if (spare_.size() < depth_) {
+        } else {
             spare_.push_back(std::move(piece));
         }
         changed_.notify_all();

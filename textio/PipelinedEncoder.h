@@ -50,6 +50,7 @@ private:
     std::condition_variable changed_;
     std::deque<std::string> queue_; // pieces not yet encoded, in order
     std::vector<std::string> spare_; // buffers of encoded pieces
+    std::size_t fresh_ = 0;          // empty buffers Encode has handed out
     bool closing_ = false;           // no more pieces will come
     bool busy_ = false;              // the worker is encoding a piece
     std::exception_ptr failure_;

@@ -6,8 +6,6 @@
 #include "textio/XmlDeclaration.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 
 namespace qm {
 namespace {
@@ -74,21 +72,7 @@ void StreamConverter::Finish() {
 
 std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
     switch (kind_) {
-    case KanjiCode::Unicode: {
-        // Little-endian units; an odd last byte takes a zero high byte.
-        units_.resize((unit.size() + 1) / 2);
-        if constexpr (std::endian::native == std::endian::little) {
-            if (!units_.empty()) units_.back() = u'\0';
-            std::memcpy(units_.data(), unit.data(), unit.size());
-        } else {
-            std::fill(units_.begin(), units_.end(), u'\0');
-            for (std::size_t i = 0; i < unit.size(); ++i)
-                units_[i / 2] |=
-                    static_cast<char16_t>(static_cast<uchar>(unit[i]) << (8 * (i & 1)));
-        }
-        AppendUtf16AsCp932(units_, text_, &unmappable_);
-        return unit.size();
-    }
+    case KanjiCode::Unicode: AppendUtf16LeAsCp932(unit, text_, &unmappable_); return unit.size();
     case KanjiCode::Utf8: AppendUtf8AsCp932(unit, text_, &unmappable_); return unit.size();
     case KanjiCode::Jis83:
     case KanjiCode::Jis78: return jis_.Feed(unit, last, text_);
@@ -129,8 +113,13 @@ void StreamConverter::Emit(bool last) {
     // half of a CR LF.
     std::size_t take = text_.size();
     if (!last && take > 0 && text_.back() == '\r') --take;
-    LineList::RejoinTo(std::string_view(text_).substr(0, take), lineBreak_, joined_);
-    text_.erase(0, take);
+    const std::string_view ready = std::string_view(text_).substr(0, take);
+    if (joined_.empty() && take == text_.size() && LineList::IsOwnRejoinedForm(ready, lineBreak_)) {
+        std::swap(joined_, text_); // the breaks are final already: no copy
+    } else {
+        LineList::RejoinTo(ready, lineBreak_, joined_);
+        text_.erase(0, take);
+    }
     std::size_t cut = last ? joined_.size() : EncoderCut(joined_);
     // The first piece must show whether the text starts with the whole declaration line.
     if (encoderFirst_ && !last && cut <= kXmlDeclaration.size()) cut = 0;

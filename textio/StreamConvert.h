@@ -18,7 +18,7 @@ namespace qm {
 // `unit` bytes, each ending after a line break; a line longer than `longLine` is cut after a
 // byte that cannot be inside a character.  Tests make both small.
 struct StreamLimits {
-    std::size_t unit = std::size_t{1} << 20;
+    std::size_t unit = std::size_t{1} << 18;
     std::size_t longLine = std::size_t{8} << 20;
 };
 
@@ -62,7 +62,6 @@ private:
     std::string text_;     // code page 932 decoded, its line breaks not made final yet
     std::string joined_;   // code page 932 with final line breaks, not encoded yet
     std::string tail_;     // what stays of joined_ when a piece goes to the encoder
-    std::u16string units_; // the UTF-16 units of a unit of input
     std::size_t want_;
     std::size_t unmappable_ = 0;
     bool markChecked_ = false;
