@@ -42,5 +42,20 @@ for side in a b; do
     done
   done
 done
+# The dividing options, with delimiters longer than a window's margin and holding line breaks.
+long=$(printf 'the%.0s' $(seq 1 8))
+for f in vertical tmx; do
+  for opts in "--no-markers" "--delete-blank-lines" "--no-markers --delete-blank-lines" \
+              "--delim-a $long --delim-b $long" "--delim-a e --delim-a . --delim-b a"; do
+    # shellcheck disable=SC2086
+    same "align $f $opts" align --format $f $opts $stamp "$a" "$b"
+  done
+  same "align $f crlf delimiters" align --format $f --delim-a "$(printf '\r\n')" \
+    --delim-b "$(printf '.\r\n=')" $stamp "$a" "$b"
+done
+for opts in "--no-markers" "--delim $long" "--delim e --delim ."; do
+  # shellcheck disable=SC2086
+  same "divide $opts" divide $opts "$a"
+done
 echo "$runs runs, $diffs differing"
 [ "$diffs" = 0 ]

@@ -4,11 +4,13 @@
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
 #include "align/DivideText.h"
+#include "align/DivisionStream.h"
 #include "synth/Combine.h"
 #include "synth/JoinedTextSink.h"
 #include "synth/PairCollection.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
+#include "textio/LineSource.h"
 #include "textio/NxFileUnit.h"
 #include "textio/Utf8.h"
 
@@ -322,10 +324,19 @@ void Save(const std::string& path, const LineList& lines, const Output& o, std::
     });
 }
 
+// Saves lines that all end with a break (a divided text's), as they come from the source.
+void Save(const std::string& path, LineSource& lines, const Output& o, std::ostream& out) {
+    WriteLines(path, o, out, [&lines](LineSink& text) {
+        std::string_view line;
+        while (lines.Next(line)) text.Line(line);
+    });
+}
+
 // Saves the parallel text of left and right as Recycle and then "Save as Text" would, writing
 // each piece as it is made instead of holding the result.
-void SaveCombined(const std::string& path, const LineList& left, const LineList& right,
-                  const CombineOptions& s, const Output& o, std::ostream& out) {
+template <class Side>
+void SaveCombined(const std::string& path, Side& left, Side& right, const CombineOptions& s,
+                  const Output& o, std::ostream& out) {
     WriteLines(path, o, out, [&](LineSink& text) { Combine(left, right, s, text); });
 }
 
@@ -339,6 +350,30 @@ std::size_t PairedLineCount(const LineList& lines, const CombineOptions& opt) {
     return n;
 }
 
+// Counts the lines of a source that the result pairs, as PairedLineCount counts a list's.
+class PairedLineCounter final : public LineSource {
+public:
+    PairedLineCounter(LineSource& from, const CombineOptions& opt)
+        : from_(from), tmx_(opt.format == ResultFormat::Tmx) {}
+    bool Next(std::string_view& line) override {
+        if (!from_.Next(line)) return false;
+        if (!tmx_ || !IsMarkerLine(line)) ++count_;
+        return true;
+    }
+    // Reads the lines the result did not need, and returns the count of all.
+    std::size_t Total() {
+        std::string_view line;
+        while (Next(line)) {
+        }
+        return count_;
+    }
+
+private:
+    LineSource& from_;
+    bool tmx_;
+    std::size_t count_ = 0;
+};
+
 // Says on err how many lines of the longer side found no partner on the other and were left
 // out of the result; nothing when the sides pair up evenly.
 void ReportUnpartnered(std::size_t countA, std::size_t countB, std::ostream& err) {
@@ -349,6 +384,16 @@ void ReportUnpartnered(std::size_t countA, std::size_t countB, std::ostream& err
     err << "quillmesh-cli: " << extra << (one ? " line of " : " lines of ") << (aLonger ? "A" : "B")
         << (one ? " has" : " have") << " no partner in " << (aLonger ? "B" : "A") << " and "
         << (one ? "was" : "were") << " left out\n";
+}
+
+// Saves the parallel text of two sources and says how many lines of the longer side were left
+// out, counting the lines the result did not need as well.
+void SaveStreamed(const std::string& path, LineSource& left, LineSource& right,
+                  const CombineOptions& s, const Output& o, std::ostream& out, std::ostream& err) {
+    PairedLineCounter countA(left, s), countB(right, s);
+    SaveCombined(path, static_cast<LineSource&>(countA), static_cast<LineSource&>(countB), s, o,
+                 out);
+    ReportUnpartnered(countA.Total(), countB.Total(), err);
 }
 
 // Reads a file as Load does, straight into the text a source pane's lines give (every line
@@ -420,7 +465,11 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const DelimiterList delimiters =
         ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA(), err);
     const Output o = ParseOutput(a);
-    Save(files[1], Divide(LoadText(files[0], err), delimiters, !a.Has("--no-markers")), o, out);
+    // The sentences are written as they are found: neither they nor the working text with its
+    // marker lines is held whole.
+    const std::string source = LoadText(files[0], err);
+    DivisionStream sentences(source, delimiters, !a.Has("--no-markers"));
+    Save(files[1], sentences, o, out);
     return CliOk;
 }
 
@@ -429,10 +478,11 @@ int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const auto& files = a.Positional(3);
     const CombineOptions s = ParseCombine(a, err);
     const Output o = ParseOutput(a);
-    const LineList left = Load(files[0], err);
-    const LineList right = Load(files[1], err);
-    SaveCombined(files[2], left, right, s, o, out);
-    ReportUnpartnered(PairedLineCount(left, s), PairedLineCount(right, s), err);
+    // Both texts are read whole, their lines found as the result needs them.
+    const std::string left = LoadText(files[0], err);
+    const std::string right = LoadText(files[1], err);
+    CrLfTextSource linesA(left), linesB(right);
+    SaveStreamed(files[2], linesA, linesB, s, o, out, err);
     return CliOk;
 }
 
@@ -469,21 +519,34 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const bool markers = !a.Has("--no-markers");
     const CombineOptions s = ParseCombine(a, err);
     const Output o = ParseOutput(a);
-    // Each source text is freed as soon as it is divided, to keep the peak memory low.
+    const bool deleteBlank = a.Has("--delete-blank-lines");
+    if (!a.Has("--auto")) {
+        const std::string textA = LoadText(files[0], err);
+        const std::string textB = LoadText(files[1], err);
+        if (a.Has("--dict") || a.Has("--no-dict"))
+            throw UsageError("--dict and --no-dict go with --auto");
+        // Divided, paired and written as the sentences are found, so that memory stays near
+        // the two texts' size whatever their shape.
+        DivisionStream dividedA(textA, da, markers), dividedB(textB, db, markers);
+        const auto notBlank = [](std::string_view line) { return !line.empty(); };
+        FilteredSource keptA(dividedA, notBlank), keptB(dividedB, notBlank);
+        LineSource& linesA = deleteBlank ? static_cast<LineSource&>(keptA) : dividedA;
+        LineSource& linesB = deleteBlank ? static_cast<LineSource&>(keptB) : dividedB;
+        SaveStreamed(files[2], linesA, linesB, s, o, out, err);
+        return CliOk;
+    }
+    // Proposing an alignment needs every sentence at hand.  Each source text is freed as soon
+    // as it is divided, to keep the peak memory low.
     LineList left = Divide(LoadText(files[0], err), da, markers);
     LineList right = Divide(LoadText(files[1], err), db, markers);
-    if (a.Has("--delete-blank-lines")) {
+    if (deleteBlank) {
         const auto blank = [](std::string_view line) { return line.empty(); };
         left.RemoveIf(blank);
         right.RemoveIf(blank);
     }
-    if (a.Has("--auto")) {
-        AlignResult aligned = Propose(left, right, ParseDictionary(a));
-        left = std::move(aligned.a);
-        right = std::move(aligned.b);
-    } else if (a.Has("--dict") || a.Has("--no-dict")) {
-        throw UsageError("--dict and --no-dict go with --auto");
-    }
+    AlignResult aligned = Propose(left, right, ParseDictionary(a));
+    left = std::move(aligned.a);
+    right = std::move(aligned.b);
     SaveCombined(files[2], left, right, s, o, out);
     ReportUnpartnered(PairedLineCount(left, s), PairedLineCount(right, s), err);
     return CliOk;

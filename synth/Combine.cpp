@@ -9,7 +9,8 @@ namespace qm {
 
 namespace {
 
-void WriteFormat(const LineList& a, const LineList& b, const CombineOptions& opt, LineSink& out) {
+template <class Side>
+void WriteFormat(Side& a, Side& b, const CombineOptions& opt, LineSink& out) {
     switch (opt.format) {
     case ResultFormat::Vertical: WriteVertical(a, b, opt.pairs, out); break;
     case ResultFormat::Horizontal: WriteHorizontal(a, b, opt.pairs, opt.separator, out); break;
@@ -21,15 +22,24 @@ void WriteFormat(const LineList& a, const LineList& b, const CombineOptions& opt
     }
 }
 
-} // namespace
-
-void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineSink& out) {
+template <class Side>
+void CombineSides(Side& a, Side& b, const CombineOptions& opt, LineSink& out) {
     if (!opt.deleteMarkers) {
         WriteFormat(a, b, opt, out);
         return;
     }
     MarkerFilter kept(out);
     WriteFormat(a, b, opt, kept);
+}
+
+} // namespace
+
+void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineSink& out) {
+    CombineSides(a, b, opt, out);
+}
+
+void Combine(LineSource& a, LineSource& b, const CombineOptions& opt, LineSink& out) {
+    CombineSides(a, b, opt, out);
 }
 
 void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineList& out) {

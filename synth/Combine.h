@@ -32,5 +32,8 @@ void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, Li
 // The same lines handed to out as they are made, so that the result need not be held whole.
 // Throws only what out throws.
 void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineSink& out);
+// The same for lines read from two sources as they are needed, so that neither side need be
+// held as a list either.  Throws what the sources and out throw.
+void Combine(LineSource& a, LineSource& b, const CombineOptions& opt, LineSink& out);
 
 } // namespace qm

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "textio/LineList.h"
+#include "textio/LineSource.h"
 
 #include <cstddef>
 #include <string_view>
@@ -30,13 +31,12 @@ constexpr std::string_view TrimPairText(std::string_view s) noexcept {
     return s.substr(b, e - b);
 }
 
-// Calls f(first, second) for pair i = 0 .. min(a, b) - 1, in index order, with the options
-// applied.
-template <class F>
-void ForEachPair(const LineList& a, const LineList& b, const PairOptions& opt, F&& f) {
-    const std::size_t n = a.Count() < b.Count() ? a.Count() : b.Count();
-    for (std::size_t i = 0; i < n; ++i) {
-        std::string_view x = a[i], y = b[i];
+// Calls f(first, second) for each pair of lines of a and b in turn, with the options applied,
+// until either source runs out.  When b runs out first, a has given one line more than was
+// paired.
+template <class F> void ForEachPair(LineSource& a, LineSource& b, const PairOptions& opt, F&& f) {
+    std::string_view x, y;
+    while (a.Next(x) && b.Next(y)) {
         if (opt.trim) {
             x = TrimPairText(x);
             y = TrimPairText(y);
@@ -46,6 +46,13 @@ void ForEachPair(const LineList& a, const LineList& b, const PairOptions& opt, F
         else
             f(x, y);
     }
+}
+
+// The same for pair i = 0 .. min(a, b) - 1 of two lists.
+template <class F>
+void ForEachPair(const LineList& a, const LineList& b, const PairOptions& opt, F&& f) {
+    LineListSource sa(a), sb(b);
+    ForEachPair(sa, sb, opt, f);
 }
 
 } // namespace qm

@@ -7,12 +7,17 @@
 
 namespace qm {
 
-void WriteVertical(const LineList& a, const LineList& b, const PairOptions& opt, LineSink& out) {
-    out.ExpectLines(2 * std::min(a.Count(), b.Count()));
+void WriteVertical(LineSource& a, LineSource& b, const PairOptions& opt, LineSink& out) {
     ForEachPair(a, b, opt, [&](std::string_view first, std::string_view second) {
         out.Line(first);
         out.Line(second);
     });
+}
+
+void WriteVertical(const LineList& a, const LineList& b, const PairOptions& opt, LineSink& out) {
+    out.ExpectLines(2 * std::min(a.Count(), b.Count()));
+    LineListSource sa(a), sb(b);
+    WriteVertical(sa, sb, opt, out);
 }
 
 void WriteVertical(const LineList& a, const LineList& b, const PairOptions& opt, LineList& out) {
@@ -20,14 +25,20 @@ void WriteVertical(const LineList& a, const LineList& b, const PairOptions& opt,
     WriteVertical(a, b, opt, sink);
 }
 
-void WriteHorizontal(const LineList& a, const LineList& b, const PairOptions& opt,
+void WriteHorizontal(LineSource& a, LineSource& b, const PairOptions& opt,
                      std::string_view separator, LineSink& out) {
-    out.ExpectLines(std::min(a.Count(), b.Count()));
     ForEachPair(a, b, opt, [&](std::string_view first, std::string_view second) {
         out.Append(first);
         out.Append(separator);
         out.Line(second);
     });
+}
+
+void WriteHorizontal(const LineList& a, const LineList& b, const PairOptions& opt,
+                     std::string_view separator, LineSink& out) {
+    out.ExpectLines(std::min(a.Count(), b.Count()));
+    LineListSource sa(a), sb(b);
+    WriteHorizontal(sa, sb, opt, separator, out);
 }
 
 void WriteHorizontal(const LineList& a, const LineList& b, const PairOptions& opt,

@@ -105,12 +105,6 @@ std::string TmxEscape(std::string_view s, bool attribute) {
 
 namespace {
 
-// The index of the first line from i on that is no paragraph marker line, or lines.Count().
-std::size_t NextSentence(const LineList& lines, std::size_t i) noexcept {
-    while (i < lines.Count() && IsMarkerLine(lines[i])) ++i;
-    return i;
-}
-
 // How many lines are no paragraph marker lines.
 std::size_t SentenceCount(const LineList& lines) noexcept {
     std::size_t n = 0;
@@ -154,7 +148,7 @@ void SegmentLine(std::string_view text, LineSink& out) {
 
 } // namespace
 
-void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
+void WriteTmx(LineSource& a, LineSource& b, const PairOptions& opt, const TmxOptions& tmx,
               const std::function<std::string()>& stamp, LineSink& out) {
     const std::string l1 = TmxEscape(opt.bToA ? tmx.langB : tmx.langA, true);
     const std::string l2 = TmxEscape(opt.bToA ? tmx.langA : tmx.langB, true);
@@ -173,22 +167,13 @@ void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, cons
                         l1, "\"\r\n  datatype=\"PlainText\"\r\n  creationdate=\"", stamp(),
                         "\"\r\n  creationid=\"", id, "\"\r\n>\r\n</header>\r\n\r\n<body>"}),
                 out);
-    const std::size_t pairs = std::min(SentenceCount(a), SentenceCount(b));
-    out.ExpectLines(9 * pairs + 2);
     const std::string tuv1 = Concat({"<tuv lang=\"", l1, "\">"});
     const std::string tuv2 = Concat({"<tuv lang=\"", l2, "\">"});
     const std::string unitTail = Concat({"\" creationid=\"", id, "\" usagecount=\"0\">"});
     // The panes keep their marker lines; the pairs are formed as if they had none.
-    std::size_t ia = 0, ib = 0;
-    for (std::size_t i = 0; i < pairs; ++i, ++ia, ++ib) {
-        ia = NextSentence(a, ia);
-        ib = NextSentence(b, ib);
-        std::string_view first = a[ia], second = b[ib];
-        if (opt.trim) {
-            first = TrimPairText(first);
-            second = TrimPairText(second);
-        }
-        if (opt.bToA) std::swap(first, second);
+    const auto sentence = [](std::string_view line) { return !IsMarkerLine(line); };
+    FilteredSource sentencesA(a, sentence), sentencesB(b, sentence);
+    ForEachPair(sentencesA, sentencesB, opt, [&](std::string_view first, std::string_view second) {
         out.Append("<tu creationdate=\"");
         out.Append(stamp());
         out.Line(unitTail);
@@ -200,10 +185,17 @@ void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, cons
         out.Line("</tuv>");
         out.Line("</tu>");
         out.Line(" ");
-    }
+    });
     out.Line("</body>");
     out.Append("</tmx>");
     out.EndOpenLine();
+}
+
+void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
+              const std::function<std::string()>& stamp, LineSink& out) {
+    out.ExpectLines(9 * std::min(SentenceCount(a), SentenceCount(b)) + 2 + 16);
+    LineListSource sa(a), sb(b);
+    WriteTmx(sa, sb, opt, tmx, stamp, out);
 }
 
 void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,

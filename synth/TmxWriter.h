@@ -41,7 +41,11 @@ std::string TmxEscape(std::string_view s, bool attribute);
 
 // The whole TMX document for the pairs of a and b, after their marker lines are removed, to
 // out.  stamp is called once for the header and once for every unit.  The last line "</tmx>"
-// is the open last line, without a line break.
+// is the open last line, without a line break.  The pairs end when either source runs out of
+// lines that are no marker line.
+void WriteTmx(LineSource& a, LineSource& b, const PairOptions& opt, const TmxOptions& tmx,
+              const std::function<std::string()>& stamp, LineSink& out);
+// The same for two lists.
 void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,
               const std::function<std::string()>& stamp, LineSink& out);
 // The same, replacing the lines of out.

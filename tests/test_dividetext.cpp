@@ -1,5 +1,6 @@
 // Tests of the sentence divider: cutting, marker lines, Shift_JIS-aware matching.
 #include "align/DivideText.h"
+#include "align/DivisionStream.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,60 @@ TEST(DivisionCuts, ALongDelimiterOverALongRun) {
     // Back-to-back occurrences of a periodic delimiter: each cut comes two bytes on.
     EXPECT_EQ(DivisionCuts(std::string(40, 'a'), Only({std::string(36, 'a')})),
               (std::vector<std::size_t>{2, 4, 6}));
+}
+
+// The lines a DivisionStream hands out.
+std::vector<std::string> Streamed(const std::string& text, const DelimiterList& ds, bool markers,
+                                  std::size_t window) {
+    DivisionStream stream(text, ds, markers, window);
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (stream.Next(line)) lines.emplace_back(line);
+    EXPECT_FALSE(stream.Next(line)); // and stays ended
+    return lines;
+}
+
+// The streamed division works on a window of the working text at a time: cuts, line breaks,
+// marker lines and delimiter occurrences (short ones and those followed by a cursor, and ones
+// holding CR LF or a marker's bytes) fall across the windows' edges, in windows as small as one
+// byte.  It must give the lines of the whole-text division.
+TEST(DivisionStream, GivesTheLinesOfTheWholeTextDivision) {
+    std::mt19937 rng(1612);
+    const std::string alphabet[] = {"a", " ", ".", "\r\n", "\x81\x42", "\x88\x81", "B", "\x81",
+                                    "\xb1", "?", "\r", "= Par(", "=", "\r\n\r\n"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int i = static_cast<int>(rng() % 60); i > 0; --i) text += alphabet[rng() % 14];
+        DelimiterList ds;
+        for (int k = static_cast<int>(rng() % 4); k > 0; --k) {
+            std::string d;
+            // Mostly short; now and then past the length at which a cursor takes over.
+            const int parts = rng() % 6 == 0 ? 8 + static_cast<int>(rng() % 12)
+                                             : 1 + static_cast<int>(rng() % 3);
+            for (int i = parts; i > 0; --i) d += alphabet[rng() % 14];
+            ds[rng() % 10] = d;
+        }
+        const bool markers = rng() % 2 == 0;
+        const std::size_t window = 1 + rng() % 24;
+        LineList whole;
+        DivideText(text, whole, ds, markers);
+        ASSERT_EQ(Streamed(text, ds, markers, window), whole.Lines())
+            << "round " << round << " window " << window;
+    }
+}
+
+TEST(DivisionStream, EdgeCases) {
+    const DelimiterList a = DefaultDelimitersA();
+    // An empty text is one empty line; a text of breaks only gives each break its marker.
+    EXPECT_EQ(Streamed("", a, true, 4), (std::vector<std::string>{""}));
+    EXPECT_EQ(Streamed("\r\n\r\n", a, true, 1),
+              (std::vector<std::string>{"", MarkerLine(1), "", MarkerLine(2), ""}));
+    // No delimiters: the lines of the working text as they stand.
+    EXPECT_EQ(Streamed("x. y\r\nz", DelimiterList{}, false, 2),
+              (std::vector<std::string>{"x. y", "z"}));
+    // A long line without a delimiter or a break, over many windows.
+    const std::string longLine(100000, 'w');
+    EXPECT_EQ(Streamed(longLine, a, true, 7), (std::vector<std::string>{longLine}));
 }
 
 } // namespace
