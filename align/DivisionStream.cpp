@@ -7,8 +7,8 @@
 
 namespace qm {
 
-DivisionStream::DivisionStream(std::string_view text, const DelimiterList& delimiters,
-                               bool markers, std::size_t window)
+DivisionStream::DivisionStream(std::string_view text, const DelimiterList& delimiters, bool markers,
+                               std::size_t window)
     : text_(text), markers_(markers), matcher_(std::make_unique<DelimiterMatcher>(delimiters)),
       window_(std::max<std::size_t>(window, 1)),
       // A match at a position reads the delimiter's bytes; the cut after it up to three more.
@@ -25,8 +25,8 @@ void DivisionStream::Fill() {
     } else {
         // After the k-th CR LF of the text come marker line k and another CR LF.
         std::size_t from = read_;
-        for (std::size_t crlf; (crlf = text_.find("\r\n", from)) != std::string_view::npos &&
-                               crlf + 2 <= end;
+        for (std::size_t crlf;
+             (crlf = text_.find("\r\n", from)) != std::string_view::npos && crlf + 2 <= end;
              from = crlf + 2) {
             work_.append(text_.substr(from, crlf + 2 - from));
             work_.append(MarkerLine(++marker_));
@@ -63,8 +63,8 @@ void DivisionStream::MakeLines() {
         if (noBreakBefore_ < work_.size()) {
             crlf = work_.find("\r\n", std::max(lineStart_, noBreakBefore_));
             // A CR at the very end may yet be followed by LF.
-            noBreakBefore_ = crlf != std::string::npos ? crlf
-                                                       : std::max(work_.size(), std::size_t{1}) - 1;
+            noBreakBefore_ =
+                crlf != std::string::npos ? crlf : std::max(work_.size(), std::size_t{1}) - 1;
         }
         if (crlf != std::string::npos && crlf <= scanned_ && crlf < cut) {
             lines_.emplace_back(lineStart_, crlf);

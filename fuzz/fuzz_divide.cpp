@@ -4,10 +4,12 @@
 // delimiter a length byte and its bytes; the rest is the text.  A length byte below 0x80 gives
 // 0-3 bytes, one from 0x80 up 0-63, so that long delimiters, which the divider follows with a
 // cursor instead of comparing in place, come up too.  The cuts are checked against a plain
-// comparison at every character boundary.
+// comparison at every character boundary, and the streamed division (with a window drawn from
+// the input) must give the lines of the whole-text one.
 #include "fuzz/FuzzCheck.h"
 
 #include "align/DivideText.h"
+#include "align/DivisionStream.h"
 #include "textio/CodePage932.h"
 
 #include <algorithm>
@@ -141,5 +143,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string joined;
     for (const auto& line : lines) joined += line;
     QM_CHECK(joined == WithoutCrLf(work));
+
+    // The same lines a window at a time, the window's size taken from the options byte.
+    qm::DivisionStream stream(text, delims, markers, 1 + (data[0] >> 3));
+    std::string_view line;
+    for (const auto& expected : lines) QM_CHECK(stream.Next(line) && line == expected);
+    QM_CHECK(!stream.Next(line));
     return 0;
 }

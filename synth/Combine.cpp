@@ -9,8 +9,7 @@ namespace qm {
 
 namespace {
 
-template <class Side>
-void WriteFormat(Side& a, Side& b, const CombineOptions& opt, LineSink& out) {
+template <class Side> void WriteFormat(Side& a, Side& b, const CombineOptions& opt, LineSink& out) {
     switch (opt.format) {
     case ResultFormat::Vertical: WriteVertical(a, b, opt.pairs, out); break;
     case ResultFormat::Horizontal: WriteHorizontal(a, b, opt.pairs, opt.separator, out); break;

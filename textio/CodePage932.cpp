@@ -452,8 +452,7 @@ struct LittleEndianUnits {
 
 // Appends the code page 932 form of count units to out (see Utf16ToCp932).
 template <class Units>
-void AppendUnitsAsCp932(Units units, std::size_t count, std::string& out,
-                        std::size_t* unmappable) {
+void AppendUnitsAsCp932(Units units, std::size_t count, std::string& out, std::size_t* unmappable) {
     const Tables& t = Table();
     out.reserve(out.size() + count + count / 2);
     ChunkWriter w(out);

@@ -329,7 +329,7 @@ void AppendEucAsSjis(std::string_view s, std::string& out) {
             do {
                 o = PutJisPair(p[0], p[1], o);
                 p += 2;
-            } while (p < stop && *p > 0x80 && *p != 0x8E && *p != 0xFF);
+            } while (stop > p && *p > 0x80 && *p != 0x8E && *p != 0xFF);
         }
     }
     w.Finish(o);
@@ -405,8 +405,8 @@ constexpr std::array<std::uint16_t, 128 * 256> kSjisPairToEuc = [] {
     for (unsigned s1 = 0x80; s1 < 0x100; ++s1)
         for (unsigned s2 = 0; s2 < 0x100; ++s2) {
             const BytePair c = SjisToJisChar(s1, s2);
-            t[(s1 - 0x80) * 256 + s2] = static_cast<std::uint16_t>((c[0] | 0x80) |
-                                                                   ((c[1] | 0x80) << 8));
+            t[(s1 - 0x80) * 256 + s2] =
+                static_cast<std::uint16_t>((c[0] | 0x80) | ((c[1] | 0x80) << 8));
         }
     return t;
 }();

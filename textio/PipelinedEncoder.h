@@ -20,9 +20,9 @@ namespace qm {
 // worker thread.  At most `depth` pieces wait.  When no thread can be started (or the machine
 // has a single core) the pieces are encoded on the caller's thread instead.  A failure of the
 // encoder or the sink is thrown from the next Encode or from Finish; the pieces after it are
-// dropped, and every later call throws it again.  writer's fields may be read only after Finish returns.  sink and writer must
-// outlive the encoder.  warmTables: the worker builds the code page 932 tables before the
-// first piece arrives (for the Unicode forms), while the caller reads on.
+// dropped, and every later call throws it again.  writer's fields may be read only after Finish
+// returns.  sink and writer must outlive the encoder.  warmTables: the worker builds the code page
+// 932 tables before the first piece arrives (for the Unicode forms), while the caller reads on.
 class PipelinedEncoder {
 public:
     PipelinedEncoder(CodeType code, TNxFileUnit& writer, const ByteSink& sink,
@@ -48,7 +48,7 @@ private:
     std::size_t depth_;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<std::string> queue_; // pieces not yet encoded, in order
+    std::deque<std::string> queue_;  // pieces not yet encoded, in order
     std::vector<std::string> spare_; // buffers of encoded pieces
     std::size_t fresh_ = 0;          // empty buffers Encode has handed out
     bool closing_ = false;           // no more pieces will come

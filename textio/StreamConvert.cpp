@@ -55,8 +55,8 @@ StreamConverter::StreamConverter(KanjiCode kind, CodeType code, std::string_view
       // The Unicode forms go through the code page 932 tables, which the worker builds while
       // the first unit is read.
       encoder_(code, writer_, sink_,
-               kind == KanjiCode::Unicode || kind == KanjiCode::Utf8 ||
-                   code == CodeType::Unicode || code == CodeType::Utf8) {}
+               kind == KanjiCode::Unicode || kind == KanjiCode::Utf8 || code == CodeType::Unicode ||
+                   code == CodeType::Utf8) {}
 
 bool StreamConverter::Feed(std::string_view piece) {
     input_.append(piece);
