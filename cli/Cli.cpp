@@ -340,17 +340,8 @@ void SaveCombined(const std::string& path, Side& left, Side& right, const Combin
     WriteLines(path, o, out, [&](LineSink& text) { Combine(left, right, s, text); });
 }
 
-// How many lines of each side the result pairs: all of them, or for TMX those that are no
-// marker line, as the writers count them.
-std::size_t PairedLineCount(const LineList& lines, const CombineOptions& opt) {
-    if (opt.format != ResultFormat::Tmx) return lines.Count();
-    std::size_t n = 0;
-    for (const std::string_view line : lines)
-        if (!IsMarkerLine(line)) ++n;
-    return n;
-}
-
-// Counts the lines of a source that the result pairs, as PairedLineCount counts a list's.
+// Counts the lines of a source that the result pairs: all of them, or for TMX those that are
+// no marker line, as the writers count them.
 class PairedLineCounter final : public LineSource {
 public:
     PairedLineCounter(LineSource& from, const CombineOptions& opt)
@@ -373,6 +364,12 @@ private:
     bool tmx_;
     std::size_t count_ = 0;
 };
+
+// The same count for a list.
+std::size_t PairedLineCount(const LineList& lines, const CombineOptions& opt) {
+    LineListSource source(lines);
+    return PairedLineCounter(source, opt).Total();
+}
 
 // Says on err how many lines of the longer side found no partner on the other and were left
 // out of the result; nothing when the sides pair up evenly.
