@@ -2,6 +2,7 @@
 #include "align/BeadSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -9,7 +10,7 @@ namespace qm {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-// The band stops widening at this many cells (some 45 bytes each with posteriors).
+// The band stops widening at this many cells (nine bytes each with posteriors).
 constexpr double kMaxBandCells = 8e6;
 
 // log of the sum of exp(v[k]) for the first count values, without overflow; -infinity when
@@ -45,84 +46,118 @@ private:
     std::size_t pending_ = 0;
 };
 
+// Values of the last four rows of the band, each row from its Lo: a bead spans at most three
+// rows, so no cell looks further back (or, going backwards, further on).
+class RecentRows {
+public:
+    explicit RecentRows(const SearchBand& band) : band_(band) {}
+    // Starts row i with every cell at value; the row four before it is forgotten.
+    void Start(std::size_t i, double value) {
+        rows_[i % 4].assign(band_.Hi(i) - band_.Lo(i) + 1, value);
+    }
+    // Precondition: row i is one of the last four started and band.Contains(i, j).
+    double& At(std::size_t i, std::size_t j) noexcept { return rows_[i % 4][j - band_.Lo(i)]; }
+
+private:
+    const SearchBand& band_;
+    std::array<std::vector<double>, 4> rows_;
+};
+
+// What the forward sweep keeps for every cell: nine bytes with sums, one without, so that a
+// wide band over a long text stays small.  The Viterbi costs themselves are kept for the last
+// rows only, and the bead costs are worked out again by the backward sweep.
 struct Table {
-    std::vector<double> best;       // Viterbi cost to reach the cell
     std::vector<std::uint8_t> back; // kind index of the last bead on the best path
-    std::vector<double> forward;    // log of the summed path scores into the cell
-    std::vector<float> cost;        // with sums: the cost of the bead of kind k into the cell
+    std::vector<double> forward;    // with sums: log of the summed path scores into the cell
+    double bestAtEnd = kInf;        // the Viterbi cost to reach (n, m)
 };
 
 // Runs Viterbi (and the forward sums) over the band.
 void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>& kinds, bool sums,
            Table& t, Ticker& ticker) {
     const std::size_t cells = band.Cells(), nk = kinds.size();
-    t.best.assign(cells, kInf);
+    RecentRows best(band);
     t.back.assign(cells, 0xFF);
-    if (sums) {
-        t.forward.assign(cells, -kInf);
-        t.cost.assign(cells * nk, std::numeric_limits<float>::infinity());
-    }
-    t.best[0] = 0;
+    if (sums) t.forward.assign(cells, -kInf);
     if (sums) t.forward[0] = 0;
     double terms[16];
     for (std::size_t i = 0; i < band.Rows(); ++i) {
+        best.Start(i, kInf);
+        if (i == 0) best.At(0, 0) = 0;
         for (std::size_t j = band.Lo(i); j <= band.Hi(i); ++j) {
             const std::size_t here = band.Index(i, j);
-            double best = t.best[here];
+            double bestHere = best.At(i, j);
             std::uint8_t back = t.back[here];
             std::size_t count = 0;
             if (sums && here == 0) terms[count++] = 0;
             for (std::size_t k = 0; k < nk; ++k) {
                 const BeadKind kind = kinds[k];
                 if (kind.a > i || kind.b > j || !band.Contains(i - kind.a, j - kind.b)) continue;
-                const std::size_t from = band.Index(i - kind.a, j - kind.b);
-                if (t.best[from] == kInf) continue;
+                const double bestFrom = best.At(i - kind.a, j - kind.b);
+                if (bestFrom == kInf) continue;
                 const double c = costs.Cost(i - kind.a, j - kind.b, kind);
                 if (c == kInf) continue;
-                if (t.best[from] + c < best) {
-                    best = t.best[from] + c;
+                if (bestFrom + c < bestHere) {
+                    bestHere = bestFrom + c;
                     back = static_cast<std::uint8_t>(k);
                 }
-                if (sums) {
-                    t.cost[here * nk + k] = static_cast<float>(c);
-                    terms[count++] = t.forward[from] - c;
-                }
+                if (sums) terms[count++] = t.forward[band.Index(i - kind.a, j - kind.b)] - c;
             }
-            t.best[here] = best;
+            best.At(i, j) = bestHere;
             t.back[here] = back;
             if (sums) t.forward[here] = LogSumExp(terms, count);
         }
         ticker.Add(band.Hi(i) - band.Lo(i) + 1);
     }
+    const std::size_t n = band.Rows() - 1;
+    t.bestAtEnd = best.At(n, band.Hi(n));
 }
 
-// The log of the summed path scores from each cell to the end, from the costs the forward
-// sweep kept.
-std::vector<double> Backward(const SearchBand& band, const std::vector<BeadKind>& kinds,
-                             const Table& t, Ticker& ticker) {
-    std::vector<double> back(band.Cells(), -kInf);
+// The log of the summed path scores from the end cell of each bead of path to the end of the
+// table.  The bead costs are those the forward sweep used, in single precision: +infinity for
+// a bead out of a cell no path reaches (whose forward sum is -infinity).
+std::vector<double> BackwardAtPath(BeadCosts& costs, const SearchBand& band,
+                                   const std::vector<BeadKind>& kinds, const Table& t,
+                                   const std::vector<PathBead>& path, Ticker& ticker) {
     const std::size_t n = band.Rows() - 1;
     const std::size_t m = band.Hi(n);
     const std::size_t nk = kinds.size();
+    // The end cells of the beads, met in falling index order by the sweep below.
+    std::vector<std::pair<std::size_t, std::size_t>> ends; // cell index, bead
+    for (std::size_t b = 0; b < path.size(); ++b)
+        ends.emplace_back(band.Index(path[b].a + path[b].kind.a, path[b].b + path[b].kind.b), b);
+    std::sort(ends.rbegin(), ends.rend());
+    auto nextEnd = ends.begin();
+    std::vector<double> atPath(path.size(), -kInf);
+    RecentRows back(band);
     double terms[16];
     for (std::size_t i = band.Rows(); i-- > 0;) {
+        back.Start(i, -kInf);
         for (std::size_t j = band.Hi(i) + 1; j-- > band.Lo(i);) {
+            const bool reached = t.forward[band.Index(i, j)] != -kInf;
             std::size_t count = 0;
             if (i == n && j == m) terms[count++] = 0;
             for (std::size_t k = 0; k < nk; ++k) {
                 const BeadKind kind = kinds[k];
                 if (i + kind.a > n || j + kind.b > m || !band.Contains(i + kind.a, j + kind.b))
                     continue;
-                const std::size_t to = band.Index(i + kind.a, j + kind.b);
-                const double c = t.cost[to * nk + k];
-                if (back[to] == -kInf || c == kInf) continue;
-                terms[count++] = back[to] - c;
+                const double backTo = back.At(i + kind.a, j + kind.b);
+                if (backTo == -kInf || !reached) continue;
+                const double c = costs.Cost(i, j, kind);
+                if (c == kInf) continue;
+                const double kept = static_cast<float>(c);
+                if (kept == kInf) continue;
+                terms[count++] = backTo - kept;
             }
-            back[band.Index(i, j)] = LogSumExp(terms, count);
+            const double value = LogSumExp(terms, count);
+            back.At(i, j) = value;
+            for (const std::size_t here = band.Index(i, j);
+                 nextEnd != ends.end() && nextEnd->first == here; ++nextEnd)
+                atPath[nextEnd->second] = value;
         }
         ticker.Add(band.Hi(i) - band.Lo(i) + 1);
     }
-    return back;
+    return atPath;
 }
 
 } // namespace
@@ -200,7 +235,7 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         Table t;
         Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker);
 
-        if (t.best[band.Index(n, m)] == kInf)
+        if (t.bestAtEnd == kInf)
             throw std::runtime_error("The bead costs leave no path through the alignment table");
         std::vector<PathBead> path;
         bool nearEdge = false;
@@ -228,12 +263,12 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         }
         std::reverse(path.begin(), path.end());
         if (opt.posteriors) {
-            const std::vector<double> back = Backward(band, opt.kinds, t, ticker);
+            const std::vector<double> back =
+                BackwardAtPath(costs, band, opt.kinds, t, path, ticker);
             const double z = t.forward[band.Index(n, m)];
-            for (PathBead& bead : path) {
-                const double logp = t.forward[band.Index(bead.a, bead.b)] - bead.cost +
-                                    back[band.Index(bead.a + bead.kind.a, bead.b + bead.kind.b)] -
-                                    z;
+            for (std::size_t b = 0; b < path.size(); ++b) {
+                PathBead& bead = path[b];
+                const double logp = t.forward[band.Index(bead.a, bead.b)] - bead.cost + back[b] - z;
                 bead.posterior = std::clamp(std::exp(logp), 0.0, 1.0);
             }
         }
