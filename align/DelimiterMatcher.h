@@ -70,7 +70,8 @@ private:
             if (pattern[matched_] == c) ++matched_;
             if (matched_ == m) {
                 matched_ = border_[m - 1];
-                return read_ - m;
+                // An occurrence that began in bytes a Shift took away is no longer asked for.
+                if (read_ >= m) return read_ - m;
             }
         }
         read_ = s.size();

@@ -281,6 +281,19 @@ TEST(DivisionStream, EdgeCases) {
     // No delimiters: the lines of the working text as they stand.
     EXPECT_EQ(Streamed("x. y\r\nz", DelimiterList{}, false, 2),
               (std::vector<std::string>{"x. y", "z"}));
+    // A long delimiter over long runs of its own bytes: when the window moves on, a partial
+    // occurrence that began in the bytes it let go must not count as an occurrence.
+    DelimiterList runs{};
+    runs[0] = "-";
+    runs[1] = std::string(17, '\x91');
+    const std::string text = "a-\n" + std::string(44, '\x91') + "\x9b\x91" + std::string(30, '\x91') +
+                             "\r\n-" + std::string(21, '\x91') + "b\r\n";
+    for (const bool withMarkers : {false, true}) {
+        LineList whole;
+        DivideText(text, whole, runs, withMarkers);
+        for (std::size_t window = 1; window <= 40; ++window)
+            EXPECT_EQ(Streamed(text, runs, withMarkers, window), whole.Lines()) << window;
+    }
     // A long line without a delimiter or a break, over many windows.
     const std::string longLine(100000, 'w');
     EXPECT_EQ(Streamed(longLine, a, true, 7), (std::vector<std::string>{longLine}));
