@@ -55,27 +55,28 @@ std::string MarkerLine(std::size_t k) {
     return std::string(marker, WriteMarker(marker, k));
 }
 
-std::string InsertMarkers(std::string_view text) {
-    // Size the result exactly first: a growing buffer would copy a book-length text again.
-    std::vector<std::size_t> breaks;
-    for (std::size_t i = text.find("\r\n"); i != std::string_view::npos;
-         i = text.find("\r\n", i + 2))
-        breaks.push_back(i);
-    std::size_t size = text.size();
-    for (std::size_t k = 1; k <= breaks.size(); ++k) size += MarkerLength(k) + 2;
-
-    std::string out;
-    out.reserve(size);
+void AppendWithMarkers(std::string_view text, std::size_t& marker, std::string& out) {
+    char line[48] = "= Par(";
     std::size_t from = 0;
-    char marker[48] = "= Par(";
-    for (std::size_t k = 1; k <= breaks.size(); ++k) {
-        const std::size_t to = breaks[k - 1] + 2; // the source line with its CR LF
-        out.append(text.substr(from, to - from));
-        out.append(marker, WriteMarker(marker, k));
+    for (std::size_t crlf; (crlf = text.find("\r\n", from)) != std::string_view::npos;
+         from = crlf + 2) {
+        out.append(text.substr(from, crlf + 2 - from)); // the source line with its CR LF
+        out.append(line, WriteMarker(line, ++marker));
         out.append("\r\n", 2);
-        from = to;
     }
     out.append(text.substr(from));
+}
+
+std::string InsertMarkers(std::string_view text) {
+    // Size the result exactly first: a growing buffer would copy a book-length text again.
+    std::size_t size = text.size(), k = 0;
+    for (std::size_t i = text.find("\r\n"); i != std::string_view::npos;
+         i = text.find("\r\n", i + 2))
+        size += MarkerLength(++k) + 2;
+    std::string out;
+    out.reserve(size);
+    std::size_t marker = 0;
+    AppendWithMarkers(text, marker, out);
     return out;
 }
 

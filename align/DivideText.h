@@ -24,6 +24,10 @@ std::string MarkerLine(std::size_t k);
 // The working text of the divider: with markers, after the k-th CR LF of text comes the
 // marker line k and another CR LF; without markers, text itself.
 std::string InsertMarkers(std::string_view text);
+// The same for a text handed over in pieces, none of which ends between CR and LF: appends
+// text to out with a marker line after each CR LF, numbered on from marker, which ends as the
+// number of the last one put in (0 before the first piece).
+void AppendWithMarkers(std::string_view text, std::size_t& marker, std::string& out);
 
 // The smallest of the 1-based positions that is greater than 0, or 0 when none is.
 int EarliestDelimiter(const std::array<int, 10>& positions) noexcept;

@@ -20,20 +20,10 @@ void DivisionStream::Fill() {
     std::size_t end = std::min(text_.size(), read_ + window_);
     // A window never ends between CR and LF.
     if (end < text_.size() && text_[end - 1] == '\r' && text_[end] == '\n') ++end;
-    if (!markers_) {
+    if (markers_)
+        AppendWithMarkers(text_.substr(read_, end - read_), marker_, work_);
+    else
         work_.append(text_.substr(read_, end - read_));
-    } else {
-        // After the k-th CR LF of the text come marker line k and another CR LF.
-        std::size_t from = read_;
-        for (std::size_t crlf;
-             (crlf = text_.find("\r\n", from)) != std::string_view::npos && crlf + 2 <= end;
-             from = crlf + 2) {
-            work_.append(text_.substr(from, crlf + 2 - from));
-            work_.append(MarkerLine(++marker_));
-            work_.append("\r\n");
-        }
-        work_.append(text_.substr(from, end - from));
-    }
     read_ = end;
     ended_ = read_ >= text_.size();
 }
