@@ -3,12 +3,8 @@
 
 #include "align/DelimiterMatcher.h"
 
-#include "textio/Cp932Char.h"
-
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <optional>
+#include <utility>
 
 namespace qm {
 namespace {
