@@ -168,6 +168,7 @@ struct HtmlFountain::BlockInfo : QTextBlockUserData {
     quint64 generation = 0;
     int endState = kFountainNormal;
     bool coloured = false;
+    QList<QTextLayout::FormatRange> formats;
 };
 
 HtmlFountain::HtmlFountain(QTextDocument* document) : QObject(document), document_(document) {
@@ -190,6 +191,7 @@ void HtmlFountain::SetInfo(const QTextBlock& block, int endState, bool coloured)
     info->generation = generation_;
     info->endState = endState;
     info->coloured = coloured;
+    if (!coloured) info->formats.clear();
 }
 
 int HtmlFountain::StartState(const QTextBlock& block) {
@@ -211,7 +213,6 @@ int HtmlFountain::StartState(const QTextBlock& block) {
 }
 
 void HtmlFountain::ContentsChange(int from, int, int added) {
-    if (applying_) return;
     const QTextBlock first = document_->findBlock(from);
     QTextBlock last = document_->findBlock(from + added);
     if (!last.isValid()) last = document_->lastBlock();
@@ -231,22 +232,19 @@ void HtmlFountain::ContentsChange(int from, int, int added) {
     if (state != oldEnd && last.next().isValid()) ++generation_;
 }
 
-void HtmlFountain::ColourBlock(const QTextBlock& block) {
-    if (!block.isValid()) return;
-    if (const BlockInfo* info = Info(block); info && info->coloured) return;
+const QList<QTextLayout::FormatRange>& HtmlFountain::Formats(const QTextBlock& block) {
+    static const QList<QTextLayout::FormatRange> none;
+    if (!block.isValid()) return none;
+    if (BlockInfo* info = Info(block); info && info->coloured) return info->formats;
     std::vector<FountainSpan> spans;
     const int end = ScanFountainLine(block.text(), StartState(block), spans);
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(qsizetype(spans.size()));
     for (const FountainSpan& s : spans) formats.append({s.start, s.length, FormatOf(s.kind)});
-    const bool changed = !formats.isEmpty() || !block.layout()->formats().isEmpty();
-    block.layout()->setFormats(formats);
     SetInfo(block, end, true);
-    if (changed) {
-        applying_ = true;
-        document_->markContentsDirty(block.position(), block.length());
-        applying_ = false;
-    }
+    BlockInfo* info = Info(block);
+    info->formats = std::move(formats);
+    return info->formats;
 }
 
 } // namespace qm::gui

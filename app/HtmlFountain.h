@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QStringView>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <vector>
 
 namespace qm::gui {
@@ -28,7 +29,7 @@ int FountainEndState(QStringView line, int state);
 int ScanFountainLine(QStringView line, int state, std::vector<FountainSpan>& spans);
 
 // The colouring of a document, worked out only for the blocks that are about to be painted.
-// A block is coloured when the pane paints it (ColourBlock); an edit marks the blocks it
+// A block is coloured when the pane paints it (Formats); an edit marks the blocks it
 // touched for colouring again, and a change of many blocks (a whole new text) or one that
 // moves a comment bracket marks them all at once, without visiting them.  The comment state
 // at the start of a block is worked out from the nearest block before it whose state is
@@ -38,8 +39,8 @@ public:
     explicit HtmlFountain(QTextDocument* document);
     ~HtmlFountain() override;
 
-    // Colours the block unless it is coloured already.
-    void ColourBlock(const QTextBlock& block);
+    // The colours of the block's text, worked out when first asked after a change.
+    const QList<QTextLayout::FormatRange>& Formats(const QTextBlock& block);
 
 private:
     struct BlockInfo;
@@ -50,7 +51,6 @@ private:
 
     QTextDocument* document_;
     quint64 generation_ = 1;
-    bool applying_ = false;
 };
 
 } // namespace qm::gui

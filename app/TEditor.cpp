@@ -1,4 +1,4 @@
-// TEditor: the text pane of the window, a QPlainTextEdit with line list, cell caret and events.
+// TEditor: the text pane of the window: a text document shown in rows of its own layout.
 #include "TEditor.h"
 
 #include "ConfidenceMarks.h"
@@ -6,69 +6,37 @@
 #include "LineNumberBar.h"
 #include "PaneGeometry.h"
 #include "PaneText.h"
+#include "RowBreaks.h"
 #include "Ruler.h"
 
-#include <QDropEvent>
-#include <QMenu>
-#include <QTimer>
-#include <QtMath>
-#include <QMimeData>
-#include <QPainter>
-#include <QPlainTextDocumentLayout>
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtMath>
+#include <algorithm>
 
 namespace qm::gui {
 
 namespace {
 
-const QColor kBarBack(0, 0, 128); // navy
-const QColor kBarDigits(255, 255, 0);
-const QColor kReturnMark(0, 128, 128);
+// The document's own layout does nothing: the pane lays out the rows it shows itself, so no
+// block is ever shaped as a whole.
+class NoDocumentLayout : public QAbstractTextDocumentLayout {
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
 
-// Keys that belong to the window's commands rather than to the pane.
-bool IsWindowCommandKey(const QKeyEvent& e) {
-    if (e.modifiers() != Qt::ControlModifier) return false;
-    switch (e.key()) {
-    case Qt::Key_X:
-    case Qt::Key_C:
-    case Qt::Key_V:
-    case Qt::Key_Z:
-    case Qt::Key_A:
-    case Qt::Key_N: return true;
-    default: return false;
-    }
-}
-
-} // namespace
-
-TEditor::TEditor(QWidget* parent) : QPlainTextEdit(parent) {
-    setLineWrapMode(QPlainTextEdit::NoWrap);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTabChangesFocus(false);
-    // The strip right of a wrapped pane's text looks like the text area.
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
-    bar_ = new LineNumberBar(this);
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &TEditor::CaretPositionChanged);
-    connect(this, &QPlainTextEdit::updateRequest, this, [this](const QRect& rect, int dy) {
-        if (dy)
-            bar_->scroll(0, dy);
-        else
-            bar_->update(0, rect.y(), bar_->width(), rect.height());
-    });
-    connect(document(), &QTextDocument::blockCountChanged, bar_, qOverload<>(&QWidget::update));
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (ruler_) ruler_->update();
-    });
-    SetPaneFont(font());
-}
-
-TEditor::~TEditor() = default;
-
-namespace {
+protected:
+    void documentChanged(int, int, int) override {}
+};
 
 // Characters appended in one step of a stepwise fill: some thousands of lines, a few tens of
 // milliseconds of the text document's work.
@@ -82,7 +50,42 @@ qsizetype StepEnd(const QString& text, qsizetype from, qsizetype size) {
     return lf < 0 ? text.size() : lf + 1;
 }
 
+// Room right of the wrap position for hanging punctuation and the return mark, in cells.
+constexpr int kHangCells = 4;
+
 } // namespace
+
+TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+    doc_ = new QTextDocument(this);
+    doc_->setDocumentLayout(new NoDocumentLayout(doc_));
+    doc_->setDocumentMargin(kMargin);
+    doc_->setUndoRedoEnabled(true);
+    cursor_ = QTextCursor(doc_);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setInputMethodHints(Qt::ImhMultiLine);
+    setAcceptDrops(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    // The strip right of a wrapped pane's text looks like the text area.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    verticalScrollBar()->setSingleStep(1);
+    bar_ = new LineNumberBar(this);
+    connect(doc_, &QTextDocument::contentsChange, this, &TEditor::ContentsChange);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (ruler_) ruler_->update();
+    });
+    SetPaneFont(font());
+    rows_.Reset(*doc_, 0);
+}
+
+TEditor::~TEditor() = default;
+
+// ---- Text ----
 
 void TEditor::SetWholeTextInSteps(QString lfText, int row, int col) {
     if (Filling()) {
@@ -119,11 +122,11 @@ void TEditor::FillStep(qsizetype size) {
     const qsizetype end = StepEnd(fillText_, fillFrom_, size);
     // The appended rows belong to the text just set: no step of the undo history (which is
     // empty after setting a whole text), no caret move (the cursor is one of its own).
-    document()->setUndoRedoEnabled(false);
-    QTextCursor c(document());
+    doc_->setUndoRedoEnabled(false);
+    QTextCursor c(doc_);
     c.movePosition(QTextCursor::End);
     c.insertText(QStringView(fillText_).mid(fillFrom_, end - fillFrom_).toString());
-    document()->setUndoRedoEnabled(true);
+    doc_->setUndoRedoEnabled(true);
     fillFrom_ = end;
     if (fillFrom_ < fillText_.size()) return;
     fillTimer_->stop();
@@ -143,57 +146,24 @@ void TEditor::CompleteFill() {
 QString TEditor::WholeText() const {
     // The text a stepwise fill still holds back belongs to the pane's text.
     const_cast<TEditor*>(this)->CompleteFill();
-    QString text = document()->toRawText();
+    QString text = doc_->toRawText();
     for (QChar& c : text)
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
     return text;
 }
 
-namespace {
-
-// A run of this many characters with no place to break a row makes Qt's line breaking search
-// the rest of the run for every row it lays out, which costs the square of the run's length.
-constexpr qsizetype kLongUnbreakableRun = 2000;
-
-bool HasLongUnbreakableRun(QStringView text) {
-    qsizetype run = 0;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        // Spaces, hyphens and the CJK range (where rows break between characters) end a run.
-        if (u == u' ' || u == u'\t' || u == u'\n' || u == u'-' || u == 0x2029 || u >= 0x2E80)
-            run = 0;
-        else if (++run > kLongUnbreakableRun)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-void TEditor::PrepareWrapFor(QStringView incoming, bool replacesAll) {
-    if (!wrapCells_) return;
-    const bool longRun = HasLongUnbreakableRun(incoming);
-    if (longRun == breakAnywhere_ || (!longRun && !replacesAll)) return;
-    // A text with such a run breaks its rows anywhere, in linear time; words are kept whole
-    // again once the whole text is replaced by one without.
-    breakAnywhere_ = longRun;
-    setWordWrapMode(longRun ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-}
-
-void TEditor::insertFromMimeData(const QMimeData* source) {
-    if (source && source->hasText()) PrepareWrapFor(source->text(), false);
-    QPlainTextEdit::insertFromMimeData(source);
-}
-
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
     if (marks_) marks_->Clear(); // they belong to the lines that go
-    PrepareWrapFor(lfText, true);
     if (!undoable) {
-        setPlainText(lfText);
+        doc_->setPlainText(lfText);
+        QTextCursor start(doc_);
+        SetCursor(start, false);
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
         return;
     }
     const int row = Row();
-    QTextCursor c(document());
+    QTextCursor c(doc_);
     c.beginEditBlock();
     c.select(QTextCursor::Document);
     c.insertText(lfText);
@@ -201,84 +171,304 @@ void TEditor::SetWholeText(const QString& lfText, bool undoable) {
     SetRow(row);
 }
 
+void TEditor::ContentsChange(int from, int, int added) {
+    const int before = rows_.Blocks();
+    rows_.Change(*doc_, from, added);
+    if (rows_.Blocks() != before) cacheBlock_ = -1; // block numbers moved
+    UpdateScrollBars();
+    viewport()->update();
+    bar_->update();
+    emit textChanged();
+}
+
+// ---- Layout ----
+
+int TEditor::WrapFor(int viewportWidth) const {
+    if (wrapCells_ <= 0) return 0;
+    const int fits = (viewportWidth - 2 * kMargin) / cellWidth_ - kHangCells;
+    return std::clamp(fits, 1, wrapCells_);
+}
+
+void TEditor::Relayout() {
+    // The first row shown keeps its line in view.
+    const int topBlock = rows_.BlockAt(FirstVisibleRow()).first;
+    rows_.Reset(*doc_, WrapFor(viewport()->width()));
+    cacheBlock_ = -1;
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(rows_.FirstRow(topBlock));
+    viewport()->update();
+    bar_->update();
+}
+
+void TEditor::UpdateScrollBars() {
+    QScrollBar* v = verticalScrollBar();
+    const int shown = VisibleRows();
+    v->setPageStep(shown);
+    v->setRange(0, std::max(0, rows_.Total() - shown));
+    QScrollBar* h = horizontalScrollBar();
+    const int width = rows_.WrapCells() > 0
+                          ? (rows_.WrapCells() + kHangCells) * cellWidth_ + 2 * kMargin
+                          : (rows_.MaxCells() + kHangCells) * cellWidth_ + 2 * kMargin;
+    h->setPageStep(viewport()->width());
+    h->setSingleStep(2 * cellWidth_);
+    h->setRange(0, std::max(0, width - viewport()->width()));
+}
+
+std::vector<int> TEditor::RowStarts(int block) const {
+    const QTextBlock b = doc_->findBlockByNumber(block);
+    if (!b.isValid() || rows_.WrapCells() <= 0) return {0};
+    if (cacheBlock_ != block || cacheRevision_ != b.revision() || cacheLength_ != b.length() ||
+        cacheWrap_ != rows_.WrapCells()) {
+        BreakRows(b.text(), rows_.WrapCells(), cacheStarts_);
+        cacheBlock_ = block;
+        cacheRevision_ = b.revision();
+        cacheLength_ = b.length();
+        cacheWrap_ = rows_.WrapCells();
+    }
+    return cacheStarts_;
+}
+
+std::pair<int, int> TEditor::RowSpan(const QTextBlock& block, int rowInBlock) const {
+    const int textLength = block.length() - 1;
+    if (rows_.WrapCells() <= 0) return {0, textLength};
+    const std::vector<int> starts = RowStarts(block.blockNumber());
+    const std::size_t r = std::size_t(std::clamp(rowInBlock, 0, int(starts.size()) - 1));
+    return {starts[r], r + 1 < starts.size() ? starts[r + 1] : textLength};
+}
+
+namespace {
+
+// A row longer than this is laid out only around the cells in view.
+constexpr int kLongRow = 4096;
+// Cells laid out either side of those in view.
+constexpr int kPieceSlack = 64;
+
+QString TextOf(const QTextBlock& block, int from, int to) {
+    if (from == 0 && to == block.length() - 1) return block.text();
+    QTextCursor c(block);
+    c.setPosition(block.position() + from);
+    c.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+    return c.selectedText();
+}
+
+} // namespace
+
+TEditor::Piece TEditor::PieceOfRow(int row, int nearCell) const {
+    Piece p;
+    const auto [blockNumber, rowInBlock] = rows_.BlockAt(row);
+    p.block = doc_->findBlockByNumber(blockNumber);
+    p.row = rows_.FirstRow(blockNumber) + rowInBlock;
+    const auto [start, end] = RowSpan(p.block, rowInBlock);
+    p.start = start;
+    p.end = p.rowEnd = end;
+    if (end - start <= kLongRow) return p;
+    // Only the cells around nearCell: the characters before them are counted, not laid out.
+    const QString text = TextOf(p.block, start, end);
+    const int from = std::max(0, nearCell - kPieceSlack);
+    const int to = nearCell + VisibleCols() + kPieceSlack;
+    int cells = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const int w = CharCellsAt(text, i, cells);
+        if (cells + w > from) break;
+        cells += w;
+        i += CharLengthAt(text, i);
+    }
+    p.start = start + int(i);
+    p.cells = cells;
+    while (i < text.size() && cells < to) {
+        cells += CharCellsAt(text, i, cells);
+        i += CharLengthAt(text, i);
+    }
+    p.end = start + int(i);
+    return p;
+}
+
+int TEditor::RowY(int row) const {
+    const int first = FirstVisibleRow();
+    return (row - first) * rowHeight_ + (first == 0 ? kMargin : 0);
+}
+
+int TEditor::RowAtY(int y) const {
+    const int first = FirstVisibleRow();
+    const int top = first == 0 ? kMargin : 0;
+    return first + int(std::floor(double(y - top) / rowHeight_));
+}
+
+QPointF TEditor::PieceOrigin(const Piece& piece) const {
+    return QPointF(kMargin - horizontalScrollBar()->value() + piece.cells * cellWidth_,
+                   RowY(piece.row));
+}
+
+int TEditor::DisplayRowOf(int position) const {
+    const QTextBlock block = doc_->findBlock(position);
+    if (!block.isValid()) return std::max(0, rows_.Total() - 1);
+    const int first = rows_.FirstRow(block.blockNumber());
+    if (rows_.WrapCells() <= 0) return first;
+    const std::vector<int> starts = RowStarts(block.blockNumber());
+    const int inBlock = position - block.position();
+    const auto it = std::upper_bound(starts.begin(), starts.end(), inBlock);
+    return first + int(it - starts.begin()) - 1;
+}
+
+int TEditor::XOfPosition(int position) const {
+    const int row = DisplayRowOf(position);
+    const QTextBlock block = doc_->findBlock(position);
+    const int inBlock = position - block.position();
+    int nearCell = 0;
+    const auto [start, end] = RowSpan(block, row - rows_.FirstRow(block.blockNumber()));
+    if (end - start > kLongRow) nearCell = LineCells(TextOf(block, start, inBlock));
+    const Piece piece = PieceOfRow(row, std::max(0, nearCell - VisibleCols() / 2));
+    QTextLayout layout;
+    LayOut(layout, piece, false);
+    const int local = std::clamp(inBlock - piece.start, 0, piece.end - piece.start);
+    return int(PieceOrigin(piece).x() + layout.lineAt(0).cursorToX(local));
+}
+
+int TEditor::PositionAtX(int row, int x) const {
+    if (rows_.Total() == 0) return 0;
+    row = std::clamp(row, 0, rows_.Total() - 1);
+    const int cell = std::max(0, (x - kMargin + horizontalScrollBar()->value()) / cellWidth_);
+    const Piece piece = PieceOfRow(row, std::max(0, cell - VisibleCols() / 2));
+    QTextLayout layout;
+    LayOut(layout, piece, false);
+    int local = layout.lineAt(0).xToCursor(x - PieceOrigin(piece).x());
+    int inBlock = piece.start + std::clamp(local, 0, piece.end - piece.start);
+    // The end of a row that is not its line's last is the next row's start: stay on this row.
+    if (inBlock == piece.rowEnd && piece.rowEnd < piece.block.length() - 1 && inBlock > 0)
+        inBlock = PreviousCharPosition(piece.block.position() + inBlock) - piece.block.position();
+    return piece.block.position() + inBlock;
+}
+
+int TEditor::HitTest(const QPoint& p) const {
+    return PositionAtX(RowAtY(p.y()), p.x());
+}
+
+void TEditor::LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const {
+    QString text = TextOf(piece.block, piece.start, piece.end);
+    layout.setText(text);
+    layout.setFont(paneFont_);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(kTabCells * cellWidth_);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    QList<QTextLayout::FormatRange> formats;
+    if (decorate && fountain_) {
+        for (QTextLayout::FormatRange f : fountain_->Formats(piece.block)) {
+            const int from = std::max(f.start, piece.start);
+            const int to = std::min(f.start + f.length, piece.end);
+            if (from >= to) continue;
+            f.start = from - piece.start;
+            f.length = to - from;
+            formats.append(f);
+        }
+    }
+    const int caret = cursor_.position() - piece.block.position();
+    if (!preedit_.isEmpty() && caret >= piece.start && caret <= piece.end) {
+        const int at = caret - piece.start;
+        layout.setPreeditArea(at, preedit_);
+        for (QTextLayout::FormatRange& f : formats)
+            if (f.start >= at) f.start += int(preedit_.size());
+        for (QTextLayout::FormatRange f : preeditFormats_) {
+            f.start += at;
+            formats.append(f);
+        }
+    }
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(1e9);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+}
+
+// ---- Caret ----
+
 int TEditor::Row() const {
-    return textCursor().blockNumber();
+    return cursor_.blockNumber();
 }
 
 int TEditor::Col() const {
-    const QTextCursor c = textCursor();
-    return CellColumn(QStringView(c.block().text()).left(c.positionInBlock()));
-}
-
-void TEditor::SetCursorKeepingView(const QTextCursor& c) {
-    const int h = horizontalScrollBar()->value();
-    const int v = verticalScrollBar()->value();
-    setTextCursor(c);
-    horizontalScrollBar()->setValue(h);
-    verticalScrollBar()->setValue(v);
+    return CellColumn(QStringView(cursor_.block().text()).left(cursor_.positionInBlock()));
 }
 
 void TEditor::SetRow(int row) {
     const int last = qMax(0, TEditorLines(*this).Count() - 1); // the rows shown so far
     row = qBound(0, row, last);
     const int col = Col();
-    const QTextBlock block = document()->findBlockByNumber(row);
+    const QTextBlock block = doc_->findBlockByNumber(row);
     QTextCursor c(block);
     c.setPosition(block.position() + IndexOfCell(block.text(), col));
-    SetCursorKeepingView(c);
+    SetCursor(c, false);
 }
 
 void TEditor::SetCol(int col, bool keepSelection) {
-    QTextCursor c = textCursor();
+    QTextCursor c = cursor_;
     const QTextBlock block = c.block();
     c.setPosition(block.position() + IndexOfCell(block.text(), qMax(0, col)),
                   keepSelection ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    SetCursorKeepingView(c);
+    SetCursor(c, false);
 }
 
-int TEditor::CellWidth() const {
-    return qMax(1, fontMetrics().horizontalAdvance(QLatin1Char('0')));
+void TEditor::setTextCursor(const QTextCursor& c) {
+    SetCursor(c, true);
 }
 
-int TEditor::FirstVisibleRow() const {
-    return verticalScrollBar()->value();
+void TEditor::SetCursor(const QTextCursor& c, bool ensureVisible) {
+    const bool moved = c.position() != cursor_.position() || c.anchor() != cursor_.anchor();
+    const bool hadSelection = cursor_.hasSelection();
+    cursor_ = c;
+    desiredX_ = -1;
+    if (ensureVisible) EnsureCaretVisible();
+    if (moved) {
+        if (hadSelection || cursor_.hasSelection()) emit selectionChanged();
+        CaretChanged();
+    }
 }
 
-int TEditor::RowHeight() const {
-    // The height rows really have: a laid-out row of the text, or a sample row in the pane's
-    // font (Qt rounds a row up to whole pixels, so it can be taller than the font's spacing).
-    const QTextBlock block = firstVisibleBlock();
-    if (block.isValid() && block.layout() && block.layout()->lineCount() > 0)
-        return qMax(1, qCeil(block.layout()->lineAt(0).height()));
-    QTextLayout sample(QStringLiteral("M\u3042"), document()->defaultFont());
-    sample.beginLayout();
-    const QTextLine line = sample.createLine();
-    sample.endLayout();
-    return qMax(1, qCeil(line.height()));
+void TEditor::CaretChanged(bool) {
+    RestartBlink();
+    viewport()->update();
+    if (ruler_) ruler_->update();
+    emit cursorPositionChanged();
+    if (hasFocus() && OnCaretMoved) OnCaretMoved(*this);
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition |
+                                           Qt::ImAnchorPosition);
 }
 
-int TEditor::VisibleRows() const {
-    // Whole rows only; the document's margin stands above the first row.
-    const int margin = int(document()->documentMargin());
-    return qMax(1, (viewport()->height() - margin) / RowHeight());
+void TEditor::EnsureCaretVisible() {
+    const int row = DisplayRowOf(cursor_.position());
+    QScrollBar* v = verticalScrollBar();
+    const int shown = VisibleRows();
+    if (row < v->value())
+        v->setValue(row);
+    else if (row >= v->value() + shown)
+        v->setValue(row - shown + 1);
+    if (rows_.WrapCells() > 0) return;
+    QScrollBar* h = horizontalScrollBar();
+    const int x = XOfPosition(cursor_.position()) + h->value(); // in the text's coordinates
+    const int width = viewport()->width();
+    if (x - kMargin < h->value())
+        h->setValue(std::max(0, x - kMargin - width / 3));
+    else if (x + 2 * cellWidth_ > h->value() + width)
+        h->setValue(x + 2 * cellWidth_ - width + width / 3);
 }
 
-int TEditor::FirstVisibleCol() const {
-    return horizontalScrollBar()->value() / CellWidth();
-}
-
-int TEditor::VisibleCols() const {
-    return qMax(1, viewport()->width() / CellWidth());
+QRect TEditor::cursorRect() const {
+    int x = XOfPosition(cursor_.position());
+    if (!preedit_.isEmpty()) {
+        // The caret stands within the text being composed.
+        x += QFontMetrics(paneFont_).horizontalAdvance(preedit_.left(preeditCursor_));
+    }
+    return QRect(x, RowY(DisplayRowOf(cursor_.position())), 1, rowHeight_);
 }
 
 void TEditor::BringCaretIntoView() {
-    const QTextCursor c = textCursor();
-    const QTextBlock block = c.block();
-    int displayRow = block.firstLineNumber();
-    if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
-        const QTextLine line = layout->lineForTextPosition(c.positionInBlock());
-        if (line.isValid()) displayRow += line.lineNumber();
-    }
+    const int displayRow = DisplayRowOf(cursor_.position());
     QScrollBar* v = verticalScrollBar();
     v->setValue(OneThirdFirst(displayRow, v->value(), VisibleRows()));
     if (wrapCells_ == 0) {
@@ -292,6 +482,31 @@ void TEditor::ScrollOneLine(bool up) {
     QScrollBar* v = verticalScrollBar();
     v->setValue(v->value() + (up ? -1 : 1));
 }
+
+int TEditor::FirstVisibleRow() const {
+    return verticalScrollBar()->value();
+}
+
+int TEditor::VisibleRows() const {
+    // Whole rows only; the margin stands above the first row.
+    return qMax(1, (viewport()->height() - kMargin) / rowHeight_);
+}
+
+int TEditor::FirstVisibleCol() const {
+    return horizontalScrollBar()->value() / CellWidth();
+}
+
+int TEditor::VisibleCols() const {
+    return qMax(1, viewport()->width() / CellWidth());
+}
+
+void TEditor::scrollContentsBy(int, int) {
+    viewport()->update();
+    bar_->update();
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+// ---- Settings ----
 
 void TEditor::SetLineNumbers(bool on, bool byDisplayRow) {
     lineNumbers_ = on;
@@ -317,9 +532,8 @@ void TEditor::SetLeftMargin(int pixels) {
 void TEditor::SetRuler(bool on) {
     if (on && !ruler_) {
         ruler_ = new Ruler(this);
+        ruler_->setFont(paneFont_);
         ruler_->show();
-        connect(this, &QPlainTextEdit::cursorPositionChanged, ruler_,
-                qOverload<>(&QWidget::update));
     } else if (!on && ruler_) {
         delete ruler_;
         ruler_ = nullptr;
@@ -329,17 +543,13 @@ void TEditor::SetRuler(bool on) {
 
 void TEditor::SetWrapCells(int cells) {
     wrapCells_ = qMax(0, cells);
-    // Rows wrap at the viewport's width, which UpdateMargins holds to the wrap width at most.
-    setLineWrapMode(wrapCells_ ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    setWordWrapMode(breakAnywhere_ ? QTextOption::WrapAnywhere
-                                   : QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(wrapCells_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
-    UpdateMargins();
+    Relayout();
 }
 
 void TEditor::SetFountain(bool on) {
     if (on && !fountain_) {
-        fountain_ = new HtmlFountain(document());
+        fountain_ = new HtmlFountain(doc_);
     } else if (!on && fountain_) {
         delete fountain_;
         fountain_ = nullptr;
@@ -349,7 +559,7 @@ void TEditor::SetFountain(bool on) {
 
 void TEditor::SetConfidenceMarks(bool on) {
     if (on && !marks_) {
-        marks_ = new ConfidenceMarks(document());
+        marks_ = new ConfidenceMarks(doc_);
         connect(marks_, &ConfidenceMarks::changed, bar_, qOverload<>(&QWidget::update));
     } else if (!on && marks_) {
         delete marks_;
@@ -359,11 +569,22 @@ void TEditor::SetConfidenceMarks(bool on) {
 }
 
 void TEditor::SetPaneFont(const QFont& f) {
+    paneFont_ = f;
     setFont(f);
+    doc_->setDefaultFont(f);
     bar_->setFont(f);
     if (ruler_) ruler_->setFont(f);
-    setTabStopDistance(kTabCells * CellWidth());
+    cellWidth_ = qMax(1, QFontMetrics(f).horizontalAdvance(QLatin1Char('0')));
+    // Rows are as high as a row holding Latin and Japanese text laid out in this font (the
+    // Japanese may come from a fallback font with a taller line).
+    QTextLayout sample(QStringLiteral("M\u3042"), f);
+    sample.beginLayout();
+    QTextLine line = sample.createLine();
+    line.setLeadingIncluded(true);
+    sample.endLayout();
+    rowHeight_ = qMax(1, qCeil(line.height()));
     UpdateMargins();
+    Relayout();
 }
 
 int TEditor::LineCountForNumbers() const {
@@ -375,202 +596,38 @@ int TEditor::GutterWidth() const {
     if (lineNumbers_) {
         int digits = kLineNumberDigits;
         for (int n = LineCountForNumbers(); n >= 100000; n /= 10) ++digits;
-        width += digits * fontMetrics().horizontalAdvance(QLatin1Char('9')) + 6;
+        width += digits * QFontMetrics(paneFont_).horizontalAdvance(QLatin1Char('9')) + 6;
     }
     return width;
 }
 
 void TEditor::UpdateMargins() {
     const int rulerHeight = ruler_ ? ruler_->Height() : 0;
-    int right = 0;
-    if (wrapCells_) {
-        const int wrapWidth = wrapCells_ * CellWidth() + 2 * int(document()->documentMargin()) + 1;
-        right = qMax(0, contentsRect().width() - verticalScrollBar()->sizeHint().width() -
-                            GutterWidth() - wrapWidth);
-    }
-    const QMargins before = viewportMargins();
-    setViewportMargins(GutterWidth(), rulerHeight, right, 0);
-    if (wrapCells_ && viewportMargins() != before) {
-        // The rows wrap at the viewport's width; have the view lay them out again for it.
-        QResizeEvent changed(viewport()->size(), QSize(-1, -1));
-        QPlainTextEdit::resizeEvent(&changed);
-    }
+    setViewportMargins(GutterWidth(), rulerHeight, 0, 0);
     const QRect cr = contentsRect();
     bar_->setGeometry(cr.left(), cr.top() + rulerHeight, GutterWidth(), viewport()->height());
     if (ruler_) ruler_->setGeometry(cr.left(), cr.top(), cr.width(), rulerHeight);
     bar_->update();
-}
-
-void TEditor::PaintGutter(QPaintEvent* e) {
-    QPainter p(bar_);
-    const int numbersWidth = GutterWidth() - leftMargin_;
-    p.fillRect(e->rect(), palette().base());
-    if (!lineNumbers_) return;
-    p.fillRect(QRect(0, e->rect().top(), numbersWidth, e->rect().height()), kBarBack);
-    p.setPen(kBarDigits);
-    const int lines = LineCountForNumbers();
-    const int lineHeight = fontMetrics().height();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        const QRectF r = BlockRect(block);
-        if (r.top() > e->rect().bottom()) break;
-        if (block.blockNumber() >= lines) break;
-        if (!block.isVisible() || r.bottom() < e->rect().top()) continue;
-        const QTextLayout* layout = block.layout();
-        const int rows = byDisplayRow_ ? qMax(1, layout->lineCount()) : 1;
-        for (int i = 0; i < rows; ++i) {
-            const int number =
-                byDisplayRow_ ? block.firstLineNumber() + i + 1 : block.blockNumber() + 1;
-            const int y = int(r.top()) + (layout->lineCount() > i ? int(layout->lineAt(i).y()) : 0);
-            p.drawText(0, y, numbersWidth - 3, lineHeight, Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("%1").arg(number, kLineNumberDigits, 10, QLatin1Char('0')));
-        }
-        // The confidence mark stands in the margin right of the number.
-        if (marks_ && !byDisplayRow_)
-            PaintConfidenceMark(p, QRectF(numbersWidth + 1, r.top(), leftMargin_ - 3, lineHeight),
-                                marks_->At(block.blockNumber()));
-    }
-}
-
-void TEditor::ColourShownBlocks() {
-    if (!fountain_) return;
-    const int height = viewport()->height();
-    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
-        if (BlockRect(block).top() > height) break;
-        fountain_->ColourBlock(block);
-    }
-}
-
-void TEditor::PaintMarks() {
-    if (!returnMarks_ && !underline_) return;
-    QPainter p(viewport());
-    if (returnMarks_) {
-        p.setPen(kReturnMark);
-        const int height = viewport()->height();
-        for (QTextBlock block = firstVisibleBlock(); block.isValid() && block.next().isValid();
-             block = block.next()) {
-            const QRectF r = BlockRect(block);
-            if (r.top() > height) break;
-            const QTextLayout* layout = block.layout();
-            if (!layout || layout->lineCount() == 0) continue;
-            const QTextLine line = layout->lineAt(layout->lineCount() - 1);
-            const QRectF mark(r.left() + line.x() + line.naturalTextWidth() + 1, r.top() + line.y(),
-                              CellWidth() * 2, line.height());
-            p.drawText(mark, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u21B5"));
-        }
-    }
-    if (underline_) {
-        const QRect caret = cursorRect();
-        p.setPen(QPen(Qt::red, 1));
-        p.drawLine(0, caret.bottom(), viewport()->width(), caret.bottom());
-    }
-}
-
-bool TEditor::event(QEvent* e) {
-    switch (e->type()) {
-    case QEvent::ShortcutOverride:
-    case QEvent::KeyPress:
-    case QEvent::InputMethod:
-    case QEvent::FocusIn:
-        // The user reaches for the text: all of it is there first.
-        CompleteFill();
-        break;
-    default: break;
-    }
-    if (e->type() == QEvent::ShortcutOverride && IsWindowCommandKey(*static_cast<QKeyEvent*>(e))) {
-        // Leave these keys to the window's commands, which act on the active pane.
-        e->ignore();
-        return true;
-    }
-    return QPlainTextEdit::event(e);
-}
-
-void TEditor::keyPressEvent(QKeyEvent* e) {
-    if (OnKeyDown && OnKeyDown(*this, *e)) {
-        e->accept();
-        return;
-    }
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) &&
-        (e->modifiers() & Qt::ShiftModifier)) {
-        // Shift+Return would insert a line separator inside the block; a break is a break here.
-        QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ShiftModifier, e->text());
-        QPlainTextEdit::keyPressEvent(&plain);
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(e);
-}
-
-void TEditor::focusInEvent(QFocusEvent* e) {
-    QPlainTextEdit::focusInEvent(e);
-    if (OnEnter) OnEnter(*this);
-    if (OnCaretMoved) OnCaretMoved(*this);
-}
-
-void TEditor::wheelEvent(QWheelEvent* e) {
-    if (e->angleDelta().y() != 0 && OnMouseWheel && OnMouseWheel(*this, *e)) {
-        e->accept();
-        return;
-    }
-    QPlainTextEdit::wheelEvent(e);
+    if (WrapFor(viewport()->width()) != rows_.WrapCells())
+        Relayout();
+    else
+        UpdateScrollBars();
 }
 
 void TEditor::resizeEvent(QResizeEvent* e) {
-    QPlainTextEdit::resizeEvent(e);
+    QAbstractScrollArea::resizeEvent(e);
     UpdateMargins();
 }
 
-void TEditor::paintEvent(QPaintEvent* e) {
-    ColourShownBlocks();
-    QPlainTextEdit::paintEvent(e);
-    PaintMarks();
-}
-
-void TEditor::contextMenuEvent(QContextMenuEvent* e) {
-    if (popup_)
-        popup_->exec(e->globalPos());
-    else
-        QPlainTextEdit::contextMenuEvent(e);
-}
-
-QStringList TEditor::DroppedFiles(const QMimeData* data) const {
-    QStringList files;
-    if (!OnDropFiles || !data || !data->hasUrls()) return files;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) files << url.toLocalFile();
-    return files;
-}
-
-void TEditor::dragEnterEvent(QDragEnterEvent* e) {
-    if (!DroppedFiles(e->mimeData()).isEmpty())
-        e->acceptProposedAction();
-    else
-        QPlainTextEdit::dragEnterEvent(e);
-}
-
-void TEditor::dragMoveEvent(QDragMoveEvent* e) {
-    if (!DroppedFiles(e->mimeData()).isEmpty())
-        e->acceptProposedAction();
-    else
-        QPlainTextEdit::dragMoveEvent(e);
-}
-
-void TEditor::dropEvent(QDropEvent* e) {
-    const QStringList files = DroppedFiles(e->mimeData());
-    if (files.isEmpty()) {
-        QPlainTextEdit::dropEvent(e);
-        return;
-    }
-    e->acceptProposedAction();
-    OnDropFiles(*this, files);
-}
-
 void TEditor::changeEvent(QEvent* e) {
-    QPlainTextEdit::changeEvent(e);
-    if (e->type() == QEvent::FontChange) UpdateMargins();
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange && font() != paneFont_) SetPaneFont(font());
 }
 
-void TEditor::CaretPositionChanged() {
-    if (underline_) viewport()->update();
-    if (hasFocus() && OnCaretMoved) OnCaretMoved(*this);
+void TEditor::setReadOnly(bool on) {
+    readOnly_ = on;
+    setAttribute(Qt::WA_InputMethodEnabled, !on);
+    viewport()->update();
 }
 
 } // namespace qm::gui

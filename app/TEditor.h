@@ -1,13 +1,19 @@
-// TEditor: the text pane of the window, a QPlainTextEdit with line list, cell caret and events.
+// TEditor: the text pane of the window: a text document shown in rows of its own layout.
 #pragma once
 
+#include "RowMap.h"
 #include "TEditorLines.h"
 
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <functional>
+#include <vector>
 
 class QMenu;
+class QMimeData;
 class QTimer;
 
 namespace qm::gui {
@@ -17,7 +23,13 @@ class HtmlFountain;
 class LineNumberBar;
 class Ruler;
 
-class TEditor : public QPlainTextEdit {
+// The pane keeps its text in a QTextDocument (editing, undo history, cursors) but lays the
+// text out itself: a block's display rows are worked out from character cells (RowBreaks),
+// and only the rows in view are shaped and drawn.  So a line of any length shows at once, and
+// the rows of the source panes follow the Japanese line-breaking rules, hanging punctuation
+// included.  Rows all have one height, so line n of two panes with one font stand side by
+// side.
+class TEditor : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TEditor(QWidget* parent = nullptr);
@@ -63,10 +75,16 @@ public:
 
     int FirstVisibleRow() const;
     int VisibleRows() const;
-    int RowHeight() const;
+    int RowHeight() const { return rowHeight_; }
     int FirstVisibleCol() const;
     int VisibleCols() const;
-    int CellWidth() const;
+    int CellWidth() const { return cellWidth_; }
+    // The display row of a document position (a row of the wrapped text, counted from 0).
+    int DisplayRowOf(int position) const;
+    // The positions within block `block` at which its display rows start (the first is 0).
+    std::vector<int> RowStarts(int block) const;
+    // Space above the first row and left of every row, in pixels.
+    static constexpr int kMargin = 4;
 
     // Display settings.
     void SetLineNumbers(bool on, bool byDisplayRow = false);
@@ -74,9 +92,8 @@ public:
     void SetCaretLineUnderline(bool on);
     void SetLeftMargin(int pixels);
     void SetRuler(bool on);
-    // Wraps rows at this many cells (or at the pane's width when it is narrower) with the
-    // line breaking of Qt's text layout, which keeps Japanese closing and opening marks at
-    // the right side of a break; 0 none.
+    // Wraps rows at this many cells (or at the pane's width when it is narrower) after the
+    // Japanese line-breaking rules of RowBreaks; 0 none.
     void SetWrapCells(int cells);
     void SetFountain(bool on);
     void SetPaneFont(const QFont& font);
@@ -93,7 +110,31 @@ public:
     int LeftMargin() const { return leftMargin_; }
     bool HasRuler() const { return ruler_ != nullptr; }
     int WrapCells() const { return wrapCells_; }
+    // The wrap width in force: WrapCells(), or fewer when the pane is narrower; 0 none.
+    int EffectiveWrapCells() const { return rows_.WrapCells(); }
     HtmlFountain* Fountain() const { return fountain_; }
+
+    // The editing surface, after QPlainTextEdit.
+    QTextDocument* document() const { return doc_; }
+    QTextCursor textCursor() const { return cursor_; }
+    // Makes c the caret (and selection) and brings it into view.
+    void setTextCursor(const QTextCursor& c);
+    // Start, End, StartOfBlock, EndOfBlock, NextBlock, PreviousBlock, Up, Down,
+    // StartOfLine and EndOfLine (of display rows), NextCharacter and PreviousCharacter.
+    void moveCursor(QTextCursor::MoveOperation op,
+                    QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
+    // The caret's rectangle in viewport coordinates.
+    QRect cursorRect() const;
+    QString toPlainText() const { return WholeText(); }
+    void setPlainText(const QString& text) { SetWholeText(text); }
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool on);
+    void cut();
+    void copy();
+    void paste();
+    void undo();
+    void redo();
+    void selectAll();
 
     // Events.  OnKeyDown runs before the pane handles the key; returning true swallows it.
     // OnMouseWheel returning true marks the wheel event as taken care of.
@@ -110,36 +151,107 @@ public:
     int GutterWidth() const;
     void PaintGutter(QPaintEvent* event);
     int LineCountForNumbers() const;
-    QTextBlock FirstShownBlock() const { return firstVisibleBlock(); }
-    QRectF BlockRect(const QTextBlock& block) const {
-        return blockBoundingGeometry(block).translated(contentOffset());
-    }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    void cursorPositionChanged();
+    void selectionChanged();
+    void textChanged();
 
 protected:
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
     void dropEvent(QDropEvent* e) override;
-    void insertFromMimeData(const QMimeData* source) override;
+    void insertFromMimeData(const QMimeData* source);
 
 private:
+    // A piece of a display row that is laid out: the characters [start, end) of a block,
+    // whose first one stands `cells` cells from the row's start.
+    struct Piece {
+        QTextBlock block;
+        int row = 0;   // display row in the document
+        int start = 0; // position in the block
+        int end = 0;
+        int rowEnd = 0; // the end of the whole row
+        int cells = 0;
+    };
+
+    // Text and layout.
+    void ContentsChange(int from, int removed, int added);
+    void Relayout();
+    void UpdateScrollBars();
     void UpdateMargins();
-    void ColourShownBlocks();
-    void PaintMarks();
-    void CaretPositionChanged();
-    void SetCursorKeepingView(const QTextCursor& c);
-    QStringList DroppedFiles(const QMimeData* data) const;
+    int WrapFor(int viewportWidth) const;
+    std::pair<int, int> RowSpan(const QTextBlock& block, int rowInBlock) const;
+    Piece PieceOfRow(int row, int nearCell) const;
+    void LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const;
+    QPointF PieceOrigin(const Piece& piece) const;
+    int RowY(int row) const;
+    int RowAtY(int y) const;
+    int HitTest(const QPoint& viewportPoint) const;
+    int XOfPosition(int position) const;
+    int PositionAtX(int row, int x) const;
+
+    // Caret and editing.
+    void SetCursor(const QTextCursor& c, bool ensureVisible);
+    void EnsureCaretVisible();
+    void CaretChanged(bool textChanged = false);
+    void RestartBlink();
+    bool MoveByKey(QKeyEvent* e);
+    bool EditByKey(QKeyEvent* e);
+    int NextCharPosition(int position) const;
+    int PreviousCharPosition(int position) const;
+    int WordPosition(int position, bool forward) const;
+    int RowMovePosition(int position, int rows);
+    void InsertText(const QString& text);
+    void DeleteSelectionOr(QTextCursor::MoveOperation op);
+    void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
+    void ShowMenu(const QPoint& globalPos);
+    QMimeData* SelectionMimeData() const;
     void FillStep(qsizetype size);
-    // Before text comes into a wrapped pane: rows break anywhere while the pane holds a long
-    // run without a place to break (see the .cpp); replacesAll lets a text without one undo it.
-    void PrepareWrapFor(QStringView incoming, bool replacesAll);
+
+    QTextDocument* doc_ = nullptr;
+    QTextCursor cursor_;
+    RowMap rows_;
+    bool relayoutPending_ = false;
+    QFont paneFont_;
+    int rowHeight_ = 16;
+    int cellWidth_ = 8;
+    int ascent_ = 12;
+    bool readOnly_ = false;
+    bool caretShown_ = true;
+    QBasicTimer blink_;
+    QBasicTimer dragScroll_;
+    QPoint lastDragPoint_;
+    bool selecting_ = false;
+    int desiredX_ = -1;
+    int dropPosition_ = -1;
+    QString preedit_;
+    int preeditCursor_ = 0;
+    QList<QTextLayout::FormatRange> preeditFormats_;
+    mutable int cacheBlock_ = -1;
+    mutable int cacheRevision_ = -1;
+    mutable int cacheLength_ = -1;
+    mutable int cacheWrap_ = -1;
+    mutable std::vector<int> cacheStarts_;
 
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;
@@ -152,7 +264,6 @@ private:
     bool underline_ = false;
     int leftMargin_ = 0;
     int wrapCells_ = 0;
-    bool breakAnywhere_ = false;
     // A stepwise fill: the whole text, where the next step starts (-1 when none is under way),
     // the caret wanted at the end and the read-only state to return to.
     QString fillText_;

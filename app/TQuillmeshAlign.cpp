@@ -163,10 +163,10 @@ void TQuillmesh::Undo1Click() {
     // line (the cursor follows the text that is put back) and that line keeps its place in
     // the view.
     QTextCursor caret = pane->textCursor();
-    const int offset = pane->textCursor().block().firstLineNumber() - pane->FirstVisibleRow();
+    const int offset = pane->DisplayRowOf(caret.position()) - pane->FirstVisibleRow();
     pane->undo();
     pane->setTextCursor(caret);
-    pane->verticalScrollBar()->setValue(caret.block().firstLineNumber() - offset);
+    pane->verticalScrollBar()->setValue(pane->DisplayRowOf(caret.position()) - offset);
     blankDeletion_ = {};
 }
 

@@ -1,4 +1,5 @@
 // Tests of the pane widget: its line-list rules, cell caret, scrolling and events.
+#include "HtmlFountain.h"
 #include "PaneFont.h"
 #include "PaneText.h"
 #include "TEditor.h"
@@ -25,10 +26,6 @@ QString NumberedLines(int n) {
     QStringList lines;
     for (int i = 1; i <= n; ++i) lines << QStringLiteral("line %1 with some text").arg(i);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-}
-
-int CellColumnOfRow0(const QTextLayout* layout, const QString& line) {
-    return qm::gui::CellColumn(QStringView(line).mid(0, layout->lineAt(0).textLength()));
 }
 
 } // namespace
@@ -311,10 +308,10 @@ void TestTEditor::rowsFitTheViewport() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Rows are as high as the text's laid-out rows, and as many as fit are counted.
-    const int row = qRound(pane->BlockRect(pane->document()->findBlockByNumber(1)).height());
-    QCOMPARE(pane->RowHeight(), row);
+    const int row = pane->RowHeight();
+    QCOMPARE(pane->cursorRect().height(), row);
     const int viewport = pane->viewport()->height();
-    const int margin = int(pane->document()->documentMargin());
+    const int margin = TEditor::kMargin;
     QVERIFY(margin + pane->VisibleRows() * row <= viewport);
     QVERIFY(margin + (pane->VisibleRows() + 1) * row > viewport);
     // Walking down a line at a time, the caret line never leaves the view.
@@ -345,28 +342,24 @@ void TestTEditor::fontDialogStartsFromThePaneFont() {
 void TestTEditor::longUnbreakableRunsBreakAnywhere() {
     TEditor pane;
     pane.SetWrapCells(80);
-    pane.resize(500, 300);
+    pane.resize(pane.CellWidth() * 120, 300);
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
-    const QString words = QStringLiteral("ordinary words that wrap at their spaces\n").repeated(50);
-    const QString glued = QString(50000, QLatin1Char('a')) + u'\n'; // base64, a glued URL list
-    pane.SetWholeText(words);
-    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // base64, a glued URL list: a word longer than a row breaks where the row is full
+    const QString glued = QString(50000, QLatin1Char('a')) + u'\n';
     pane.SetWholeText(glued);
-    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAnywhere);
-    QVERIFY(pane.document()->firstBlock().lineCount() > 100); // laid out, not frozen
-    pane.SetWholeText(words);
-    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // Pasted into the pane, too; Japanese text of any length breaks between its characters.
+    const std::vector<int> starts = pane.RowStarts(0);
+    QCOMPARE(int(starts.size()), 625);
+    for (std::size_t i = 1; i < starts.size(); ++i) QCOMPARE(starts[i] - starts[i - 1], 80);
+    // Pasted into the pane, too.
     QApplication::clipboard()->setText(glued);
+    pane.moveCursor(QTextCursor::End);
     pane.paste();
-    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAnywhere);
-    pane.SetWholeText(QString::fromUtf8("\xe3\x81\x82").repeated(30000));
-    QCOMPARE(pane.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-    // A pane without wrapping is left alone.
+    QCOMPARE(int(pane.RowStarts(1).size()), 625);
+    // A pane without wrapping keeps a line on one row.
     TEditor unwrapped;
     unwrapped.SetWholeText(glued);
-    QCOMPARE(unwrapped.lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(unwrapped.RowStarts(0), std::vector<int>{0});
 }
 
 void TestTEditor::colouringFollowsEdits() {
@@ -377,7 +370,7 @@ void TestTEditor::colouringFollowsEdits() {
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     auto formatsOf = [&](int row) {
         pane.viewport()->repaint();
-        return pane.document()->findBlockByNumber(row).layout()->formats();
+        return pane.Fountain()->Formats(pane.document()->findBlockByNumber(row));
     };
     pane.SetWholeText(QStringLiteral("= Par(1)==\nplain\n<!-- open\ninside\n"));
     QCOMPARE(formatsOf(0).size(), 3); // the three "="
@@ -401,20 +394,40 @@ void TestTEditor::colouringFollowsEdits() {
 void TestTEditor::sourceWrap_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("noRowStart"); // characters no row may begin with
-    // English words are not broken
+    QTest::addColumn<int>("hang");           // cells a row may stand past the wrap position
+    QTest::addColumn<int>("firstRowCells");
+    // English words are not broken: "keeper" goes down whole
     QTest::newRow("words") << QStringLiteral("the keeper climbed the hundred steps ").repeated(6)
-                           << QString();
-    // forty double-byte characters fill the 80 cells; the full stop may not begin the next row
-    QTest::newRow("full stop") << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("。い")
-                               << QString::fromUtf8("。");
+                           << QString() << 0 << 78;
+    // the comma hangs past the 80th cell instead of taking the 40th "あ" down with it
+    QTest::newRow("hanging comma")
+        << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("、い") << QString() << 2
+        << 82;
+    // the same for a full stop, and for an ASCII one
+    QTest::newRow("hanging full stop")
+        << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("。い") << QString() << 2
+        << 82;
+    QTest::newRow("hanging period") << QString::fromUtf8("あ").repeated(40) + QStringLiteral(".x")
+                                    << QString() << 1 << 81;
+    // a closing bracket may not begin a row and does not hang: the "う" before it goes down too
     QTest::newRow("closing bracket")
         << QString::fromUtf8("う").repeated(40) + QString::fromUtf8("」え")
-        << QString::fromUtf8("」");
+        << QString::fromUtf8("」") << 0 << 78;
+    // an opening bracket may not end a row
+    QTest::newRow("opening bracket")
+        << QString::fromUtf8("う").repeated(39) + QString::fromUtf8("「えお")
+        << QString() << 0 << 78;
+    // a hanging mark followed by a closing one hangs no more: both go down with a character
+    QTest::newRow("full stop and bracket")
+        << QString::fromUtf8("う").repeated(40) + QString::fromUtf8("。」え")
+        << QString::fromUtf8("。」") << 0 << 78;
 }
 
 void TestTEditor::sourceWrap() {
     QFETCH(QString, line);
     QFETCH(QString, noRowStart);
+    QFETCH(int, hang);
+    QFETCH(int, firstRowCells);
     TEditor pane;
     pane.SetPaneFont(qm::gui::DefaultPaneFont());
     pane.SetWrapCells(80);
@@ -422,22 +435,21 @@ void TestTEditor::sourceWrap() {
     pane.show();
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     pane.SetWholeText(line);
-    pane.viewport()->repaint();
-    const QTextLayout* layout = pane.document()->firstBlock().layout();
-    QVERIFY(layout->lineCount() >= 2);
+    std::vector<int> starts = pane.RowStarts(0);
+    QVERIFY(starts.size() >= 2);
     QCOMPARE(pane.Lines().Count(), 1); // one line, however many rows
-    for (int i = 0; i < layout->lineCount(); ++i) {
-        const QTextLine row = layout->lineAt(i);
-        const QString text = line.mid(row.textStart(), row.textLength());
-        QVERIFY2(qm::gui::CellColumn(text.trimmed()) <= 80, qPrintable(text));
+    starts.push_back(int(line.size()));
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        const QString text = line.mid(starts[i], starts[i + 1] - starts[i]);
+        QVERIFY2(qm::gui::CellColumn(text.trimmed()) <= 80 + hang, qPrintable(text));
         if (i > 0) {
             QVERIFY2(!noRowStart.contains(text.front()), qPrintable(text));
-            QVERIFY2(!line[row.textStart() - 1].isLetter() || !text.front().isLetter() ||
-                         line[row.textStart() - 1] > QChar(0x7F),
+            QVERIFY2(!line[starts[i] - 1].isLetter() || !text.front().isLetter() ||
+                         line[starts[i] - 1] > QChar(0x7F),
                      "a word was broken");
         }
     }
-    QVERIFY(CellColumnOfRow0(layout, line) > 60);
+    QCOMPARE(qm::gui::CellColumn(QStringView(line).left(starts[1])), firstRowCells);
 }
 
 QTEST_MAIN(TestTEditor)

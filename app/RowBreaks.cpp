@@ -1,0 +1,140 @@
+// RowBreaks: where a pane's line breaks into display rows, worked out from character cells.
+#include "RowBreaks.h"
+
+#include "PaneGeometry.h"
+#include "PaneText.h"
+
+#include <array>
+#include <memory>
+
+namespace qm::gui {
+
+namespace {
+
+// Cells of every BMP character, from its code page 932 form (one byte, two, or "?").
+const std::array<unsigned char, 0x10000>& BmpCells() {
+    static const std::unique_ptr<std::array<unsigned char, 0x10000>> table = [] {
+        auto t = std::make_unique<std::array<unsigned char, 0x10000>>();
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F)) {
+                (*t)[c] = 1;
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                (*t)[c] = 1; // a lone surrogate shows as one replacement character
+            } else {
+                const char16_t u = char16_t(c);
+                (*t)[c] = (unsigned char)CellsOfCp932(ToCp932(QStringView(&u, 1)));
+            }
+        }
+        return t;
+    }();
+    return *table;
+}
+
+bool Among(char16_t c, std::u16string_view set) {
+    return set.find(c) != std::u16string_view::npos;
+}
+
+// Punctuation that may stand past the wrap position.
+bool Hangs(char16_t c) {
+    return Among(c, u"、。，．,.｡､");
+}
+
+bool NoRowStart(char16_t c) {
+    return Among(c, u"、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ");
+}
+
+bool NoRowEnd(char16_t c) {
+    return Among(c, u"（［｛「『([{｢");
+}
+
+bool WordChar(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+           c == u'_' || c == u'\'' || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7);
+}
+
+// The start of the character that ends just before i.
+qsizetype PreviousChar(QStringView line, qsizetype i) {
+    return i >= 2 && line[i - 1].isLowSurrogate() && line[i - 2].isHighSurrogate() ? i - 2 : i - 1;
+}
+
+// Where the row that starts at rowStart breaks when the character at overflow does not fit:
+// moved back so that no word is broken and no forbidden character begins or ends a row; the
+// overflow itself when no such place is left in the row.
+qsizetype BreakBefore(QStringView line, qsizetype rowStart, qsizetype overflow) {
+    qsizetype brk = overflow;
+    for (;;) {
+        const qsizetype before = PreviousChar(line, brk);
+        const char16_t next = line[brk].unicode();
+        const char16_t last = line[before].unicode();
+        qsizetype moved = brk;
+        if (WordChar(next) && WordChar(last)) {
+            while (moved > rowStart && WordChar(line[moved - 1].unicode())) --moved;
+        } else if (NoRowStart(next) || NoRowEnd(last)) {
+            moved = before;
+        } else {
+            return brk;
+        }
+        if (moved <= rowStart) return overflow; // a word longer than the row, or no place left
+        brk = moved;
+    }
+}
+
+// Calls onRow(start) for every row start after the first.
+template <typename OnRow>
+void WalkRows(QStringView line, int wrapCells, OnRow onRow) {
+    if (wrapCells <= 0) return;
+    const qsizetype n = line.size();
+    qsizetype rowStart = 0;
+    qsizetype i = 0;
+    int cells = 0;
+    while (i < n) {
+        const int w = CharCellsAt(line, i, cells);
+        if (cells + w <= wrapCells || i == rowStart) {
+            cells += w;
+            i += CharLengthAt(line, i);
+            continue;
+        }
+        const char16_t c = line[i].unicode();
+        qsizetype brk;
+        if (c == u' ' || (Hangs(c) && !(i + 1 < n && NoRowStart(line[i + 1].unicode())))) {
+            // It hangs, with the spaces after it; the next row starts after them.
+            brk = i + 1;
+            while (brk < n && line[brk] == u' ') ++brk;
+            if (brk >= n) return;
+        } else {
+            brk = BreakBefore(line, rowStart, i);
+        }
+        onRow(brk);
+        rowStart = i = brk;
+        cells = 0;
+    }
+}
+
+} // namespace
+
+int CharCellsAt(QStringView line, qsizetype i, int cells) {
+    const char16_t c = line[i].unicode();
+    if (c == u'\t') return (cells / kTabCells + 1) * kTabCells - cells;
+    if (CharLengthAt(line, i) == 2) return CellsOfCp932(ToCp932(line.mid(i, 2)));
+    return BmpCells()[c];
+}
+
+int LineCells(QStringView line) {
+    int cells = 0;
+    for (qsizetype i = 0; i < line.size(); i += CharLengthAt(line, i))
+        cells += CharCellsAt(line, i, cells);
+    return cells;
+}
+
+void BreakRows(QStringView line, int wrapCells, std::vector<int>& starts) {
+    starts.assign(1, 0);
+    WalkRows(line, wrapCells, [&](qsizetype start) { starts.push_back(int(start)); });
+}
+
+int RowCount(QStringView line, int wrapCells) {
+    int rows = 1;
+    WalkRows(line, wrapCells, [&](qsizetype) { ++rows; });
+    return rows;
+}
+
+} // namespace qm::gui

@@ -1,0 +1,36 @@
+// RowBreaks: where a pane's line breaks into display rows, worked out from character cells.
+#pragma once
+
+#include <QStringView>
+#include <vector>
+
+namespace qm::gui {
+
+// Cells of the character at line[i] (a surrogate pair counts as one character) standing after
+// `cells` cells of its row: a tab fills up to the next multiple of the tab width, a character
+// with a single-byte Shift_JIS form takes one cell, any other two.  i must be within line.
+int CharCellsAt(QStringView line, qsizetype i, int cells);
+
+// Length in code units of the character at line[i]: 2 for a surrogate pair, else 1.
+inline qsizetype CharLengthAt(QStringView line, qsizetype i) {
+    return line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2
+                                                                                           : 1;
+}
+
+// Cells taken by the whole line.
+int LineCells(QStringView line);
+
+// The starts of the display rows of a line wrapped at wrapCells cells, in order; the first is
+// always 0, and a line that fits (or wrapCells <= 0) has that one row only.  The rules:
+// - a row holds at least one character, and as many as fit in wrapCells cells;
+// - spaces, and one of the punctuation marks 、。，．,.｡､, may hang past the wrap position;
+// - a row may not begin with one of 、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ nor end
+//   with one of （［｛「『([{｢: the character before the break goes down with it;
+// - a word of Latin letters and digits is not broken unless it is longer than a row.
+// Linear in the line's length.
+void BreakRows(QStringView line, int wrapCells, std::vector<int>& starts);
+
+// The number of rows BreakRows gives, without keeping their starts.
+int RowCount(QStringView line, int wrapCells);
+
+} // namespace qm::gui

@@ -1,0 +1,47 @@
+// RowMap: the display rows of each block of a pane's document, and where each block starts.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+class QTextBlock;
+class QTextDocument;
+
+namespace qm::gui {
+
+// Without wrapping every block is one row, and the map keeps each block's width in cells
+// instead (for the horizontal scroll range).  With wrapping it keeps each block's row count;
+// the first row of every block is summed up again only when asked after a change.
+class RowMap {
+public:
+    // Works the rows (or widths) of every block out afresh: linear in the text.
+    void Reset(const QTextDocument& doc, int wrapCells);
+    // After the document's contentsChange(from, removed, added): the blocks the change touched
+    // are worked out again.  A change the map cannot follow resets it.
+    void Change(const QTextDocument& doc, int from, int added);
+
+    int WrapCells() const { return wrap_; }
+    int Blocks() const { return int(perBlock_.size()); }
+    // All display rows of the document.
+    int Total() const;
+    // The display row on which block `block` starts; Total() past the last block.
+    int FirstRow(int block) const;
+    int RowsOf(int block) const;
+    // The block that shows display row `row` (limited to the rows there are) and the row's
+    // index within that block.
+    std::pair<int, int> BlockAt(int row) const;
+    // The widest block in cells (without wrapping only; 0 otherwise).
+    int MaxCells() const;
+
+private:
+    void Prefix() const;
+    int ValueOf(const QTextBlock& block) const;
+
+    int wrap_ = 0;
+    std::vector<int> perBlock_; // rows with wrapping, cells without
+    mutable std::vector<int> first_;
+    mutable bool dirty_ = true;
+    mutable int maxCells_ = -1;
+};
+
+} // namespace qm::gui

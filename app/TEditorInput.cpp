@@ -1,0 +1,664 @@
+// TEditor: keys, mouse, input methods, the clipboard and drag and drop.
+#include "PaneText.h"
+#include "TEditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace qm::gui {
+
+namespace {
+
+// Keys that belong to the window's commands rather than to the pane.
+bool IsWindowCommandKey(const QKeyEvent& e) {
+    if (e.modifiers() != Qt::ControlModifier) return false;
+    switch (e.key()) {
+    case Qt::Key_X:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_Z:
+    case Qt::Key_A:
+    case Qt::Key_N: return true;
+    default: return false;
+    }
+}
+
+// Text that a key press types into the pane.
+bool IsTypedText(const QKeyEvent& e) {
+    const QString text = e.text();
+    if (text.isEmpty()) return false;
+    const Qt::KeyboardModifiers m = e.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QChar c = text.front();
+    return c.isPrint() || c == u'\t' || c.category() == QChar::Other_Format ||
+           c.category() == QChar::Other_PrivateUse ||
+           (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
+}
+
+// Navigation keys: the move, and whether it extends the selection.
+struct KeyMove {
+    QKeySequence::StandardKey key;
+    QTextCursor::MoveOperation op;
+    bool select;
+};
+
+constexpr KeyMove kMoves[] = {
+    {QKeySequence::MoveToNextChar, QTextCursor::NextCharacter, false},
+    {QKeySequence::MoveToPreviousChar, QTextCursor::PreviousCharacter, false},
+    {QKeySequence::MoveToNextWord, QTextCursor::NextWord, false},
+    {QKeySequence::MoveToPreviousWord, QTextCursor::PreviousWord, false},
+    {QKeySequence::MoveToNextLine, QTextCursor::Down, false},
+    {QKeySequence::MoveToPreviousLine, QTextCursor::Up, false},
+    {QKeySequence::MoveToStartOfLine, QTextCursor::StartOfLine, false},
+    {QKeySequence::MoveToEndOfLine, QTextCursor::EndOfLine, false},
+    {QKeySequence::MoveToStartOfBlock, QTextCursor::StartOfBlock, false},
+    {QKeySequence::MoveToEndOfBlock, QTextCursor::EndOfBlock, false},
+    {QKeySequence::MoveToStartOfDocument, QTextCursor::Start, false},
+    {QKeySequence::MoveToEndOfDocument, QTextCursor::End, false},
+    {QKeySequence::SelectNextChar, QTextCursor::NextCharacter, true},
+    {QKeySequence::SelectPreviousChar, QTextCursor::PreviousCharacter, true},
+    {QKeySequence::SelectNextWord, QTextCursor::NextWord, true},
+    {QKeySequence::SelectPreviousWord, QTextCursor::PreviousWord, true},
+    {QKeySequence::SelectNextLine, QTextCursor::Down, true},
+    {QKeySequence::SelectPreviousLine, QTextCursor::Up, true},
+    {QKeySequence::SelectStartOfLine, QTextCursor::StartOfLine, true},
+    {QKeySequence::SelectEndOfLine, QTextCursor::EndOfLine, true},
+    {QKeySequence::SelectStartOfBlock, QTextCursor::StartOfBlock, true},
+    {QKeySequence::SelectEndOfBlock, QTextCursor::EndOfBlock, true},
+    {QKeySequence::SelectStartOfDocument, QTextCursor::Start, true},
+    {QKeySequence::SelectEndOfDocument, QTextCursor::End, true},
+};
+
+// Characters looked at around a position to find word boundaries.
+constexpr int kWordWindow = 256;
+
+} // namespace
+
+// ---- Positions ----
+
+int TEditor::NextCharPosition(int position) const {
+    const int end = doc_->characterCount() - 1;
+    if (position >= end) return end;
+    const QChar c = doc_->characterAt(position);
+    if (c.isHighSurrogate() && doc_->characterAt(position + 1).isLowSurrogate())
+        return position + 2;
+    return position + 1;
+}
+
+int TEditor::PreviousCharPosition(int position) const {
+    if (position <= 0) return 0;
+    if (position >= 2 && doc_->characterAt(position - 1).isLowSurrogate() &&
+        doc_->characterAt(position - 2).isHighSurrogate())
+        return position - 2;
+    return position - 1;
+}
+
+int TEditor::WordPosition(int position, bool forward) const {
+    const QTextBlock block = doc_->findBlock(position);
+    const int inBlock = position - block.position();
+    const int length = block.length() - 1;
+    if (forward && inBlock >= length) return std::min(position + 1, doc_->characterCount() - 1);
+    if (!forward && inBlock == 0) return std::max(0, position - 1);
+    // Word boundaries within a window of the block around the position.
+    const int from = std::max(0, inBlock - kWordWindow);
+    const int to = std::min(length, inBlock + kWordWindow);
+    QTextCursor c(block);
+    c.setPosition(block.position() + from);
+    c.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+    const QString text = c.selectedText();
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(inBlock - from);
+    for (;;) {
+        const qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+        if (next < 0) return block.position() + (forward ? to : from);
+        // Stop at the start of a word going back, and after the spaces past a word going on.
+        const bool startsWord = finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem;
+        if (!forward && startsWord) return block.position() + from + int(next);
+        if (forward && (startsWord || next == text.size()))
+            return block.position() + from + int(next);
+    }
+}
+
+int TEditor::RowMovePosition(int position, int rows) {
+    const int row = DisplayRowOf(position);
+    const int target = std::clamp(row + rows, 0, std::max(0, rows_.Total() - 1));
+    if (desiredX_ < 0) desiredX_ = XOfPosition(position) + horizontalScrollBar()->value();
+    if (target == row) return rows < 0 ? 0 : doc_->characterCount() - 1;
+    return PositionAtX(target, desiredX_ - horizontalScrollBar()->value());
+}
+
+void TEditor::moveCursor(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) {
+    const int pos = cursor_.position();
+    int to = pos;
+    const int keepX = desiredX_;
+    switch (op) {
+    case QTextCursor::Start: to = 0; break;
+    case QTextCursor::End: to = doc_->characterCount() - 1; break;
+    case QTextCursor::StartOfBlock: to = cursor_.block().position(); break;
+    case QTextCursor::EndOfBlock:
+        to = cursor_.block().position() + cursor_.block().length() - 1;
+        break;
+    case QTextCursor::NextBlock:
+        to = cursor_.block().next().isValid() ? cursor_.block().next().position() : pos;
+        break;
+    case QTextCursor::PreviousBlock:
+        to = cursor_.block().previous().isValid() ? cursor_.block().previous().position() : pos;
+        break;
+    case QTextCursor::NextCharacter:
+    case QTextCursor::Right: to = NextCharPosition(pos); break;
+    case QTextCursor::PreviousCharacter:
+    case QTextCursor::Left: to = PreviousCharPosition(pos); break;
+    case QTextCursor::NextWord:
+    case QTextCursor::WordRight: to = WordPosition(pos, true); break;
+    case QTextCursor::PreviousWord:
+    case QTextCursor::WordLeft: to = WordPosition(pos, false); break;
+    case QTextCursor::Down: to = RowMovePosition(pos, 1); break;
+    case QTextCursor::Up: to = RowMovePosition(pos, -1); break;
+    case QTextCursor::StartOfLine:
+    case QTextCursor::EndOfLine: {
+        const QTextBlock block = cursor_.block();
+        const int row = DisplayRowOf(pos) - rows_.FirstRow(block.blockNumber());
+        const auto [start, end] = RowSpan(block, row);
+        int at = op == QTextCursor::StartOfLine ? start : end;
+        // The end of a row that is not its line's last stays before the row's last character.
+        if (op == QTextCursor::EndOfLine && end < block.length() - 1 && end > start)
+            at = PreviousCharPosition(block.position() + end) - block.position();
+        to = block.position() + at;
+        break;
+    }
+    default: {
+        QTextCursor c = cursor_;
+        c.movePosition(op, mode);
+        SetCursor(c, true);
+        return;
+    }
+    }
+    QTextCursor c = cursor_;
+    c.setPosition(to, mode);
+    SetCursor(c, true);
+    if (op == QTextCursor::Up || op == QTextCursor::Down) desiredX_ = keepX < 0 ? desiredX_ : keepX;
+}
+
+// ---- Keys ----
+
+bool TEditor::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+        // The user reaches for the text: all of it is there first.
+        CompleteFill();
+        break;
+    default: break;
+    }
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (IsWindowCommandKey(*k)) {
+            // Leave these keys to the window's commands, which act on the active pane.
+            e->ignore();
+            return true;
+        }
+        // Keys the pane edits or moves with are its own, before any shortcut of the window.
+        bool own = IsTypedText(*k) || k->key() == Qt::Key_Backspace ||
+                   k->key() == Qt::Key_Delete || k->key() == Qt::Key_Return ||
+                   k->key() == Qt::Key_Enter;
+        for (const KeyMove& m : kMoves) own = own || k->matches(m.key);
+        if (own && !(k->modifiers() & Qt::AltModifier)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+void TEditor::keyPressEvent(QKeyEvent* e) {
+    if (OnKeyDown && OnKeyDown(*this, *e)) {
+        e->accept();
+        return;
+    }
+    if (MoveByKey(e) || EditByKey(e)) {
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+bool TEditor::MoveByKey(QKeyEvent* e) {
+    if (e->matches(QKeySequence::SelectAll)) {
+        selectAll();
+        return true;
+    }
+    if (e->matches(QKeySequence::MoveToNextPage) || e->matches(QKeySequence::MoveToPreviousPage) ||
+        e->matches(QKeySequence::SelectNextPage) || e->matches(QKeySequence::SelectPreviousPage)) {
+        const bool down = e->matches(QKeySequence::MoveToNextPage) ||
+                          e->matches(QKeySequence::SelectNextPage);
+        const bool select = e->matches(QKeySequence::SelectNextPage) ||
+                            e->matches(QKeySequence::SelectPreviousPage);
+        const int page = VisibleRows() * (down ? 1 : -1);
+        const int to = RowMovePosition(cursor_.position(), page);
+        const int keepX = desiredX_;
+        verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
+        QTextCursor c = cursor_;
+        c.setPosition(to, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        SetCursor(c, true);
+        desiredX_ = keepX;
+        return true;
+    }
+    for (const KeyMove& m : kMoves) {
+        if (!e->matches(m.key)) continue;
+        const bool sideways = m.op == QTextCursor::NextCharacter ||
+                              m.op == QTextCursor::PreviousCharacter;
+        if (!m.select && sideways && cursor_.hasSelection()) {
+            // An arrow key ends a selection at its own side.
+            QTextCursor c = cursor_;
+            c.setPosition(m.op == QTextCursor::NextCharacter ? c.selectionEnd()
+                                                             : c.selectionStart());
+            SetCursor(c, true);
+            return true;
+        }
+        moveCursor(m.op, m.select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        return true;
+    }
+    return false;
+}
+
+bool TEditor::EditByKey(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Copy)) {
+        copy();
+        return true;
+    }
+    if (readOnly_) return false;
+    if (e->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (e->matches(QKeySequence::Redo)) {
+        redo();
+    } else if (e->matches(QKeySequence::Cut)) {
+        cut();
+    } else if (e->matches(QKeySequence::Paste)) {
+        paste();
+    } else if (e->matches(QKeySequence::DeleteStartOfWord)) {
+        DeleteSelectionOr(QTextCursor::PreviousWord);
+    } else if (e->matches(QKeySequence::DeleteEndOfWord)) {
+        DeleteSelectionOr(QTextCursor::NextWord);
+    } else if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)) {
+        DeleteSelectionOr(QTextCursor::PreviousCharacter);
+    } else if (e->matches(QKeySequence::Delete)) {
+        DeleteSelectionOr(QTextCursor::NextCharacter);
+    } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        // Shift+Return too: a break is a break here.
+        InsertText(QStringLiteral("\n"));
+    } else if (IsTypedText(*e)) {
+        InsertText(e->text());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void TEditor::InsertText(const QString& text) {
+    if (readOnly_) return;
+    cursor_.insertText(text);
+    desiredX_ = -1;
+    EnsureCaretVisible();
+    CaretChanged(true);
+}
+
+void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op) {
+    if (readOnly_) return;
+    if (!cursor_.hasSelection()) {
+        const int pos = cursor_.position();
+        int to = pos;
+        switch (op) {
+        case QTextCursor::PreviousCharacter: to = PreviousCharPosition(pos); break;
+        case QTextCursor::NextCharacter: to = NextCharPosition(pos); break;
+        case QTextCursor::PreviousWord: to = WordPosition(pos, false); break;
+        default: to = WordPosition(pos, true); break;
+        }
+        if (to == pos) return;
+        cursor_.setPosition(to, QTextCursor::KeepAnchor);
+    }
+    cursor_.removeSelectedText();
+    desiredX_ = -1;
+    EnsureCaretVisible();
+    CaretChanged(true);
+}
+
+// ---- Commands ----
+
+QMimeData* TEditor::SelectionMimeData() const {
+    QString text = cursor_.selectedText();
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
+}
+
+void TEditor::copy() {
+    if (cursor_.hasSelection()) QApplication::clipboard()->setMimeData(SelectionMimeData());
+}
+
+void TEditor::cut() {
+    if (readOnly_ || !cursor_.hasSelection()) return;
+    copy();
+    DeleteSelectionOr(QTextCursor::NextCharacter);
+}
+
+void TEditor::paste() {
+    if (readOnly_) return;
+    insertFromMimeData(QApplication::clipboard()->mimeData());
+}
+
+void TEditor::insertFromMimeData(const QMimeData* source) {
+    if (readOnly_ || !source || !source->hasText()) return;
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    InsertText(text);
+}
+
+void TEditor::undo() {
+    if (readOnly_) return;
+    doc_->undo(&cursor_);
+    desiredX_ = -1;
+    EnsureCaretVisible();
+    CaretChanged(true);
+}
+
+void TEditor::redo() {
+    if (readOnly_) return;
+    doc_->redo(&cursor_);
+    desiredX_ = -1;
+    EnsureCaretVisible();
+    CaretChanged(true);
+}
+
+void TEditor::selectAll() {
+    QTextCursor c(doc_);
+    c.select(QTextCursor::Document);
+    SetCursor(c, false);
+    emit selectionChanged();
+}
+
+// ---- Input methods ----
+
+void TEditor::inputMethodEvent(QInputMethodEvent* e) {
+    if (readOnly_) {
+        e->ignore();
+        return;
+    }
+    const bool commits = !e->commitString().isEmpty() || e->replacementLength() > 0;
+    if (commits || !e->preeditString().isEmpty()) {
+        cursor_.beginEditBlock();
+        if (cursor_.hasSelection()) cursor_.removeSelectedText();
+        if (e->replacementLength() > 0) {
+            const int from = std::max(0, cursor_.position() + e->replacementStart());
+            cursor_.setPosition(from);
+            cursor_.setPosition(std::min(from + e->replacementLength(), doc_->characterCount() - 1),
+                                QTextCursor::KeepAnchor);
+            cursor_.removeSelectedText();
+        }
+        if (!e->commitString().isEmpty()) cursor_.insertText(e->commitString());
+        cursor_.endEditBlock();
+    }
+    preedit_ = e->preeditString();
+    preeditCursor_ = int(preedit_.size());
+    preeditFormats_.clear();
+    for (const QInputMethodEvent::Attribute& a : e->attributes()) {
+        if (a.type == QInputMethodEvent::Cursor) {
+            preeditCursor_ = a.start;
+        } else if (a.type == QInputMethodEvent::TextFormat) {
+            const QTextCharFormat f = a.value.value<QTextFormat>().toCharFormat();
+            if (f.isValid()) preeditFormats_.append({a.start, a.length, f});
+        }
+    }
+    e->accept();
+    EnsureCaretVisible();
+    CaretChanged(commits);
+}
+
+QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const QTextBlock block = cursor_.block();
+    // Surrounding text: a window of the caret's line, so a long line costs little.
+    const int inBlock = cursor_.positionInBlock();
+    const int from = std::max(0, inBlock - kWordWindow * 4);
+    switch (query) {
+    case Qt::ImEnabled: return !readOnly_;
+    case Qt::ImHints: return int(inputMethodHints());
+    case Qt::ImFont: return paneFont_;
+    case Qt::ImCursorRectangle:
+        return QRectF(cursorRect().translated(viewport()->geometry().topLeft()));
+    case Qt::ImAnchorRectangle:
+        return QRectF(cursorRect().translated(viewport()->geometry().topLeft()));
+    case Qt::ImCursorPosition: return inBlock - from;
+    case Qt::ImAnchorPosition:
+        return std::clamp(cursor_.anchor() - block.position(), 0, block.length() - 1) - from;
+    case Qt::ImSurroundingText: {
+        QTextCursor c(block);
+        c.setPosition(block.position() + from);
+        c.setPosition(block.position() + std::min(block.length() - 1, inBlock + kWordWindow * 4),
+                      QTextCursor::KeepAnchor);
+        return c.selectedText();
+    }
+    case Qt::ImCurrentSelection: return cursor_.selectedText();
+    case Qt::ImMaximumTextLength: return QVariant();
+    default: return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// ---- Focus, caret blinking ----
+
+void TEditor::focusInEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusInEvent(e);
+    RestartBlink();
+    viewport()->update();
+    if (OnEnter) OnEnter(*this);
+    if (OnCaretMoved) OnCaretMoved(*this);
+}
+
+void TEditor::focusOutEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusOutEvent(e);
+    blink_.stop();
+    viewport()->update();
+}
+
+void TEditor::RestartBlink() {
+    caretShown_ = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        blink_.start(flash / 2, this);
+    else
+        blink_.stop();
+}
+
+void TEditor::timerEvent(QTimerEvent* e) {
+    if (e->timerId() == blink_.timerId()) {
+        caretShown_ = !caretShown_;
+        viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
+        return;
+    }
+    if (e->timerId() == dragScroll_.timerId()) {
+        // Selecting with the mouse beyond the view scrolls it.
+        const QRect r = viewport()->rect();
+        QScrollBar* v = verticalScrollBar();
+        if (lastDragPoint_.y() < r.top()) v->setValue(v->value() - 1);
+        if (lastDragPoint_.y() > r.bottom()) v->setValue(v->value() + 1);
+        QScrollBar* h = horizontalScrollBar();
+        if (lastDragPoint_.x() < r.left()) h->setValue(h->value() - 2 * cellWidth_);
+        if (lastDragPoint_.x() > r.right()) h->setValue(h->value() + 2 * cellWidth_);
+        QTextCursor c = cursor_;
+        c.setPosition(HitTest(lastDragPoint_), QTextCursor::KeepAnchor);
+        SetCursor(c, false);
+        return;
+    }
+    QAbstractScrollArea::timerEvent(e);
+}
+
+// ---- Mouse ----
+
+void TEditor::mousePressEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    if (e->button() == Qt::LeftButton) {
+        QTextCursor c = cursor_;
+        c.setPosition(HitTest(at), e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                                      : QTextCursor::MoveAnchor);
+        SetCursor(c, false);
+        selecting_ = true;
+        lastDragPoint_ = at;
+    } else if (e->button() == Qt::MiddleButton && !readOnly_) {
+        const QClipboard* clipboard = QApplication::clipboard();
+        if (clipboard->supportsSelection()) {
+            QTextCursor c = cursor_;
+            c.setPosition(HitTest(at));
+            SetCursor(c, false);
+            insertFromMimeData(clipboard->mimeData(QClipboard::Selection));
+        }
+    }
+    e->accept();
+}
+
+void TEditor::mouseMoveEvent(QMouseEvent* e) {
+    if (!selecting_ || !(e->buttons() & Qt::LeftButton)) return;
+    lastDragPoint_ = e->position().toPoint();
+    QTextCursor c = cursor_;
+    c.setPosition(HitTest(lastDragPoint_), QTextCursor::KeepAnchor);
+    SetCursor(c, false);
+    if (viewport()->rect().contains(lastDragPoint_))
+        dragScroll_.stop();
+    else if (!dragScroll_.isActive())
+        dragScroll_.start(50, this);
+}
+
+void TEditor::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    selecting_ = false;
+    dragScroll_.stop();
+    QClipboard* clipboard = QApplication::clipboard();
+    if (cursor_.hasSelection() && clipboard->supportsSelection())
+        clipboard->setMimeData(SelectionMimeData(), QClipboard::Selection);
+}
+
+void TEditor::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const int at = HitTest(e->position().toPoint());
+    const int end = WordPosition(at, true);
+    const int start = WordPosition(std::min(end, NextCharPosition(at)), false);
+    QTextCursor c = cursor_;
+    c.setPosition(start);
+    c.setPosition(end, QTextCursor::KeepAnchor);
+    SetCursor(c, false);
+    selecting_ = false;
+}
+
+void TEditor::wheelEvent(QWheelEvent* e) {
+    if (e->angleDelta().y() != 0 && OnMouseWheel && OnMouseWheel(*this, *e)) {
+        e->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(e);
+}
+
+// ---- Menu ----
+
+void TEditor::contextMenuEvent(QContextMenuEvent* e) {
+    ShowMenu(e->globalPos());
+}
+
+void TEditor::ShowMenu(const QPoint& globalPos) {
+    if (popup_) {
+        popup_->exec(globalPos);
+        return;
+    }
+    QMenu menu(this);
+    const bool editable = !readOnly_;
+    menu.addAction(tr("&Undo"), this, &TEditor::undo)
+        ->setEnabled(editable && doc_->isUndoAvailable());
+    menu.addAction(tr("&Redo"), this, &TEditor::redo)
+        ->setEnabled(editable && doc_->isRedoAvailable());
+    menu.addSeparator();
+    const bool selection = cursor_.hasSelection();
+    menu.addAction(tr("Cu&t"), this, &TEditor::cut)->setEnabled(editable && selection);
+    menu.addAction(tr("&Copy"), this, &TEditor::copy)->setEnabled(selection);
+    menu.addAction(tr("&Paste"), this, &TEditor::paste)
+        ->setEnabled(editable && QApplication::clipboard()->mimeData() &&
+                     QApplication::clipboard()->mimeData()->hasText());
+    menu.addAction(tr("Delete"), this, [this] {
+            if (cursor_.hasSelection()) DeleteSelectionOr(QTextCursor::NextCharacter);
+        })->setEnabled(editable && selection);
+    menu.addSeparator();
+    menu.addAction(tr("Select All"), this, &TEditor::selectAll);
+    menu.exec(globalPos);
+}
+
+// ---- Drag and drop ----
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* data) {
+    QStringList files;
+    if (!data || !data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files << url.toLocalFile();
+    return files;
+}
+
+} // namespace
+
+void TEditor::dragEnterEvent(QDragEnterEvent* e) {
+    if ((OnDropFiles && !LocalFiles(e->mimeData()).isEmpty()) ||
+        (!readOnly_ && e->mimeData()->hasText()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TEditor::dragMoveEvent(QDragMoveEvent* e) {
+    if (OnDropFiles && !LocalFiles(e->mimeData()).isEmpty()) {
+        e->acceptProposedAction();
+        return;
+    }
+    if (readOnly_ || !e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    dropPosition_ = HitTest(e->position().toPoint());
+    viewport()->update();
+    e->acceptProposedAction();
+}
+
+void TEditor::dragLeaveEvent(QDragLeaveEvent*) {
+    dropPosition_ = -1;
+    viewport()->update();
+}
+
+void TEditor::dropEvent(QDropEvent* e) {
+    const int at = dropPosition_ >= 0 ? dropPosition_ : HitTest(e->position().toPoint());
+    dropPosition_ = -1;
+    const QStringList files = OnDropFiles ? LocalFiles(e->mimeData()) : QStringList();
+    if (!files.isEmpty()) {
+        e->acceptProposedAction();
+        OnDropFiles(*this, files);
+        return;
+    }
+    if (readOnly_ || !e->mimeData()->hasText()) {
+        e->ignore();
+        return;
+    }
+    QTextCursor c = cursor_;
+    c.setPosition(at);
+    SetCursor(c, false);
+    insertFromMimeData(e->mimeData());
+    e->acceptProposedAction();
+}
+
+} // namespace qm::gui
