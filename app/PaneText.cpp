@@ -2,6 +2,7 @@
 #include "PaneText.h"
 
 #include "PaneGeometry.h"
+#include "RowBreaks.h"
 #include "textio/CodePage932.h"
 #include "textio/LineList.h"
 
@@ -102,26 +103,17 @@ QString FromCp932Lf(std::string_view bytes) {
 }
 
 int CellColumn(QStringView linePrefix) {
-    return CellsOfCp932(ToCp932(linePrefix));
-}
-
-// Cells of one character (or surrogate pair) standing after `cells` cells.
-static int CharCells(QStringView ch, int cells) {
-    const char16_t c = ch.front().unicode();
-    if (c == u'\t') return (cells / kTabCells + 1) * kTabCells - cells;
-    if (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F)) return 1;
-    return CellsOfCp932(ToCp932(ch));
+    return LineCells(linePrefix);
 }
 
 int IndexOfCell(QStringView line, int cell) {
     int cells = 0;
     qsizetype i = 0;
     while (i < line.size() && cells < cell) {
-        const qsizetype len = (line[i].isHighSurrogate() && i + 1 < line.size()) ? 2 : 1;
-        const int w = CharCells(line.mid(i, len), cells);
+        const int w = CharCellsAt(line, i, cells);
         if (cells + w > cell) break;
         cells += w;
-        i += len;
+        i += CharLengthAt(line, i);
     }
     return int(i);
 }

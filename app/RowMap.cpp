@@ -9,10 +9,11 @@
 
 namespace qm::gui {
 
-int RowMap::ValueOf(const QTextBlock& block) const {
-    const QString text = block.text();
-    return wrap_ > 0 ? RowCount(text, wrap_) : LineCells(text);
-}
+RowMap::RowMap()
+    : measure_([](const QTextBlock& block, int wrapCells) {
+          const QString text = block.text();
+          return wrapCells > 0 ? RowCount(text, wrapCells) : LineCells(text);
+      }) {}
 
 void RowMap::Reset(const QTextDocument& doc, int wrapCells) {
     wrap_ = std::max(0, wrapCells);

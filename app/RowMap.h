@@ -1,6 +1,7 @@
 // RowMap: the display rows of each block of a pane's document, and where each block starts.
 #pragma once
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,12 @@ namespace qm::gui {
 // the first row of every block is summed up again only when asked after a change.
 class RowMap {
 public:
+    // What the map keeps of a block at a wrap width: its rows (wrapCells > 0) or its cells.
+    using Measure = std::function<int(const QTextBlock& block, int wrapCells)>;
+    // The default measure reads the block's text with RowCount and LineCells.
+    RowMap();
+    void SetMeasure(Measure measure) { measure_ = std::move(measure); }
+
     // Works the rows (or widths) of every block out afresh: linear in the text.
     void Reset(const QTextDocument& doc, int wrapCells);
     // After the document's contentsChange(from, removed, added): the blocks the change touched
@@ -35,8 +42,9 @@ public:
 
 private:
     void Prefix() const;
-    int ValueOf(const QTextBlock& block) const;
+    int ValueOf(const QTextBlock& block) const { return measure_(block, wrap_); }
 
+    Measure measure_;
     int wrap_ = 0;
     std::vector<int> perBlock_; // rows with wrapping, cells without
     mutable std::vector<int> first_;

@@ -75,6 +75,7 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     setAutoFillBackground(true);
     verticalScrollBar()->setSingleStep(1);
     bar_ = new LineNumberBar(this);
+    rows_.SetMeasure([this](const QTextBlock& b, int wrap) { return MeasureBlock(b, wrap); });
     connect(doc_, &QTextDocument::contentsChange, this, &TEditor::ContentsChange);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (ruler_) ruler_->update();
@@ -124,8 +125,10 @@ void TEditor::FillStep(qsizetype size) {
     // empty after setting a whole text), no caret move (the cursor is one of its own).
     doc_->setUndoRedoEnabled(false);
     QTextCursor c(doc_);
+    c.beginEditBlock();
     c.movePosition(QTextCursor::End);
     c.insertText(QStringView(fillText_).mid(fillFrom_, end - fillFrom_).toString());
+    c.endEditBlock();
     doc_->setUndoRedoEnabled(true);
     fillFrom_ = end;
     if (fillFrom_ < fillText_.size()) return;
@@ -172,9 +175,12 @@ void TEditor::SetWholeText(const QString& lfText, bool undoable) {
 }
 
 void TEditor::ContentsChange(int from, int, int added) {
-    const int before = rows_.Blocks();
+    if (rows_.Blocks() != doc_->blockCount()) {
+        // Block numbers moved: what is kept by number goes.
+        cacheBlock_ = -1;
+        textBlock_ = -1;
+    }
     rows_.Change(*doc_, from, added);
-    if (rows_.Blocks() != before) cacheBlock_ = -1; // block numbers moved
     UpdateScrollBars();
     viewport()->update();
     bar_->update();
@@ -214,12 +220,62 @@ void TEditor::UpdateScrollBars() {
     h->setRange(0, std::max(0, width - viewport()->width()));
 }
 
+namespace {
+
+// A row longer than this is laid out only around the cells in view; a block longer than this
+// keeps its text and row starts, and is edited without Qt's caret x.
+constexpr int kLongRow = 4096;
+// Cells laid out either side of those in view.
+constexpr int kPieceSlack = 64;
+
+} // namespace
+
+QString TEditor::BlockText(const QTextBlock& block) const {
+    if (block.length() <= kLongRow) return block.text();
+    if (textBlock_ != block.blockNumber() || textRevision_ != block.revision() ||
+        textLength_ != block.length()) {
+        text_ = block.text();
+        textBlock_ = block.blockNumber();
+        textRevision_ = block.revision();
+        textLength_ = block.length();
+    }
+    return text_;
+}
+
+int TEditor::MeasureBlock(const QTextBlock& block, int wrapCells) const {
+    if (block.length() <= kLongRow) {
+        const QString text = block.text();
+        return wrapCells > 0 ? RowCount(text, wrapCells) : LineCells(text);
+    }
+    if (wrapCells <= 0) return LineCells(BlockText(block));
+    // The rows of a long line are kept for painting it.
+    BreakRows(BlockText(block), wrapCells, cacheStarts_);
+    cacheBlock_ = block.blockNumber();
+    cacheRevision_ = block.revision();
+    cacheLength_ = block.length();
+    cacheWrap_ = wrapCells;
+    return int(cacheStarts_.size());
+}
+
+void TEditor::Place(QTextCursor& c, int position, QTextCursor::MoveMode mode) const {
+    // Inside an edit block Qt leaves the cursor's x to be worked out when it is needed (for
+    // its own moves up and down, which the pane does not use).
+    QTextCursor hold(doc_);
+    hold.beginEditBlock();
+    c.setPosition(position, mode);
+    hold.endEditBlock();
+}
+
+bool TEditor::InLongBlock(int position) const {
+    return doc_->findBlock(position).length() > kLongRow;
+}
+
 std::vector<int> TEditor::RowStarts(int block) const {
     const QTextBlock b = doc_->findBlockByNumber(block);
     if (!b.isValid() || rows_.WrapCells() <= 0) return {0};
     if (cacheBlock_ != block || cacheRevision_ != b.revision() || cacheLength_ != b.length() ||
         cacheWrap_ != rows_.WrapCells()) {
-        BreakRows(b.text(), rows_.WrapCells(), cacheStarts_);
+        BreakRows(BlockText(b), rows_.WrapCells(), cacheStarts_);
         cacheBlock_ = block;
         cacheRevision_ = b.revision();
         cacheLength_ = b.length();
@@ -238,19 +294,6 @@ std::pair<int, int> TEditor::RowSpan(const QTextBlock& block, int rowInBlock) co
 
 namespace {
 
-// A row longer than this is laid out only around the cells in view.
-constexpr int kLongRow = 4096;
-// Cells laid out either side of those in view.
-constexpr int kPieceSlack = 64;
-
-QString TextOf(const QTextBlock& block, int from, int to) {
-    if (from == 0 && to == block.length() - 1) return block.text();
-    QTextCursor c(block);
-    c.setPosition(block.position() + from);
-    c.setPosition(block.position() + to, QTextCursor::KeepAnchor);
-    return c.selectedText();
-}
-
 } // namespace
 
 TEditor::Piece TEditor::PieceOfRow(int row, int nearCell) const {
@@ -263,7 +306,8 @@ TEditor::Piece TEditor::PieceOfRow(int row, int nearCell) const {
     p.end = p.rowEnd = end;
     if (end - start <= kLongRow) return p;
     // Only the cells around nearCell: the characters before them are counted, not laid out.
-    const QString text = TextOf(p.block, start, end);
+    const QString whole = BlockText(p.block);
+    const QStringView text = QStringView(whole).mid(start, end - start);
     const int from = std::max(0, nearCell - kPieceSlack);
     const int to = nearCell + VisibleCols() + kPieceSlack;
     int cells = 0;
@@ -317,7 +361,8 @@ int TEditor::XOfPosition(int position) const {
     const int inBlock = position - block.position();
     int nearCell = 0;
     const auto [start, end] = RowSpan(block, row - rows_.FirstRow(block.blockNumber()));
-    if (end - start > kLongRow) nearCell = LineCells(TextOf(block, start, inBlock));
+    if (end - start > kLongRow)
+        nearCell = LineCells(QStringView(BlockText(block)).mid(start, inBlock - start));
     const Piece piece = PieceOfRow(row, std::max(0, nearCell - VisibleCols() / 2));
     QTextLayout layout;
     LayOut(layout, piece, false);
@@ -345,8 +390,7 @@ int TEditor::HitTest(const QPoint& p) const {
 }
 
 void TEditor::LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const {
-    QString text = TextOf(piece.block, piece.start, piece.end);
-    layout.setText(text);
+    layout.setText(BlockText(piece.block).mid(piece.start, piece.end - piece.start));
     layout.setFont(paneFont_);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -393,7 +437,7 @@ int TEditor::Row() const {
 }
 
 int TEditor::Col() const {
-    return CellColumn(QStringView(cursor_.block().text()).left(cursor_.positionInBlock()));
+    return LineCells(QStringView(BlockText(cursor_.block())).left(cursor_.positionInBlock()));
 }
 
 void TEditor::SetRow(int row) {
@@ -402,15 +446,15 @@ void TEditor::SetRow(int row) {
     const int col = Col();
     const QTextBlock block = doc_->findBlockByNumber(row);
     QTextCursor c(block);
-    c.setPosition(block.position() + IndexOfCell(block.text(), col));
+    Place(c, block.position() + IndexOfCell(BlockText(block), col));
     SetCursor(c, false);
 }
 
 void TEditor::SetCol(int col, bool keepSelection) {
     QTextCursor c = cursor_;
     const QTextBlock block = c.block();
-    c.setPosition(block.position() + IndexOfCell(block.text(), qMax(0, col)),
-                  keepSelection ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    Place(c, block.position() + IndexOfCell(BlockText(block), qMax(0, col)),
+          keepSelection ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     SetCursor(c, false);
 }
 

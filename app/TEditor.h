@@ -227,6 +227,16 @@ private:
     void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;
     void FillStep(qsizetype size);
+    // The text of a block.  That of a long block is kept until the block changes, so its rows
+    // and caret cost one copy of it.
+    QString BlockText(const QTextBlock& block) const;
+    // What the row map keeps of a block; the row starts of a long block are kept as well.
+    int MeasureBlock(const QTextBlock& block, int wrapCells) const;
+    // Moves c without Qt working out the cursor's x, which would lay out its whole block.
+    void Place(QTextCursor& c, int position,
+               QTextCursor::MoveMode mode = QTextCursor::MoveAnchor) const;
+    // True when position lies in a block long enough that edits there go without Qt's x too.
+    bool InLongBlock(int position) const;
 
     QTextDocument* doc_ = nullptr;
     QTextCursor cursor_;
@@ -252,6 +262,10 @@ private:
     mutable int cacheLength_ = -1;
     mutable int cacheWrap_ = -1;
     mutable std::vector<int> cacheStarts_;
+    mutable int textBlock_ = -1;
+    mutable int textRevision_ = -1;
+    mutable int textLength_ = -1;
+    mutable QString text_;
 
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;

@@ -111,10 +111,7 @@ int TEditor::WordPosition(int position, bool forward) const {
     // Word boundaries within a window of the block around the position.
     const int from = std::max(0, inBlock - kWordWindow);
     const int to = std::min(length, inBlock + kWordWindow);
-    QTextCursor c(block);
-    c.setPosition(block.position() + from);
-    c.setPosition(block.position() + to, QTextCursor::KeepAnchor);
-    const QString text = c.selectedText();
+    const QString text = BlockText(block).mid(from, to - from);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
     finder.setPosition(inBlock - from);
     for (;;) {
@@ -183,7 +180,7 @@ void TEditor::moveCursor(QTextCursor::MoveOperation op, QTextCursor::MoveMode mo
     }
     }
     QTextCursor c = cursor_;
-    c.setPosition(to, mode);
+    Place(c, to, mode);
     SetCursor(c, true);
     if (op == QTextCursor::Up || op == QTextCursor::Down) desiredX_ = keepX < 0 ? desiredX_ : keepX;
 }
@@ -249,7 +246,7 @@ bool TEditor::MoveByKey(QKeyEvent* e) {
         const int keepX = desiredX_;
         verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
         QTextCursor c = cursor_;
-        c.setPosition(to, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        Place(c, to, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
         SetCursor(c, true);
         desiredX_ = keepX;
         return true;
@@ -261,8 +258,7 @@ bool TEditor::MoveByKey(QKeyEvent* e) {
         if (!m.select && sideways && cursor_.hasSelection()) {
             // An arrow key ends a selection at its own side.
             QTextCursor c = cursor_;
-            c.setPosition(m.op == QTextCursor::NextCharacter ? c.selectionEnd()
-                                                             : c.selectionStart());
+            Place(c, m.op == QTextCursor::NextCharacter ? c.selectionEnd() : c.selectionStart());
             SetCursor(c, true);
             return true;
         }
@@ -307,7 +303,12 @@ bool TEditor::EditByKey(QKeyEvent* e) {
 
 void TEditor::InsertText(const QString& text) {
     if (readOnly_) return;
+    // Typing in an ordinary line joins the undo step of the typing before; in a long line
+    // every insertion is a step of its own (an edit block keeps Qt from laying the line out).
+    const bool quiet = InLongBlock(cursor_.position());
+    if (quiet) cursor_.beginEditBlock();
     cursor_.insertText(text);
+    if (quiet) cursor_.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
     CaretChanged(true);
@@ -325,9 +326,12 @@ void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op) {
         default: to = WordPosition(pos, true); break;
         }
         if (to == pos) return;
-        cursor_.setPosition(to, QTextCursor::KeepAnchor);
+        Place(cursor_, to, QTextCursor::KeepAnchor);
     }
+    const bool quiet = InLongBlock(cursor_.position()) || InLongBlock(cursor_.anchor());
+    if (quiet) cursor_.beginEditBlock();
     cursor_.removeSelectedText();
+    if (quiet) cursor_.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
     CaretChanged(true);
@@ -369,7 +373,10 @@ void TEditor::insertFromMimeData(const QMimeData* source) {
 
 void TEditor::undo() {
     if (readOnly_) return;
+    QTextCursor hold(doc_);
+    hold.beginEditBlock(); // see Place
     doc_->undo(&cursor_);
+    hold.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
     CaretChanged(true);
@@ -377,7 +384,10 @@ void TEditor::undo() {
 
 void TEditor::redo() {
     if (readOnly_) return;
+    QTextCursor hold(doc_);
+    hold.beginEditBlock();
     doc_->redo(&cursor_);
+    hold.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
     CaretChanged(true);
@@ -404,8 +414,9 @@ void TEditor::inputMethodEvent(QInputMethodEvent* e) {
         if (e->replacementLength() > 0) {
             const int from = std::max(0, cursor_.position() + e->replacementStart());
             cursor_.setPosition(from);
-            cursor_.setPosition(std::min(from + e->replacementLength(), doc_->characterCount() - 1),
-                                QTextCursor::KeepAnchor);
+            cursor_.setPosition(
+                std::min(from + e->replacementLength(), doc_->characterCount() - 1),
+                QTextCursor::KeepAnchor);
             cursor_.removeSelectedText();
         }
         if (!e->commitString().isEmpty()) cursor_.insertText(e->commitString());
@@ -443,13 +454,8 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorPosition: return inBlock - from;
     case Qt::ImAnchorPosition:
         return std::clamp(cursor_.anchor() - block.position(), 0, block.length() - 1) - from;
-    case Qt::ImSurroundingText: {
-        QTextCursor c(block);
-        c.setPosition(block.position() + from);
-        c.setPosition(block.position() + std::min(block.length() - 1, inBlock + kWordWindow * 4),
-                      QTextCursor::KeepAnchor);
-        return c.selectedText();
-    }
+    case Qt::ImSurroundingText:
+        return BlockText(block).mid(from, inBlock + kWordWindow * 4 - from);
     case Qt::ImCurrentSelection: return cursor_.selectedText();
     case Qt::ImMaximumTextLength: return QVariant();
     default: return QAbstractScrollArea::inputMethodQuery(query);
@@ -497,7 +503,7 @@ void TEditor::timerEvent(QTimerEvent* e) {
         if (lastDragPoint_.x() < r.left()) h->setValue(h->value() - 2 * cellWidth_);
         if (lastDragPoint_.x() > r.right()) h->setValue(h->value() + 2 * cellWidth_);
         QTextCursor c = cursor_;
-        c.setPosition(HitTest(lastDragPoint_), QTextCursor::KeepAnchor);
+        Place(c, HitTest(lastDragPoint_), QTextCursor::KeepAnchor);
         SetCursor(c, false);
         return;
     }
@@ -510,8 +516,9 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     if (e->button() == Qt::LeftButton) {
         QTextCursor c = cursor_;
-        c.setPosition(HitTest(at), e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
-                                                                      : QTextCursor::MoveAnchor);
+        Place(c, HitTest(at),
+              e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
+                                                 : QTextCursor::MoveAnchor);
         SetCursor(c, false);
         selecting_ = true;
         lastDragPoint_ = at;
@@ -519,7 +526,7 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
         const QClipboard* clipboard = QApplication::clipboard();
         if (clipboard->supportsSelection()) {
             QTextCursor c = cursor_;
-            c.setPosition(HitTest(at));
+            Place(c, HitTest(at));
             SetCursor(c, false);
             insertFromMimeData(clipboard->mimeData(QClipboard::Selection));
         }
@@ -531,7 +538,7 @@ void TEditor::mouseMoveEvent(QMouseEvent* e) {
     if (!selecting_ || !(e->buttons() & Qt::LeftButton)) return;
     lastDragPoint_ = e->position().toPoint();
     QTextCursor c = cursor_;
-    c.setPosition(HitTest(lastDragPoint_), QTextCursor::KeepAnchor);
+    Place(c, HitTest(lastDragPoint_), QTextCursor::KeepAnchor);
     SetCursor(c, false);
     if (viewport()->rect().contains(lastDragPoint_))
         dragScroll_.stop();
@@ -554,8 +561,8 @@ void TEditor::mouseDoubleClickEvent(QMouseEvent* e) {
     const int end = WordPosition(at, true);
     const int start = WordPosition(std::min(end, NextCharPosition(at)), false);
     QTextCursor c = cursor_;
-    c.setPosition(start);
-    c.setPosition(end, QTextCursor::KeepAnchor);
+    Place(c, start);
+    Place(c, end, QTextCursor::KeepAnchor);
     SetCursor(c, false);
     selecting_ = false;
 }
@@ -655,7 +662,7 @@ void TEditor::dropEvent(QDropEvent* e) {
         return;
     }
     QTextCursor c = cursor_;
-    c.setPosition(at);
+    Place(c, at);
     SetCursor(c, false);
     insertFromMimeData(e->mimeData());
     e->acceptProposedAction();

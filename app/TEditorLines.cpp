@@ -34,6 +34,7 @@ void TEditorLines::Delete(int i) {
     QTextDocument* doc = pane_.document();
     const QTextBlock block = doc->findBlockByNumber(i);
     QTextCursor c(doc);
+    c.beginEditBlock(); // one step, and no layout of the lines by Qt
     if (block.next().isValid()) {
         c.setPosition(block.position());
         c.setPosition(block.next().position(), QTextCursor::KeepAnchor);
@@ -45,6 +46,7 @@ void TEditorLines::Delete(int i) {
         c.select(QTextCursor::Document);
     }
     c.removeSelectedText();
+    c.endEditBlock();
 }
 
 void TEditorLines::Add(const QString& s) {
@@ -52,12 +54,14 @@ void TEditorLines::Add(const QString& s) {
     add.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QTextDocument* doc = pane_.document();
     QTextCursor c(doc);
+    c.beginEditBlock(); // one step, and no layout of the lines by Qt
     c.movePosition(QTextCursor::End);
     if (LastLineOpen()) {
         c.insertText(QStringLiteral("\n") + add);
     } else {
         c.insertText(add + QStringLiteral("\n"));
     }
+    c.endEditBlock();
 }
 
 QString TEditorLines::Text() const {

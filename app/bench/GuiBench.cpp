@@ -1,11 +1,13 @@
 // GuiBench: drives the real window offscreen and prints the speed figures of the big-text paths.
-// Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench [file-road | auto-align]
+// Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench [file-road | auto-align | long-lines]
 #include "DialogSeam.h"
 #include "TEditor.h"
 #include "TQuillmesh.h"
 #include "tests/TempSettingsHome.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -217,6 +219,66 @@ void AutoAlign(const QString& english) {
                 Ms(t), started, longest, last);
 }
 
+// A single line of 20 MB (as Shift_JIS) pasted into source pane A, opened into it, and divided
+// into sentence pane A with no delimiter to cut at; for each, the time until it shows and the
+// time a key typed at its end then takes.
+void LongLines(TQuillmesh& window) {
+    QTemporaryDir dir;
+    const QString japanese = QString::fromUtf8("\xe7\xbf\xbb\xe8\xa8\xb3\xe8\x80\x85\xe3\x81\xaf");
+    const struct {
+        const char* name;
+        QString line;
+    } kinds[] = {
+        {"letters without a break", QString(20'000'000, QLatin1Char('a'))},
+        {"Japanese", japanese.repeated(2'500'000)},
+        {"English words", QStringLiteral("the translator reads ").repeated(952'381)},
+    };
+    auto typed = [&](qm::gui::TEditor* pane) {
+        pane->setFocus();
+        QElapsedTimer t;
+        t.start();
+        QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(pane, Qt::Key_X);
+        pane->viewport()->repaint();
+        return Ms(t);
+    };
+    for (const auto& kind : kinds) {
+        QApplication::clipboard()->setText(kind.line);
+        QElapsedTimer t;
+        t.start();
+        window.SpeedButton1Click();
+        Settle();
+        const double pasted = Ms(t);
+        std::printf("20 MB line, %-24s pasted  %8.1f ms shown (goal < 1000), key %6.1f ms\n",
+                    kind.name, pasted, typed(window.Editor(3)));
+        const QString file = dir.filePath(QStringLiteral("line.txt"));
+        {
+            QFile f(file);
+            f.open(QIODevice::WriteOnly);
+            f.write(kind.line.toUtf8());
+        }
+        window.Editor(3)->SetWholeText(QString());
+        Settle();
+        t.start();
+        window.OpenSourceFile(1, file);
+        Settle();
+        const double opened = Ms(t);
+        std::printf("20 MB line, %-24s opened  %8.1f ms shown (goal < 1000), key %6.1f ms\n",
+                    kind.name, opened, typed(window.Editor(3)));
+        for (int i : {1, 2, 3, 4, 5, 11, 12, 13, 14, 15}) // no delimiter: the line stays whole
+            window.findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i))->clear();
+        window.Editor(3)->SetWholeText(kind.line);
+        Settle();
+        t.start();
+        window.findChild<QPushButton*>(QStringLiteral("ButtonDivide"))->click();
+        Settle();
+        const double divided = Ms(t);
+        std::printf("20 MB line, %-24s divided %8.1f ms shown (goal < 1000), key %6.1f ms\n",
+                    kind.name, divided, typed(window.Editor(1)));
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -237,6 +299,10 @@ int main(int argc, char* argv[]) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     Settle();
+    if (argc > 1 && std::string(argv[1]) == "long-lines") {
+        LongLines(window);
+        return 0;
+    }
     std::printf("window shown from start:            %8.1f ms  (goal < 500)\n", Ms(start));
 
     const QString source = EnglishText(10 * 1000 * 1000);
@@ -279,16 +345,7 @@ int main(int argc, char* argv[]) {
     Settle();
     std::printf("Delete Blank lines, 200000 lines:   %8.1f ms  (goal < 300), %d lines left\n",
                 Ms(t), window.Editor(1)->Lines().Count());
-    // One line without a place to break (base64, a glued URL list) in a wrapped source pane.
-    for (const qsizetype size : {qsizetype(200'000), qsizetype(2'000'000)}) {
-        const QString glued(size, QLatin1Char('a'));
-        t.start();
-        window.Editor(3)->SetWholeText(glued);
-        Settle();
-        std::printf("%7lld-character line without a break, shown: %8.1f ms\n",
-                    static_cast<long long>(size), Ms(t));
-        std::fflush(stdout);
-    }
+    LongLines(window);
     window.Editor(3)->SetWholeText(QString());
     window.hide();
     AutoAlign(source);
