@@ -1,7 +1,6 @@
 // RowBreaks: where a pane's line breaks into display rows, worked out from character cells.
 #include "RowBreaks.h"
 
-#include "PaneGeometry.h"
 #include "PaneText.h"
 
 #include <array>
@@ -10,25 +9,6 @@
 namespace qm::gui {
 
 namespace {
-
-// Cells of every BMP character, from its code page 932 form (one byte, two, or "?").
-const std::array<unsigned char, 0x10000>& BmpCells() {
-    static const std::unique_ptr<std::array<unsigned char, 0x10000>> table = [] {
-        auto t = std::make_unique<std::array<unsigned char, 0x10000>>();
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F)) {
-                (*t)[c] = 1;
-            } else if (c >= 0xD800 && c <= 0xDFFF) {
-                (*t)[c] = 1; // a lone surrogate shows as one replacement character
-            } else {
-                const char16_t u = char16_t(c);
-                (*t)[c] = (unsigned char)CellsOfCp932(ToCp932(QStringView(&u, 1)));
-            }
-        }
-        return t;
-    }();
-    return *table;
-}
 
 bool Among(char16_t c, std::u16string_view set) {
     return set.find(c) != std::u16string_view::npos;
@@ -80,18 +60,20 @@ qsizetype BreakBefore(QStringView line, qsizetype rowStart, qsizetype overflow) 
 }
 
 // Calls onRow(start) for every row start after the first.
-template <typename OnRow>
-void WalkRows(QStringView line, int wrapCells, OnRow onRow) {
+template <typename OnRow> void WalkRows(QStringView line, int wrapCells, OnRow onRow) {
     if (wrapCells <= 0) return;
     const qsizetype n = line.size();
+    const unsigned char* const table = detail::BmpCellTable();
     qsizetype rowStart = 0;
     qsizetype i = 0;
     int cells = 0;
     while (i < n) {
-        const int w = CharCellsAt(line, i, cells);
+        const char16_t u = line[i].unicode();
+        const bool plain = u != u'\t' && (u < 0xD800 || u >= 0xDC00);
+        const int w = plain ? table[u] : CharCellsAt(line, i, cells);
         if (cells + w <= wrapCells || i == rowStart) {
             cells += w;
-            i += CharLengthAt(line, i);
+            i += plain ? 1 : CharLengthAt(line, i);
             continue;
         }
         const char16_t c = line[i].unicode();
@@ -112,17 +94,43 @@ void WalkRows(QStringView line, int wrapCells, OnRow onRow) {
 
 } // namespace
 
-int CharCellsAt(QStringView line, qsizetype i, int cells) {
-    const char16_t c = line[i].unicode();
-    if (c == u'\t') return (cells / kTabCells + 1) * kTabCells - cells;
-    if (CharLengthAt(line, i) == 2) return CellsOfCp932(ToCp932(line.mid(i, 2)));
-    return BmpCells()[c];
+namespace detail {
+
+const unsigned char* BmpCellTable() {
+    static const std::unique_ptr<std::array<unsigned char, 0x10000>> table = [] {
+        auto t = std::make_unique<std::array<unsigned char, 0x10000>>();
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xD800 && c <= 0xDFFF)) {
+                (*t)[c] = 1; // a lone surrogate shows as one replacement character
+            } else {
+                const char16_t u = char16_t(c);
+                (*t)[c] = (unsigned char)CellsOfCp932(ToCp932(QStringView(&u, 1)));
+            }
+        }
+        return t;
+    }();
+    return table->data();
 }
 
+int PairCells(QStringView line, qsizetype i) {
+    return CellsOfCp932(ToCp932(line.mid(i, 2)));
+}
+
+} // namespace detail
+
 int LineCells(QStringView line) {
+    const unsigned char* const table = detail::BmpCellTable();
     int cells = 0;
-    for (qsizetype i = 0; i < line.size(); i += CharLengthAt(line, i))
-        cells += CharCellsAt(line, i, cells);
+    for (qsizetype i = 0; i < line.size();) {
+        const char16_t u = line[i].unicode();
+        if (u != u'\t' && (u < 0xD800 || u >= 0xDC00)) {
+            cells += table[u];
+            ++i;
+        } else {
+            cells += CharCellsAt(line, i, cells);
+            i += CharLengthAt(line, i);
+        }
+    }
     return cells;
 }
 

@@ -292,10 +292,6 @@ std::pair<int, int> TEditor::RowSpan(const QTextBlock& block, int rowInBlock) co
     return {starts[r], r + 1 < starts.size() ? starts[r + 1] : textLength};
 }
 
-namespace {
-
-} // namespace
-
 TEditor::Piece TEditor::PieceOfRow(int row, int nearCell) const {
     Piece p;
     const auto [blockNumber, rowInBlock] = rows_.BlockAt(row);
@@ -379,9 +375,11 @@ int TEditor::PositionAtX(int row, int x) const {
     LayOut(layout, piece, false);
     int local = layout.lineAt(0).xToCursor(x - PieceOrigin(piece).x());
     int inBlock = piece.start + std::clamp(local, 0, piece.end - piece.start);
-    // The end of a row that is not its line's last is the next row's start: stay on this row.
-    if (inBlock == piece.rowEnd && piece.rowEnd < piece.block.length() - 1 && inBlock > 0)
-        inBlock = PreviousCharPosition(piece.block.position() + inBlock) - piece.block.position();
+    // The end of a row that is not its line's last is the next row's start: a row that ends
+    // in a space keeps the caret before the space, on this row.
+    if (inBlock == piece.rowEnd && piece.rowEnd < piece.block.length() - 1 && inBlock > 0 &&
+        doc_->characterAt(piece.block.position() + inBlock - 1) == u' ')
+        --inBlock;
     return piece.block.position() + inBlock;
 }
 
@@ -474,7 +472,7 @@ void TEditor::SetCursor(const QTextCursor& c, bool ensureVisible) {
     }
 }
 
-void TEditor::CaretChanged(bool) {
+void TEditor::CaretChanged() {
     RestartBlink();
     viewport()->update();
     if (ruler_) ruler_->update();

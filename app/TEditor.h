@@ -175,6 +175,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
     void changeEvent(QEvent* e) override;
     void timerEvent(QTimerEvent* e) override;
+    // Tab types a tab in an editable pane instead of moving the focus on.
+    bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int dx, int dy) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
@@ -213,13 +215,15 @@ private:
     // Caret and editing.
     void SetCursor(const QTextCursor& c, bool ensureVisible);
     void EnsureCaretVisible();
-    void CaretChanged(bool textChanged = false);
+    void CaretChanged();
     void RestartBlink();
     bool MoveByKey(QKeyEvent* e);
     bool EditByKey(QKeyEvent* e);
     int NextCharPosition(int position) const;
     int PreviousCharPosition(int position) const;
     int WordPosition(int position, bool forward) const;
+    // The word (or the run of spaces or the sign) at position: its start and end.
+    std::pair<int, int> WordAt(int position) const;
     int RowMovePosition(int position, int rows);
     void InsertText(const QString& text);
     void DeleteSelectionOr(QTextCursor::MoveOperation op);
@@ -241,11 +245,9 @@ private:
     QTextDocument* doc_ = nullptr;
     QTextCursor cursor_;
     RowMap rows_;
-    bool relayoutPending_ = false;
     QFont paneFont_;
     int rowHeight_ = 16;
     int cellWidth_ = 8;
-    int ascent_ = 12;
     bool readOnly_ = false;
     bool caretShown_ = true;
     QBasicTimer blink_;

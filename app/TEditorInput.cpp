@@ -125,6 +125,21 @@ int TEditor::WordPosition(int position, bool forward) const {
     }
 }
 
+std::pair<int, int> TEditor::WordAt(int position) const {
+    const QTextBlock block = doc_->findBlock(position);
+    const int inBlock = position - block.position();
+    const int from = std::max(0, inBlock - kWordWindow);
+    const QString text = BlockText(block).mid(from, inBlock + kWordWindow - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(inBlock - from);
+    qsizetype start = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
+    finder.setPosition(inBlock - from);
+    qsizetype end = finder.toNextBoundary();
+    if (start < 0) start = 0;
+    if (end < 0) end = text.size();
+    return {block.position() + from + int(start), block.position() + from + int(end)};
+}
+
 int TEditor::RowMovePosition(int position, int rows) {
     const int row = DisplayRowOf(position);
     const int target = std::clamp(row + rows, 0, std::max(0, rows_.Total() - 1));
@@ -166,9 +181,11 @@ void TEditor::moveCursor(QTextCursor::MoveOperation op, QTextCursor::MoveMode mo
         const int row = DisplayRowOf(pos) - rows_.FirstRow(block.blockNumber());
         const auto [start, end] = RowSpan(block, row);
         int at = op == QTextCursor::StartOfLine ? start : end;
-        // The end of a row that is not its line's last stays before the row's last character.
-        if (op == QTextCursor::EndOfLine && end < block.length() - 1 && end > start)
-            at = PreviousCharPosition(block.position() + end) - block.position();
+        // The end of a row that is not its line's last is the next row's start; when the row
+        // ends in a space the caret stays before it, on this row (as Qt's own panes do).
+        if (op == QTextCursor::EndOfLine && end < block.length() - 1 && end > start &&
+            doc_->characterAt(block.position() + end - 1) == u' ')
+            --at;
         to = block.position() + at;
         break;
     }
@@ -206,9 +223,8 @@ bool TEditor::event(QEvent* e) {
             return true;
         }
         // Keys the pane edits or moves with are its own, before any shortcut of the window.
-        bool own = IsTypedText(*k) || k->key() == Qt::Key_Backspace ||
-                   k->key() == Qt::Key_Delete || k->key() == Qt::Key_Return ||
-                   k->key() == Qt::Key_Enter;
+        bool own = IsTypedText(*k) || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
+                   k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
         for (const KeyMove& m : kMoves) own = own || k->matches(m.key);
         if (own && !(k->modifiers() & Qt::AltModifier)) {
             e->accept();
@@ -237,8 +253,8 @@ bool TEditor::MoveByKey(QKeyEvent* e) {
     }
     if (e->matches(QKeySequence::MoveToNextPage) || e->matches(QKeySequence::MoveToPreviousPage) ||
         e->matches(QKeySequence::SelectNextPage) || e->matches(QKeySequence::SelectPreviousPage)) {
-        const bool down = e->matches(QKeySequence::MoveToNextPage) ||
-                          e->matches(QKeySequence::SelectNextPage);
+        const bool down =
+            e->matches(QKeySequence::MoveToNextPage) || e->matches(QKeySequence::SelectNextPage);
         const bool select = e->matches(QKeySequence::SelectNextPage) ||
                             e->matches(QKeySequence::SelectPreviousPage);
         const int page = VisibleRows() * (down ? 1 : -1);
@@ -253,8 +269,8 @@ bool TEditor::MoveByKey(QKeyEvent* e) {
     }
     for (const KeyMove& m : kMoves) {
         if (!e->matches(m.key)) continue;
-        const bool sideways = m.op == QTextCursor::NextCharacter ||
-                              m.op == QTextCursor::PreviousCharacter;
+        const bool sideways =
+            m.op == QTextCursor::NextCharacter || m.op == QTextCursor::PreviousCharacter;
         if (!m.select && sideways && cursor_.hasSelection()) {
             // An arrow key ends a selection at its own side.
             QTextCursor c = cursor_;
@@ -311,7 +327,7 @@ void TEditor::InsertText(const QString& text) {
     if (quiet) cursor_.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
-    CaretChanged(true);
+    CaretChanged();
 }
 
 void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op) {
@@ -334,7 +350,7 @@ void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op) {
     if (quiet) cursor_.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
-    CaretChanged(true);
+    CaretChanged();
 }
 
 // ---- Commands ----
@@ -379,7 +395,7 @@ void TEditor::undo() {
     hold.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
-    CaretChanged(true);
+    CaretChanged();
 }
 
 void TEditor::redo() {
@@ -390,7 +406,7 @@ void TEditor::redo() {
     hold.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
-    CaretChanged(true);
+    CaretChanged();
 }
 
 void TEditor::selectAll() {
@@ -414,9 +430,8 @@ void TEditor::inputMethodEvent(QInputMethodEvent* e) {
         if (e->replacementLength() > 0) {
             const int from = std::max(0, cursor_.position() + e->replacementStart());
             cursor_.setPosition(from);
-            cursor_.setPosition(
-                std::min(from + e->replacementLength(), doc_->characterCount() - 1),
-                QTextCursor::KeepAnchor);
+            cursor_.setPosition(std::min(from + e->replacementLength(), doc_->characterCount() - 1),
+                                QTextCursor::KeepAnchor);
             cursor_.removeSelectedText();
         }
         if (!e->commitString().isEmpty()) cursor_.insertText(e->commitString());
@@ -435,7 +450,7 @@ void TEditor::inputMethodEvent(QInputMethodEvent* e) {
     }
     e->accept();
     EnsureCaretVisible();
-    CaretChanged(commits);
+    CaretChanged();
 }
 
 QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
@@ -454,8 +469,7 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorPosition: return inBlock - from;
     case Qt::ImAnchorPosition:
         return std::clamp(cursor_.anchor() - block.position(), 0, block.length() - 1) - from;
-    case Qt::ImSurroundingText:
-        return BlockText(block).mid(from, inBlock + kWordWindow * 4 - from);
+    case Qt::ImSurroundingText: return BlockText(block).mid(from, inBlock + kWordWindow * 4 - from);
     case Qt::ImCurrentSelection: return cursor_.selectedText();
     case Qt::ImMaximumTextLength: return QVariant();
     default: return QAbstractScrollArea::inputMethodQuery(query);
@@ -463,6 +477,11 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 // ---- Focus, caret blinking ----
+
+bool TEditor::focusNextPrevChild(bool next) {
+    if (!readOnly_) return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
 
 void TEditor::focusInEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusInEvent(e);
@@ -557,9 +576,7 @@ void TEditor::mouseReleaseEvent(QMouseEvent* e) {
 
 void TEditor::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    const int at = HitTest(e->position().toPoint());
-    const int end = WordPosition(at, true);
-    const int start = WordPosition(std::min(end, NextCharPosition(at)), false);
+    const auto [start, end] = WordAt(HitTest(e->position().toPoint()));
     QTextCursor c = cursor_;
     Place(c, start);
     Place(c, end, QTextCursor::KeepAnchor);
@@ -599,9 +616,11 @@ void TEditor::ShowMenu(const QPoint& globalPos) {
     menu.addAction(tr("&Paste"), this, &TEditor::paste)
         ->setEnabled(editable && QApplication::clipboard()->mimeData() &&
                      QApplication::clipboard()->mimeData()->hasText());
-    menu.addAction(tr("Delete"), this, [this] {
-            if (cursor_.hasSelection()) DeleteSelectionOr(QTextCursor::NextCharacter);
-        })->setEnabled(editable && selection);
+    menu.addAction(tr("Delete"), this,
+                   [this] {
+                       if (cursor_.hasSelection()) DeleteSelectionOr(QTextCursor::NextCharacter);
+                   })
+        ->setEnabled(editable && selection);
     menu.addSeparator();
     menu.addAction(tr("Select All"), this, &TEditor::selectAll);
     menu.exec(globalPos);

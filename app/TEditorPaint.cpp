@@ -26,10 +26,10 @@ void TEditor::paintEvent(QPaintEvent* e) {
     const int selEnd = cursor_.selectionEnd();
     const QPalette pal = palette();
     QTextCharFormat selected;
-    selected.setBackground(pal.brush(hasFocus() ? QPalette::Active : QPalette::Inactive,
-                                     QPalette::Highlight));
-    selected.setForeground(pal.brush(hasFocus() ? QPalette::Active : QPalette::Inactive,
-                                     QPalette::HighlightedText));
+    selected.setBackground(
+        pal.brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
+    selected.setForeground(
+        pal.brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText));
     const int caret = cursor_.position();
     const bool drawCaret = caretShown_ && hasFocus() && !readOnly_;
     p.setPen(pal.color(QPalette::Text));

@@ -6,19 +6,19 @@
 #include "tests/TempSettingsHome.h"
 
 #include <QAction>
-#include <QClipboard>
-#include <QLineEdit>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
-#include <malloc.h>
 #include <fstream>
+#include <malloc.h>
 #include <string>
 
 using qm::gui::TQuillmesh;

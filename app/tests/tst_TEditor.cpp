@@ -4,11 +4,12 @@
 #include "PaneText.h"
 #include "TEditor.h"
 
-#include <QScrollBar>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QInputMethodEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
 
@@ -51,6 +52,11 @@ private slots:
     void colouringFollowsEdits();
     void sourceWrap_data();
     void sourceWrap();
+    void longLineIsNeverLaidOutWhole_data();
+    void longLineIsNeverLaidOutWhole();
+    void caretMovesByDisplayRows();
+    void typingAndUndo();
+    void inputMethod();
 };
 
 void TestTEditor::lineList_data() {
@@ -401,22 +407,20 @@ void TestTEditor::sourceWrap_data() {
                            << QString() << 0 << 78;
     // the comma hangs past the 80th cell instead of taking the 40th "あ" down with it
     QTest::newRow("hanging comma")
-        << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("、い") << QString() << 2
-        << 82;
+        << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("、い") << QString() << 2 << 82;
     // the same for a full stop, and for an ASCII one
     QTest::newRow("hanging full stop")
-        << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("。い") << QString() << 2
-        << 82;
-    QTest::newRow("hanging period") << QString::fromUtf8("あ").repeated(40) + QStringLiteral(".x")
-                                    << QString() << 1 << 81;
+        << QString::fromUtf8("あ").repeated(40) + QString::fromUtf8("。い") << QString() << 2 << 82;
+    QTest::newRow("hanging period")
+        << QString::fromUtf8("あ").repeated(40) + QStringLiteral(".x") << QString() << 1 << 81;
     // a closing bracket may not begin a row and does not hang: the "う" before it goes down too
     QTest::newRow("closing bracket")
         << QString::fromUtf8("う").repeated(40) + QString::fromUtf8("」え")
         << QString::fromUtf8("」") << 0 << 78;
     // an opening bracket may not end a row
     QTest::newRow("opening bracket")
-        << QString::fromUtf8("う").repeated(39) + QString::fromUtf8("「えお")
-        << QString() << 0 << 78;
+        << QString::fromUtf8("う").repeated(39) + QString::fromUtf8("「えお") << QString() << 0
+        << 78;
     // a hanging mark followed by a closing one hangs no more: both go down with a character
     QTest::newRow("full stop and bracket")
         << QString::fromUtf8("う").repeated(40) + QString::fromUtf8("。」え")
@@ -450,6 +454,127 @@ void TestTEditor::sourceWrap() {
         }
     }
     QCOMPARE(qm::gui::CellColumn(QStringView(line).left(starts[1])), firstRowCells);
+}
+
+void TestTEditor::longLineIsNeverLaidOutWhole_data() {
+    QTest::addColumn<int>("wrap");
+    QTest::newRow("source pane, wrapped") << 80;
+    QTest::newRow("sentence pane, one row") << 0;
+}
+
+void TestTEditor::longLineIsNeverLaidOutWhole() {
+    QFETCH(int, wrap);
+    TEditor pane;
+    pane.SetWrapCells(wrap);
+    pane.SetFountain(wrap == 0);
+    pane.resize(pane.CellWidth() * 120, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    // A million characters without a place to break (base64 data, a glued URL list).
+    const QString line(1'000'000, QLatin1Char('a'));
+    QApplication::clipboard()->setText(line);
+    pane.setFocus();
+    pane.paste();
+    QTest::keyClick(&pane, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(&pane, Qt::Key_Down);
+    QTest::keyClick(&pane, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(&pane, QStringLiteral("xy"));
+    QTest::keyClick(&pane, Qt::Key_Backspace);
+    pane.viewport()->repaint();
+    QCOMPARE(pane.WholeText(), line + u'x');
+    QCOMPARE(pane.Col(), 1'000'001);
+    // Only the rows in view are laid out: Qt never shaped the line as a whole.
+    QCOMPARE(pane.document()->firstBlock().layout()->lineCount(), 0);
+    QCOMPARE(int(pane.RowStarts(0).size()), wrap ? 1'000'001 / 80 + 1 : 1);
+    // The view follows the caret to the line's end.
+    const QRect caret = pane.cursorRect();
+    QVERIFY(pane.viewport()->rect().contains(caret.center()));
+}
+
+void TestTEditor::caretMovesByDisplayRows() {
+    TEditor pane;
+    pane.SetPaneFont(qm::gui::DefaultPaneFont());
+    pane.SetWrapCells(20);
+    pane.resize(pane.CellWidth() * 60, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    // Rows of the first line: "one two three four " "five six seven eight " "nine"
+    pane.SetWholeText(QStringLiteral("one two three four five six seven eight nine\nlast\n"));
+    QCOMPARE(pane.RowStarts(0), (std::vector<int>{0, 19, 40}));
+    pane.setFocus();
+    pane.SetCol(4); // on "two"
+    QTest::keyClick(&pane, Qt::Key_Down);
+    QCOMPARE(pane.textCursor().position(), 23); // the same column a row further down
+    QTest::keyClick(&pane, Qt::Key_Down);
+    QCOMPARE(pane.textCursor().position(), 44); // "nine" is shorter: its end
+    QTest::keyClick(&pane, Qt::Key_Down);
+    QCOMPARE(pane.Row(), 1); // the next line
+    QTest::keyClick(&pane, Qt::Key_Up);
+    QTest::keyClick(&pane, Qt::Key_Up);
+    QCOMPARE(pane.textCursor().position(), 23); // the column was kept on the way
+    QTest::keyClick(&pane, Qt::Key_Home);
+    QCOMPARE(pane.textCursor().position(), 19);
+    QTest::keyClick(&pane, Qt::Key_End); // before the space the row ends with
+    QCOMPARE(pane.textCursor().position(), 39);
+    QTest::keyClick(&pane, Qt::Key_Up, Qt::ShiftModifier);
+    // back to the end of the row above, before its space
+    QCOMPARE(pane.textCursor().selectedText(), QStringLiteral(" five six seven eight"));
+    // A click puts the caret at the character under the pointer, a double click takes the word.
+    const QRect row1 = pane.cursorRect().translated(0, pane.RowHeight());
+    const QPoint onSix(TEditor::kMargin + 6 * pane.CellWidth() + 1, row1.center().y());
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, onSix);
+    QCOMPARE(pane.textCursor().position(), 25);
+    QTest::mouseDClick(pane.viewport(), Qt::LeftButton, {}, onSix);
+    QCOMPARE(pane.textCursor().selectedText(), QStringLiteral("six"));
+}
+
+void TestTEditor::typingAndUndo() {
+    TEditor pane;
+    pane.resize(400, 200);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.SetWholeText(QStringLiteral("first\nsecond\n"));
+    pane.setFocus();
+    QTest::keyClick(&pane, Qt::Key_End);
+    QTest::keyClicks(&pane, QStringLiteral(" line"));
+    QTest::keyClick(&pane, Qt::Key_Return);
+    QTest::keyClick(&pane, Qt::Key_Tab);
+    QCOMPARE(pane.WholeText(), QStringLiteral("first line\n\t\nsecond\n"));
+    QTest::keyClick(&pane, Qt::Key_Backspace);
+    QTest::keyClick(&pane, Qt::Key_Backspace); // joins the lines again
+    QTest::keyClick(&pane, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
+    QCOMPARE(pane.textCursor().selectedText(), QStringLiteral("line"));
+    QTest::keyClick(&pane, Qt::Key_Delete);
+    QCOMPARE(pane.WholeText(), QStringLiteral("first \nsecond\n"));
+    while (pane.document()->isUndoAvailable()) pane.undo();
+    QCOMPARE(pane.WholeText(), QStringLiteral("first\nsecond\n"));
+    pane.redo();
+    QVERIFY(pane.WholeText().startsWith(QStringLiteral("first ")));
+}
+
+void TestTEditor::inputMethod() {
+    TEditor pane;
+    pane.resize(400, 200);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.SetWholeText(QString::fromUtf8("日本\n"));
+    pane.setFocus();
+    pane.SetCol(4);
+    // Text being composed shows at the caret but is not part of the text yet.
+    QInputMethodEvent compose(QString::fromUtf8("ご"), {});
+    QApplication::sendEvent(&pane, &compose);
+    QCOMPARE(pane.WholeText(), QString::fromUtf8("日本\n"));
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("語"));
+    QApplication::sendEvent(&pane, &commit);
+    QCOMPARE(pane.WholeText(), QString::fromUtf8("日本語\n"));
+    QCOMPARE(pane.inputMethodQuery(Qt::ImSurroundingText).toString(), QString::fromUtf8("日本語"));
+    QCOMPARE(pane.inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+    // The input method is told where the caret stands.
+    const QRectF caret = pane.inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    QVERIFY(pane.rect().contains(caret.center().toPoint()));
+    pane.setReadOnly(true);
+    QCOMPARE(pane.inputMethodQuery(Qt::ImEnabled).toBool(), false);
 }
 
 QTEST_MAIN(TestTEditor)
