@@ -181,10 +181,13 @@ void TEditor::ContentsChange(int from, int, int added) {
         textBlock_ = -1;
     }
     rows_.Change(*doc_, from, added);
+    // An edit elsewhere (a line deleted above, an undo) may have moved the caret with its text.
+    const bool caretMoved = cursor_.position() != lastCaret_;
     UpdateScrollBars();
     viewport()->update();
     bar_->update();
     emit textChanged();
+    if (caretMoved) CaretChanged();
 }
 
 // ---- Layout ----
@@ -363,7 +366,8 @@ int TEditor::XOfPosition(int position) const {
     QTextLayout layout;
     LayOut(layout, piece, false);
     const int local = std::clamp(inBlock - piece.start, 0, piece.end - piece.start);
-    return int(PieceOrigin(piece).x() + layout.lineAt(0).cursorToX(local));
+    const QTextLine line = layout.lineAt(0);
+    return int(PieceOrigin(piece).x() + (line.isValid() ? line.cursorToX(local) : 0));
 }
 
 int TEditor::PositionAtX(int row, int x) const {
@@ -373,7 +377,8 @@ int TEditor::PositionAtX(int row, int x) const {
     const Piece piece = PieceOfRow(row, std::max(0, cell - VisibleCols() / 2));
     QTextLayout layout;
     LayOut(layout, piece, false);
-    int local = layout.lineAt(0).xToCursor(x - PieceOrigin(piece).x());
+    const QTextLine line = layout.lineAt(0);
+    const int local = line.isValid() ? line.xToCursor(x - PieceOrigin(piece).x()) : 0;
     int inBlock = piece.start + std::clamp(local, 0, piece.end - piece.start);
     // The end of a row that is not its line's last is the next row's start: a row that ends
     // in a space keeps the caret before the space, on this row.
@@ -473,6 +478,7 @@ void TEditor::SetCursor(const QTextCursor& c, bool ensureVisible) {
 }
 
 void TEditor::CaretChanged() {
+    lastCaret_ = cursor_.position();
     RestartBlink();
     viewport()->update();
     if (ruler_) ruler_->update();

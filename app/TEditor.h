@@ -255,6 +255,7 @@ private:
     QPoint lastDragPoint_;
     bool selecting_ = false;
     int desiredX_ = -1;
+    int lastCaret_ = 0; // where the caret stood when it was last reported
     int dropPosition_ = -1;
     QString preedit_;
     int preeditCursor_ = 0;

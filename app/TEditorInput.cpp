@@ -327,7 +327,7 @@ void TEditor::InsertText(const QString& text) {
     if (quiet) cursor_.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
-    CaretChanged();
+    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
 }
 
 void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op) {
@@ -350,7 +350,7 @@ void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op) {
     if (quiet) cursor_.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
-    CaretChanged();
+    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
 }
 
 // ---- Commands ----
@@ -395,7 +395,7 @@ void TEditor::undo() {
     hold.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
-    CaretChanged();
+    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
 }
 
 void TEditor::redo() {
@@ -406,7 +406,7 @@ void TEditor::redo() {
     hold.endEditBlock();
     desiredX_ = -1;
     EnsureCaretVisible();
-    CaretChanged();
+    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
 }
 
 void TEditor::selectAll() {
@@ -450,7 +450,8 @@ void TEditor::inputMethodEvent(QInputMethodEvent* e) {
     }
     e->accept();
     EnsureCaretVisible();
-    CaretChanged();
+    viewport()->update();                                 // the text being composed
+    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
 }
 
 QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {

@@ -48,6 +48,7 @@ void TEditor::paintEvent(QPaintEvent* e) {
         const QPointF origin = PieceOrigin(piece);
         layout.draw(&p, origin, selections);
         const QTextLine line = layout.lineAt(0);
+        if (!line.isValid()) continue;
         // A selection that runs over the line's break shows it as a cell.
         const bool lineEnd = piece.end == piece.block.length() - 1 && piece.end == piece.rowEnd;
         if (lineEnd && selStart <= blockPos + piece.end && selEnd > blockPos + piece.end)
@@ -75,6 +76,7 @@ void TEditor::PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& lay
     if (!returnMarks_ || !piece.block.next().isValid()) return;
     if (piece.end != piece.block.length() - 1 || piece.end != piece.rowEnd) return;
     const QPointF origin = PieceOrigin(piece);
+    if (layout.lineCount() == 0) return;
     const QRectF mark(origin.x() + layout.lineAt(0).naturalTextWidth() + 1, origin.y(),
                       cellWidth_ * 2, rowHeight_);
     p.save();

@@ -237,6 +237,9 @@ void TestTEditor::caretMovedOnlyWithFocus() {
     QCOMPARE(moved, 2);
     QTest::keyClick(pane, Qt::Key_X); // typing moves the caret too
     QCOMPARE(moved, 3);
+    pane->Lines().Delete(0); // so does an edit above it, which moves its text
+    QCOMPARE(moved, 4);
+    QCOMPARE(pane->Row(), 4);
 }
 
 void TestTEditor::keyDownComesFirst() {
