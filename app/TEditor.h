@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -230,6 +231,8 @@ private:
     void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
     void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;
+    // Drags the selection out, or to another place in the pane, which moves it.
+    void DragSelection();
     void FillStep(qsizetype size);
     // The text of a block.  That of a long block is kept until the block changes, so its rows
     // and caret cost one copy of it.
@@ -253,6 +256,11 @@ private:
     QBasicTimer blink_;
     QBasicTimer dragScroll_;
     QPoint lastDragPoint_;
+    bool dragCandidate_ = false;  // a press on the selection that may start dragging it
+    QTextCursor dragSource_;      // the selection being dragged, while it is
+    bool movedWithin_ = false;    // it was dropped into this pane
+    QElapsedTimer doubleClicked_; // for a third click
+    QPoint doubleClickPoint_;
     bool selecting_ = false;
     int desiredX_ = -1;
     int lastCaret_ = 0; // where the caret stood when it was last reported

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
@@ -534,9 +535,34 @@ void TEditor::timerEvent(QTimerEvent* e) {
 
 void TEditor::mousePressEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && doubleClicked_.isValid() &&
+        doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&
+        (at - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+        // A third click takes the whole line with its break, ready to be cut and moved.
+        doubleClicked_.invalidate();
+        const QTextBlock block = doc_->findBlock(HitTest(at));
+        QTextCursor c = cursor_;
+        Place(c, block.position());
+        Place(c, std::min(block.position() + block.length(), doc_->characterCount() - 1),
+              QTextCursor::KeepAnchor);
+        SetCursor(c, false);
+        selecting_ = false;
+        e->accept();
+        return;
+    }
+    const int hit = HitTest(at);
+    if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier) &&
+        cursor_.hasSelection() && hit >= cursor_.selectionStart() && hit < cursor_.selectionEnd()) {
+        // A press on the selection may start dragging it; a click without a drag puts the
+        // caret there on release.
+        dragCandidate_ = true;
+        lastDragPoint_ = at;
+        e->accept();
+        return;
+    }
     if (e->button() == Qt::LeftButton) {
         QTextCursor c = cursor_;
-        Place(c, HitTest(at),
+        Place(c, hit,
               e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
                                                  : QTextCursor::MoveAnchor);
         SetCursor(c, false);
@@ -546,7 +572,7 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
         const QClipboard* clipboard = QApplication::clipboard();
         if (clipboard->supportsSelection()) {
             QTextCursor c = cursor_;
-            Place(c, HitTest(at));
+            Place(c, hit);
             SetCursor(c, false);
             insertFromMimeData(clipboard->mimeData(QClipboard::Selection));
         }
@@ -555,6 +581,13 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
 }
 
 void TEditor::mouseMoveEvent(QMouseEvent* e) {
+    if (dragCandidate_ && (e->buttons() & Qt::LeftButton) &&
+        (e->position().toPoint() - lastDragPoint_).manhattanLength() >=
+            QApplication::startDragDistance()) {
+        dragCandidate_ = false;
+        DragSelection();
+        return;
+    }
     if (!selecting_ || !(e->buttons() & Qt::LeftButton)) return;
     lastDragPoint_ = e->position().toPoint();
     QTextCursor c = cursor_;
@@ -568,6 +601,12 @@ void TEditor::mouseMoveEvent(QMouseEvent* e) {
 
 void TEditor::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    if (dragCandidate_) {
+        dragCandidate_ = false;
+        QTextCursor c = cursor_;
+        Place(c, HitTest(e->position().toPoint()));
+        SetCursor(c, false);
+    }
     selecting_ = false;
     dragScroll_.stop();
     QClipboard* clipboard = QApplication::clipboard();
@@ -583,6 +622,8 @@ void TEditor::mouseDoubleClickEvent(QMouseEvent* e) {
     Place(c, end, QTextCursor::KeepAnchor);
     SetCursor(c, false);
     selecting_ = false;
+    doubleClicked_.start();
+    doubleClickPoint_ = e->position().toPoint();
 }
 
 void TEditor::wheelEvent(QWheelEvent* e) {
@@ -641,6 +682,23 @@ QStringList LocalFiles(const QMimeData* data) {
 
 } // namespace
 
+void TEditor::DragSelection() {
+    auto* drag = new QDrag(this);
+    drag->setMimeData(SelectionMimeData());
+    dragSource_ = cursor_; // follows the text while the drag goes on
+    movedWithin_ = false;
+    const Qt::DropAction action =
+        drag->exec(readOnly_ ? Qt::CopyAction : Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    // Moved into another pane or program: the text leaves this one.
+    if (action == Qt::MoveAction && !movedWithin_ && !readOnly_ && dragSource_.hasSelection()) {
+        dragSource_.beginEditBlock();
+        dragSource_.removeSelectedText();
+        dragSource_.endEditBlock();
+    }
+    dragSource_ = QTextCursor();
+    movedWithin_ = false;
+}
+
 void TEditor::dragEnterEvent(QDragEnterEvent* e) {
     if ((OnDropFiles && !LocalFiles(e->mimeData()).isEmpty()) ||
         (!readOnly_ && e->mimeData()->hasText()))
@@ -681,10 +739,27 @@ void TEditor::dropEvent(QDropEvent* e) {
         e->ignore();
         return;
     }
+    const bool ownMove =
+        !dragSource_.isNull() && e->source() == this && e->dropAction() == Qt::MoveAction;
+    if (ownMove && at >= dragSource_.selectionStart() && at <= dragSource_.selectionEnd()) {
+        e->ignore(); // dropped onto itself: nothing moves
+        return;
+    }
     QTextCursor c = cursor_;
     Place(c, at);
     SetCursor(c, false);
-    insertFromMimeData(e->mimeData());
+    if (ownMove) {
+        // Moved within the pane: inserted here and taken away there, in one step.
+        QTextCursor hold(doc_);
+        hold.beginEditBlock();
+        insertFromMimeData(e->mimeData());
+        dragSource_.removeSelectedText();
+        hold.endEditBlock();
+        movedWithin_ = true;
+        EnsureCaretVisible();
+    } else {
+        insertFromMimeData(e->mimeData());
+    }
     e->acceptProposedAction();
 }
 

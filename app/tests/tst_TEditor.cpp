@@ -529,6 +529,9 @@ void TestTEditor::caretMovesByDisplayRows() {
     QCOMPARE(pane.textCursor().position(), 25);
     QTest::mouseDClick(pane.viewport(), Qt::LeftButton, {}, onSix);
     QCOMPARE(pane.textCursor().selectedText(), QStringLiteral("six"));
+    QTest::mouseClick(pane.viewport(), Qt::LeftButton, {}, onSix); // a third takes the line
+    QCOMPARE(pane.textCursor().selectionStart(), 0);
+    QCOMPARE(pane.textCursor().selectionEnd(), 45);
 }
 
 void TestTEditor::typingAndUndo() {
