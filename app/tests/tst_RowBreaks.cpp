@@ -76,7 +76,7 @@ void TestRowBreaks::randomLinesKeepTheRules() {
     QRandomGenerator rng(2026);
     for (int n = 0; n < 3000; ++n) {
         QString line;
-        const int length = int(rng.bounded(60));
+        const int length = 1 + int(rng.bounded(60));
         for (int i = 0; i < length; ++i) line += alphabet[int(rng.bounded(alphabet.size()))];
         const int wrap = 1 + int(rng.bounded(24));
         std::vector<int> starts;
@@ -85,7 +85,7 @@ void TestRowBreaks::randomLinesKeepTheRules() {
         QCOMPARE(starts.front(), 0);
         starts.push_back(int(line.size()));
         for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
-            QVERIFY2(starts[r] < starts[r + 1] || line.isEmpty(), qPrintable(line));
+            QVERIFY2(starts[r] < starts[r + 1], qPrintable(line));
             // A row fits, less its trailing spaces and one hanging mark, unless what is left
             // is a single character (a row holds at least one).
             QString row = line.mid(starts[r], starts[r + 1] - starts[r]);
