@@ -175,11 +175,13 @@ void TEditor::SetWholeText(const QString& lfText, bool undoable) {
 }
 
 void TEditor::ContentsChange(int from, int, int added) {
-    if (rows_.Blocks() != doc_->blockCount()) {
-        // Block numbers moved: what is kept by number goes.
-        cacheBlock_ = -1;
-        textBlock_ = -1;
-    }
+    // What is kept of a block goes when the change touched it, or moved the block numbers.
+    const int first = doc_->findBlock(from).blockNumber();
+    QTextBlock lastTouched = doc_->findBlock(from + added);
+    const int last = lastTouched.isValid() ? lastTouched.blockNumber() : doc_->blockCount() - 1;
+    const bool moved = rows_.Blocks() != doc_->blockCount();
+    if (moved || (cacheBlock_ >= first && cacheBlock_ <= last)) cacheBlock_ = -1;
+    if (moved || (textBlock_ >= first && textBlock_ <= last)) textBlock_ = -1;
     rows_.Change(*doc_, from, added);
     // An edit elsewhere (a line deleted above, an undo) may have moved the caret with its text.
     const bool caretMoved = cursor_.position() != lastCaret_;

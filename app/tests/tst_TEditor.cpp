@@ -492,6 +492,14 @@ void TestTEditor::longLineIsNeverLaidOutWhole() {
     // The view follows the caret to the line's end.
     const QRect caret = pane.cursorRect();
     QVERIFY(pane.viewport()->rect().contains(caret.center()));
+    // A new text of the same length is not taken for the old one.
+    pane.SetWholeText(QString(5000, QLatin1Char('a')));
+    pane.viewport()->repaint();
+    pane.SetWholeText(QString(5000, QChar(0x3042)));
+    QCOMPARE(int(pane.RowStarts(0).size()), wrap ? 125 : 1);
+    QCOMPARE(pane.Col(), 0);
+    pane.SetCol(10'000);
+    QCOMPARE(pane.textCursor().position(), 5000);
 }
 
 void TestTEditor::caretMovesByDisplayRows() {
