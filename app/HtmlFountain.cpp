@@ -171,7 +171,9 @@ struct HtmlFountain::BlockInfo : QTextBlockUserData {
     QList<QTextLayout::FormatRange> formats;
 };
 
-HtmlFountain::HtmlFountain(QTextDocument* document) : QObject(document), document_(document) {
+HtmlFountain::HtmlFountain(QTextDocument* document, TextOf textOf)
+    : QObject(document), document_(document), textOf_(std::move(textOf)) {
+    if (!textOf_) textOf_ = [](const QTextBlock& block) { return block.text(); };
     connect(document, &QTextDocument::contentsChange, this, &HtmlFountain::ContentsChange);
 }
 
@@ -206,7 +208,7 @@ int HtmlFountain::StartState(const QTextBlock& block) {
         unknown.push_back(b);
     }
     for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
-        state = FountainEndState(it->text(), state);
+        state = FountainEndState(textOf_(*it), state);
         SetInfo(*it, state, false);
     }
     return state;
@@ -224,7 +226,7 @@ void HtmlFountain::ContentsChange(int from, int, int added) {
     const int oldEnd = before ? before->endState : -1;
     int state = StartState(first);
     for (QTextBlock b = first; b.isValid(); b = b.next()) {
-        state = FountainEndState(b.text(), state);
+        state = FountainEndState(textOf_(b), state);
         SetInfo(b, state, false);
         if (b == last) break;
     }
@@ -237,7 +239,7 @@ const QList<QTextLayout::FormatRange>& HtmlFountain::Formats(const QTextBlock& b
     if (!block.isValid()) return none;
     if (BlockInfo* info = Info(block); info && info->coloured) return info->formats;
     std::vector<FountainSpan> spans;
-    const int end = ScanFountainLine(block.text(), StartState(block), spans);
+    const int end = ScanFountainLine(textOf_(block), StartState(block), spans);
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(qsizetype(spans.size()));
     for (const FountainSpan& s : spans) formats.append({s.start, s.length, FormatOf(s.kind)});

@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <functional>
 #include <vector>
 
 namespace qm::gui {
@@ -36,7 +37,9 @@ int ScanFountainLine(QStringView line, int state, std::vector<FountainSpan>& spa
 // known.  So replacing a text of 150,000 lines costs nothing here.
 class HtmlFountain : public QObject {
 public:
-    explicit HtmlFountain(QTextDocument* document);
+    // The text of a block; a pane that keeps the text of its long lines passes its own.
+    using TextOf = std::function<QString(const QTextBlock&)>;
+    explicit HtmlFountain(QTextDocument* document, TextOf textOf = {});
     ~HtmlFountain() override;
 
     // The colours of the block's text, worked out when first asked after a change.
@@ -50,6 +53,7 @@ private:
     void SetInfo(const QTextBlock& block, int endState, bool coloured);
 
     QTextDocument* document_;
+    TextOf textOf_;
     quint64 generation_ = 1;
 };
 

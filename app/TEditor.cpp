@@ -157,6 +157,12 @@ QString TEditor::WholeText() const {
 
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
     if (marks_) marks_->Clear(); // they belong to the lines that go
+    // Positions in the document are those of lfText: each break is one position there too.
+    settingText_ = &lfText;
+    struct Done {
+        const QString*& text;
+        ~Done() { text = nullptr; }
+    } done{settingText_};
     if (!undoable) {
         doc_->setPlainText(lfText);
         QTextCursor start(doc_);
@@ -239,12 +245,73 @@ QString TEditor::BlockText(const QTextBlock& block) const {
     if (block.length() <= kLongRow) return block.text();
     if (textBlock_ != block.blockNumber() || textRevision_ != block.revision() ||
         textLength_ != block.length()) {
-        text_ = block.text();
+        // While a whole text is being set the document holds exactly that text, so a long
+        // line is taken from it (without a copy when it is the whole text) rather than
+        // gathered from the document.
+        const qsizetype length = block.length() - 1;
+        if (settingText_ && block.position() == 0 && length == settingText_->size())
+            text_ = *settingText_;
+        else if (settingText_ && block.position() + length <= settingText_->size())
+            text_ = settingText_->mid(block.position(), length);
+        else
+            text_ = block.text();
+        cellMarks_.clear();
         textBlock_ = block.blockNumber();
         textRevision_ = block.revision();
         textLength_ = block.length();
     }
     return text_;
+}
+
+namespace {
+
+// Characters between two cell marks of a long line.
+constexpr int kCellMark = 1024;
+
+} // namespace
+
+int TEditor::CellsBefore(const QTextBlock& block, int inBlock) const {
+    const QString text = BlockText(block);
+    inBlock = std::clamp(inBlock, 0, int(text.size()));
+    if (block.length() <= kLongRow) return LineCells(QStringView(text).left(inBlock));
+    if (cellMarks_.empty()) {
+        int cells = 0;
+        qsizetype next = 0;
+        for (qsizetype i = 0; i < text.size(); i += CharLengthAt(text, i)) {
+            if (i >= next) {
+                cellMarks_.emplace_back(int(i), cells);
+                next = i + kCellMark;
+            }
+            cells += CharCellsAt(text, i, cells);
+        }
+        cellMarks_.emplace_back(int(text.size()), cells);
+    }
+    // The last mark at or before inBlock, then on character by character.
+    auto mark = std::upper_bound(cellMarks_.begin(), cellMarks_.end(), inBlock,
+                                 [](int at, const std::pair<int, int>& m) { return at < m.first; });
+    --mark;
+    int cells = mark->second;
+    for (qsizetype i = mark->first; i < inBlock; i += CharLengthAt(text, i))
+        cells += CharCellsAt(text, i, cells);
+    return cells;
+}
+
+int TEditor::IndexAtCell(const QTextBlock& block, int cell) const {
+    const QString text = BlockText(block);
+    if (block.length() <= kLongRow) return IndexOfCell(text, cell);
+    CellsBefore(block, 0); // the marks
+    auto mark = std::upper_bound(cellMarks_.begin(), cellMarks_.end(), cell,
+                                 [](int c, const std::pair<int, int>& m) { return c < m.second; });
+    if (mark != cellMarks_.begin()) --mark;
+    int cells = mark->second;
+    qsizetype i = mark->first;
+    while (i < text.size() && cells < cell) {
+        const int w = CharCellsAt(text, i, cells);
+        if (cells + w > cell) break;
+        cells += w;
+        i += CharLengthAt(text, i);
+    }
+    return int(i);
 }
 
 int TEditor::MeasureBlock(const QTextBlock& block, int wrapCells) const {
@@ -307,10 +374,16 @@ TEditor::Piece TEditor::PieceOfRow(int row, int nearCell) const {
     p.end = p.rowEnd = end;
     if (end - start <= kLongRow) return p;
     // Only the cells around nearCell: the characters before them are counted, not laid out.
-    const QString whole = BlockText(p.block);
-    const QStringView text = QStringView(whole).mid(start, end - start);
     const int from = std::max(0, nearCell - kPieceSlack);
     const int to = nearCell + VisibleCols() + kPieceSlack;
+    if (start == 0) {
+        p.start = IndexAtCell(p.block, from);
+        p.cells = CellsBefore(p.block, p.start);
+        p.end = std::max(p.start, std::min(end, IndexAtCell(p.block, to)));
+        return p;
+    }
+    const QString whole = BlockText(p.block);
+    const QStringView text = QStringView(whole).mid(start, end - start);
     int cells = 0;
     qsizetype i = 0;
     while (i < text.size()) {
@@ -363,7 +436,9 @@ int TEditor::XOfPosition(int position) const {
     int nearCell = 0;
     const auto [start, end] = RowSpan(block, row - rows_.FirstRow(block.blockNumber()));
     if (end - start > kLongRow)
-        nearCell = LineCells(QStringView(BlockText(block)).mid(start, inBlock - start));
+        nearCell = start == 0
+                       ? CellsBefore(block, inBlock)
+                       : LineCells(QStringView(BlockText(block)).mid(start, inBlock - start));
     const Piece piece = PieceOfRow(row, std::max(0, nearCell - VisibleCols() / 2));
     QTextLayout layout;
     LayOut(layout, piece, false);
@@ -442,7 +517,7 @@ int TEditor::Row() const {
 }
 
 int TEditor::Col() const {
-    return LineCells(QStringView(BlockText(cursor_.block())).left(cursor_.positionInBlock()));
+    return CellsBefore(cursor_.block(), cursor_.positionInBlock());
 }
 
 void TEditor::SetRow(int row) {
@@ -451,14 +526,14 @@ void TEditor::SetRow(int row) {
     const int col = Col();
     const QTextBlock block = doc_->findBlockByNumber(row);
     QTextCursor c(block);
-    Place(c, block.position() + IndexOfCell(BlockText(block), col));
+    Place(c, block.position() + IndexAtCell(block, col));
     SetCursor(c, false);
 }
 
 void TEditor::SetCol(int col, bool keepSelection) {
     QTextCursor c = cursor_;
     const QTextBlock block = c.block();
-    Place(c, block.position() + IndexOfCell(BlockText(block), qMax(0, col)),
+    Place(c, block.position() + IndexAtCell(block, qMax(0, col)),
           keepSelection ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
     SetCursor(c, false);
 }
@@ -599,7 +674,7 @@ void TEditor::SetWrapCells(int cells) {
 
 void TEditor::SetFountain(bool on) {
     if (on && !fountain_) {
-        fountain_ = new HtmlFountain(doc_);
+        fountain_ = new HtmlFountain(doc_, [this](const QTextBlock& b) { return BlockText(b); });
     } else if (!on && fountain_) {
         delete fountain_;
         fountain_ = nullptr;

@@ -237,6 +237,10 @@ private:
     // The text of a block.  That of a long block is kept until the block changes, so its rows
     // and caret cost one copy of it.
     QString BlockText(const QTextBlock& block) const;
+    // Cells before position inBlock of a block, and the position at which `cell` cells are
+    // reached (as IndexOfCell); a long block goes through marks kept with its text.
+    int CellsBefore(const QTextBlock& block, int inBlock) const;
+    int IndexAtCell(const QTextBlock& block, int cell) const;
     // What the row map keeps of a block; the row starts of a long block are kept as well.
     int MeasureBlock(const QTextBlock& block, int wrapCells) const;
     // Moves c without Qt working out the cursor's x, which would lay out its whole block.
@@ -277,6 +281,9 @@ private:
     mutable int textRevision_ = -1;
     mutable int textLength_ = -1;
     mutable QString text_;
+    const QString* settingText_ = nullptr; // the text SetWholeText is putting in
+    // Every kCellMark characters of the kept text: its position and the cells before it.
+    mutable std::vector<std::pair<int, int>> cellMarks_;
 
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;

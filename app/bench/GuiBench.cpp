@@ -18,6 +18,7 @@
 #include <QTest>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <malloc.h>
 #include <string>
 
@@ -221,7 +222,7 @@ void AutoAlign(const QString& english) {
 
 // A single line of 20 MB (as Shift_JIS) pasted into source pane A, opened into it, and divided
 // into sentence pane A with no delimiter to cut at; for each, the time until it shows and the
-// time a key typed at its end then takes.
+// time a key typed at its end then takes (with the repaint that follows).
 void LongLines(TQuillmesh& window) {
     QTemporaryDir dir;
     const QString japanese = QString::fromUtf8("\xe7\xbf\xbb\xe8\xa8\xb3\xe8\x80\x85\xe3\x81\xaf");
@@ -237,7 +238,9 @@ void LongLines(TQuillmesh& window) {
         pane->setFocus();
         QElapsedTimer t;
         t.start();
-        QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+        // To the end of the long line (a divided text has an empty line after it), and type.
+        QTest::keyClick(pane, Qt::Key_Home, Qt::ControlModifier);
+        pane->SetCol(std::numeric_limits<int>::max());
         QTest::keyClick(pane, Qt::Key_X);
         pane->viewport()->repaint();
         return Ms(t);

@@ -2,6 +2,7 @@
 #include "HtmlFountain.h"
 #include "PaneFont.h"
 #include "PaneText.h"
+#include "RowBreaks.h"
 #include "TEditor.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QInputMethodEvent>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextLayout>
@@ -54,6 +56,7 @@ private slots:
     void sourceWrap();
     void longLineIsNeverLaidOutWhole_data();
     void longLineIsNeverLaidOutWhole();
+    void longLineColumns();
     void caretMovesByDisplayRows();
     void typingAndUndo();
     void inputMethod();
@@ -500,6 +503,38 @@ void TestTEditor::longLineIsNeverLaidOutWhole() {
     QCOMPARE(pane.Col(), 0);
     pane.SetCol(10'000);
     QCOMPARE(pane.textCursor().position(), 5000);
+    // A long line between others is read from its own place in the text.
+    const QString big = QStringLiteral("ab") + QString(5000, QChar(0x3042));
+    pane.SetWholeText(QStringLiteral("first\n") + big + QStringLiteral("\nlast\n"), true);
+    std::vector<int> expected;
+    BreakRows(big, wrap, expected);
+    QCOMPARE(pane.RowStarts(1), expected);
+    pane.SetRow(1);
+    pane.SetCol(20'000);
+    QCOMPARE(pane.Col(), 10'002);
+    QCOMPARE(pane.Lines().Strings(1), big);
+}
+
+void TestTEditor::longLineColumns() {
+    // The caret column of a long line comes from marks kept along it: the same as counting
+    // from the start, tabs, double-width characters and surrogate pairs included.
+    const QStringList parts = {"a", "\t", "\u3042", "\U0001F600", "xyz"};
+    QRandomGenerator rng(7);
+    QString line;
+    while (line.size() < 20000) line += parts[int(rng.bounded(parts.size()))];
+    TEditor pane;
+    pane.SetWholeText(line + u'\n');
+    for (int n = 0; n < 200; ++n) {
+        int at = int(rng.bounded(line.size() + 1));
+        if (at > 0 && at < line.size() && line[at].isLowSurrogate()) --at;
+        QTextCursor c = pane.textCursor();
+        c.setPosition(at);
+        pane.setTextCursor(c);
+        QCOMPARE(pane.Col(), CellColumn(QStringView(line).left(at)));
+        const int cell = int(rng.bounded(CellColumn(line) + 10));
+        pane.SetCol(cell);
+        QCOMPARE(pane.textCursor().position(), IndexOfCell(line, cell));
+    }
 }
 
 void TestTEditor::caretMovesByDisplayRows() {
