@@ -4,12 +4,14 @@
 #include "ConfidenceMarks.h"
 #include "HtmlFountain.h"
 #include "LineNumberBar.h"
+#include "PaneAccessible.h"
 #include "PaneGeometry.h"
 #include "PaneText.h"
 #include "RowBreaks.h"
 #include "Ruler.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QApplication>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -56,6 +58,7 @@ constexpr int kHangCells = 4;
 } // namespace
 
 TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+    PaneAccessible::Install();
     doc_ = new QTextDocument(this);
     doc_->setDocumentLayout(new NoDocumentLayout(doc_));
     doc_->setDocumentMargin(kMargin);
@@ -195,6 +198,10 @@ void TEditor::ContentsChange(int from, int, int added) {
     viewport()->update();
     bar_->update();
     emit textChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&changed);
+    }
     if (caretMoved) CaretChanged();
 }
 
@@ -560,6 +567,10 @@ void TEditor::CaretChanged() {
     viewport()->update();
     if (ruler_) ruler_->update();
     emit cursorPositionChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, cursor_.position());
+        QAccessible::updateAccessibility(&moved);
+    }
     if (hasFocus() && OnCaretMoved) OnCaretMoved(*this);
     QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition |
                                            Qt::ImAnchorPosition);
@@ -581,6 +592,27 @@ void TEditor::EnsureCaretVisible() {
         h->setValue(std::max(0, x - kMargin - width / 3));
     else if (x + 2 * cellWidth_ > h->value() + width)
         h->setValue(x + 2 * cellWidth_ - width + width / 3);
+}
+
+QRect TEditor::PositionRect(int position) const {
+    return QRect(XOfPosition(position), RowY(DisplayRowOf(position)), 1, rowHeight_);
+}
+
+QString TEditor::TextBetween(int from, int to) const {
+    QTextCursor c(doc_);
+    Place(c, std::clamp(from, 0, doc_->characterCount() - 1));
+    Place(c, std::clamp(to, 0, doc_->characterCount() - 1), QTextCursor::KeepAnchor);
+    QString text = c.selectedText();
+    for (QChar& ch : text)
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) ch = u'\n';
+    return text;
+}
+
+void TEditor::SelectRange(int anchor, int position) {
+    QTextCursor c = cursor_;
+    Place(c, anchor);
+    Place(c, position, QTextCursor::KeepAnchor);
+    SetCursor(c, true);
 }
 
 QRect TEditor::cursorRect() const {

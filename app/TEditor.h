@@ -126,6 +126,16 @@ public:
                     QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
     // The caret's rectangle in viewport coordinates.
     QRect cursorRect() const;
+    // The rectangle of a caret at a document position, in viewport coordinates.
+    QRect PositionRect(int position) const;
+    // The document position nearest to a point of the viewport.
+    int PositionAt(const QPoint& viewportPoint) const { return HitTest(viewportPoint); }
+    // Selects [anchor, position) (a caret when they are equal) and brings it into view.
+    void SelectRange(int anchor, int position);
+    // The text between two document positions, line breaks as LF.
+    QString TextBetween(int from, int to) const;
+    // Replaces the selection (or inserts at the caret) as typing does.
+    void ReplaceSelection(const QString& text) { InsertText(text); }
     QString toPlainText() const { return WholeText(); }
     void setPlainText(const QString& text) { SetWholeText(text); }
     bool isReadOnly() const { return readOnly_; }

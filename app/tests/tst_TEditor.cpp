@@ -5,6 +5,7 @@
 #include "RowBreaks.h"
 #include "TEditor.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDialog>
@@ -60,6 +61,7 @@ private slots:
     void caretMovesByDisplayRows();
     void typingAndUndo();
     void inputMethod();
+    void accessibleText();
 };
 
 void TestTEditor::lineList_data() {
@@ -624,6 +626,32 @@ void TestTEditor::inputMethod() {
     QVERIFY(pane.rect().contains(caret.center().toPoint()));
     pane.setReadOnly(true);
     QCOMPARE(pane.inputMethodQuery(Qt::ImEnabled).toBool(), false);
+}
+
+void TestTEditor::accessibleText() {
+    TEditor pane;
+    pane.resize(400, 200);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    pane.SetWholeText(QStringLiteral("one\ntwo\n"));
+    // Screen readers see the text, the caret and the selection, and may edit.
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&pane);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::EditableText);
+    QAccessibleTextInterface* text = a->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), 8);
+    QCOMPARE(text->text(4, 7), QStringLiteral("two"));
+    text->setSelection(0, 4, 7);
+    QCOMPARE(pane.textCursor().selectedText(), QStringLiteral("two"));
+    QCOMPARE(text->selectionCount(), 1);
+    text->setCursorPosition(1);
+    QCOMPARE(text->cursorPosition(), 1);
+    a->editableTextInterface()->replaceText(0, 3, QStringLiteral("ONE"));
+    QCOMPARE(pane.WholeText(), QStringLiteral("ONE\ntwo\n"));
+    const QRect second = text->characterRect(5);
+    QVERIFY(second.isValid());
+    QCOMPARE(text->offsetAtPoint(second.topLeft() + QPoint(1, 1)), 5);
 }
 
 QTEST_MAIN(TestTEditor)
