@@ -241,6 +241,8 @@ private:
     void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
     void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;
+    // Offers the selection to the X11 primary selection (middle-click paste elsewhere).
+    void ShareSelection();
     // Drags the selection out, or to another place in the pane, which moves it.
     void DragSelection();
     void FillStep(qsizetype size);

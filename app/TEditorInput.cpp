@@ -280,6 +280,7 @@ bool TEditor::MoveByKey(QKeyEvent* e) {
             return true;
         }
         moveCursor(m.op, m.select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        if (m.select) ShareSelection();
         return true;
     }
     return false;
@@ -609,6 +610,10 @@ void TEditor::mouseReleaseEvent(QMouseEvent* e) {
     }
     selecting_ = false;
     dragScroll_.stop();
+    ShareSelection();
+}
+
+void TEditor::ShareSelection() {
     QClipboard* clipboard = QApplication::clipboard();
     if (cursor_.hasSelection() && clipboard->supportsSelection())
         clipboard->setMimeData(SelectionMimeData(), QClipboard::Selection);
