@@ -173,7 +173,11 @@ struct HtmlFountain::BlockInfo : QTextBlockUserData {
 
 HtmlFountain::HtmlFountain(QTextDocument* document, TextOf textOf)
     : QObject(document), document_(document), textOf_(std::move(textOf)) {
-    if (!textOf_) textOf_ = [](const QTextBlock& block) { return block.text(); };
+    if (!textOf_)
+        textOf_ = [this](const QTextBlock& block) {
+            scratch_ = block.text();
+            return QStringView(scratch_);
+        };
     connect(document, &QTextDocument::contentsChange, this, &HtmlFountain::ContentsChange);
 }
 
@@ -239,7 +243,8 @@ const QList<QTextLayout::FormatRange>& HtmlFountain::Formats(const QTextBlock& b
     if (!block.isValid()) return none;
     if (BlockInfo* info = Info(block); info && info->coloured) return info->formats;
     std::vector<FountainSpan> spans;
-    const int end = ScanFountainLine(textOf_(block), StartState(block), spans);
+    const int start = StartState(block); // reads the blocks before: the text comes after
+    const int end = ScanFountainLine(textOf_(block), start, spans);
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(qsizetype(spans.size()));
     for (const FountainSpan& s : spans) formats.append({s.start, s.length, FormatOf(s.kind)});

@@ -37,8 +37,9 @@ int ScanFountainLine(QStringView line, int state, std::vector<FountainSpan>& spa
 // known.  So replacing a text of 150,000 lines costs nothing here.
 class HtmlFountain : public QObject {
 public:
-    // The text of a block; a pane that keeps the text of its long lines passes its own.
-    using TextOf = std::function<QString(const QTextBlock&)>;
+    // The text of a block, valid until the next call; a pane that keeps the text of its long
+    // lines passes its own.
+    using TextOf = std::function<QStringView(const QTextBlock&)>;
     explicit HtmlFountain(QTextDocument* document, TextOf textOf = {});
     ~HtmlFountain() override;
 
@@ -54,6 +55,7 @@ private:
 
     QTextDocument* document_;
     TextOf textOf_;
+    QString scratch_; // the block text the default TextOf returns
     quint64 generation_ = 1;
 };
 

@@ -248,26 +248,36 @@ constexpr int kPieceSlack = 64;
 
 } // namespace
 
-QString TEditor::BlockText(const QTextBlock& block) const {
-    if (block.length() <= kLongRow) return block.text();
+QStringView TEditor::BlockView(const QTextBlock& block) const {
+    if (block.length() <= kLongRow) {
+        shortText_ = block.text();
+        return shortText_;
+    }
     if (textBlock_ != block.blockNumber() || textRevision_ != block.revision() ||
         textLength_ != block.length()) {
         // While a whole text is being set the document holds exactly that text, so a long
-        // line is taken from it (without a copy when it is the whole text) rather than
-        // gathered from the document.
+        // line is seen in it, without a copy, rather than gathered from the document.
         const qsizetype length = block.length() - 1;
-        if (settingText_ && block.position() == 0 && length == settingText_->size())
+        if (settingText_ && block.position() + length <= settingText_->size()) {
             text_ = *settingText_;
-        else if (settingText_ && block.position() + length <= settingText_->size())
-            text_ = settingText_->mid(block.position(), length);
-        else
+            textFrom_ = block.position();
+        } else {
             text_ = block.text();
+            textFrom_ = 0;
+        }
         cellMarks_.clear();
         textBlock_ = block.blockNumber();
         textRevision_ = block.revision();
         textLength_ = block.length();
     }
-    return text_;
+    return QStringView(text_).mid(textFrom_, block.length() - 1);
+}
+
+QString TEditor::SliceOf(const QTextBlock& block, qsizetype from, qsizetype length) const {
+    const QStringView text = BlockView(block);
+    from = std::clamp<qsizetype>(from, 0, text.size());
+    length = std::clamp<qsizetype>(length, 0, text.size() - from);
+    return text.mid(from, length).toString();
 }
 
 namespace {
@@ -278,7 +288,7 @@ constexpr int kCellMark = 1024;
 } // namespace
 
 int TEditor::CellsBefore(const QTextBlock& block, int inBlock) const {
-    const QString text = BlockText(block);
+    const QStringView text = BlockView(block);
     inBlock = std::clamp(inBlock, 0, int(text.size()));
     if (block.length() <= kLongRow) return LineCells(QStringView(text).left(inBlock));
     if (cellMarks_.empty()) {
@@ -304,7 +314,7 @@ int TEditor::CellsBefore(const QTextBlock& block, int inBlock) const {
 }
 
 int TEditor::IndexAtCell(const QTextBlock& block, int cell) const {
-    const QString text = BlockText(block);
+    const QStringView text = BlockView(block);
     if (block.length() <= kLongRow) return IndexOfCell(text, cell);
     CellsBefore(block, 0); // the marks
     auto mark = std::upper_bound(cellMarks_.begin(), cellMarks_.end(), cell,
@@ -326,9 +336,9 @@ int TEditor::MeasureBlock(const QTextBlock& block, int wrapCells) const {
         const QString text = block.text();
         return wrapCells > 0 ? RowCount(text, wrapCells) : LineCells(text);
     }
-    if (wrapCells <= 0) return LineCells(BlockText(block));
+    if (wrapCells <= 0) return LineCells(BlockView(block));
     // The rows of a long line are kept for painting it.
-    BreakRows(BlockText(block), wrapCells, cacheStarts_);
+    BreakRows(BlockView(block), wrapCells, cacheStarts_);
     cacheBlock_ = block.blockNumber();
     cacheRevision_ = block.revision();
     cacheLength_ = block.length();
@@ -354,7 +364,7 @@ std::vector<int> TEditor::RowStarts(int block) const {
     if (!b.isValid() || rows_.WrapCells() <= 0) return {0};
     if (cacheBlock_ != block || cacheRevision_ != b.revision() || cacheLength_ != b.length() ||
         cacheWrap_ != rows_.WrapCells()) {
-        BreakRows(BlockText(b), rows_.WrapCells(), cacheStarts_);
+        BreakRows(BlockView(b), rows_.WrapCells(), cacheStarts_);
         cacheBlock_ = block;
         cacheRevision_ = b.revision();
         cacheLength_ = b.length();
@@ -389,8 +399,7 @@ TEditor::Piece TEditor::PieceOfRow(int row, int nearCell) const {
         p.end = std::max(p.start, std::min(end, IndexAtCell(p.block, to)));
         return p;
     }
-    const QString whole = BlockText(p.block);
-    const QStringView text = QStringView(whole).mid(start, end - start);
+    const QStringView text = BlockView(p.block).mid(start, end - start);
     int cells = 0;
     qsizetype i = 0;
     while (i < text.size()) {
@@ -443,9 +452,8 @@ int TEditor::XOfPosition(int position) const {
     int nearCell = 0;
     const auto [start, end] = RowSpan(block, row - rows_.FirstRow(block.blockNumber()));
     if (end - start > kLongRow)
-        nearCell = start == 0
-                       ? CellsBefore(block, inBlock)
-                       : LineCells(QStringView(BlockText(block)).mid(start, inBlock - start));
+        nearCell = start == 0 ? CellsBefore(block, inBlock)
+                              : LineCells(BlockView(block).mid(start, inBlock - start));
     const Piece piece = PieceOfRow(row, std::max(0, nearCell - VisibleCols() / 2));
     QTextLayout layout;
     LayOut(layout, piece, false);
@@ -477,7 +485,7 @@ int TEditor::HitTest(const QPoint& p) const {
 }
 
 void TEditor::LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const {
-    layout.setText(BlockText(piece.block).mid(piece.start, piece.end - piece.start));
+    layout.setText(SliceOf(piece.block, piece.start, piece.end - piece.start));
     layout.setFont(paneFont_);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
@@ -706,7 +714,7 @@ void TEditor::SetWrapCells(int cells) {
 
 void TEditor::SetFountain(bool on) {
     if (on && !fountain_) {
-        fountain_ = new HtmlFountain(doc_, [this](const QTextBlock& b) { return BlockText(b); });
+        fountain_ = new HtmlFountain(doc_, [this](const QTextBlock& b) { return BlockView(b); });
     } else if (!on && fountain_) {
         delete fountain_;
         fountain_ = nullptr;

@@ -246,9 +246,12 @@ private:
     // Drags the selection out, or to another place in the pane, which moves it.
     void DragSelection();
     void FillStep(qsizetype size);
-    // The text of a block.  That of a long block is kept until the block changes, so its rows
-    // and caret cost one copy of it.
-    QString BlockText(const QTextBlock& block) const;
+    // The text of a block, valid until the next call for another block or the next change.
+    // That of a long block is kept until the block changes, so its rows and caret cost one
+    // copy of it, or none when it came in through SetWholeText.
+    QStringView BlockView(const QTextBlock& block) const;
+    // Characters [from, from + length) of a block, limited to its text.
+    QString SliceOf(const QTextBlock& block, qsizetype from, qsizetype length) const;
     // Cells before position inBlock of a block, and the position at which `cell` cells are
     // reached (as IndexOfCell); a long block goes through marks kept with its text.
     int CellsBefore(const QTextBlock& block, int inBlock) const;
@@ -292,7 +295,9 @@ private:
     mutable int textBlock_ = -1;
     mutable int textRevision_ = -1;
     mutable int textLength_ = -1;
-    mutable QString text_;
+    mutable QString text_; // holds the kept line at textFrom_
+    mutable qsizetype textFrom_ = 0;
+    mutable QString shortText_;            // the last short block viewed
     const QString* settingText_ = nullptr; // the text SetWholeText is putting in
     // Every kCellMark characters of the kept text: its position and the cells before it.
     mutable std::vector<std::pair<int, int>> cellMarks_;

@@ -112,7 +112,7 @@ int TEditor::WordPosition(int position, bool forward) const {
     // Word boundaries within a window of the block around the position.
     const int from = std::max(0, inBlock - kWordWindow);
     const int to = std::min(length, inBlock + kWordWindow);
-    const QString text = BlockText(block).mid(from, to - from);
+    const QString text = SliceOf(block, from, to - from);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
     finder.setPosition(inBlock - from);
     for (;;) {
@@ -130,7 +130,7 @@ std::pair<int, int> TEditor::WordAt(int position) const {
     const QTextBlock block = doc_->findBlock(position);
     const int inBlock = position - block.position();
     const int from = std::max(0, inBlock - kWordWindow);
-    const QString text = BlockText(block).mid(from, inBlock + kWordWindow - from);
+    const QString text = SliceOf(block, from, inBlock + kWordWindow - from);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
     finder.setPosition(inBlock - from);
     qsizetype start = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
@@ -472,7 +472,7 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImCursorPosition: return inBlock - from;
     case Qt::ImAnchorPosition:
         return std::clamp(cursor_.anchor() - block.position(), 0, block.length() - 1) - from;
-    case Qt::ImSurroundingText: return BlockText(block).mid(from, inBlock + kWordWindow * 4 - from);
+    case Qt::ImSurroundingText: return SliceOf(block, from, inBlock + kWordWindow * 4 - from);
     case Qt::ImCurrentSelection: return cursor_.selectedText();
     case Qt::ImMaximumTextLength: return QVariant();
     default: return QAbstractScrollArea::inputMethodQuery(query);
