@@ -359,9 +359,15 @@ bool TEditor::InLongBlock(int position) const {
     return doc_->findBlock(position).length() > kLongRow;
 }
 
-std::vector<int> TEditor::RowStarts(int block) const {
+const std::vector<int>& TEditor::RowStarts(int block) const {
+    static const std::vector<int> oneRow{0};
     const QTextBlock b = doc_->findBlockByNumber(block);
-    if (!b.isValid() || rows_.WrapCells() <= 0) return {0};
+    if (!b.isValid() || rows_.WrapCells() <= 0) return oneRow;
+    if (b.length() <= kLongRow) {
+        // Short lines are quick to break again; the kept rows stay those of the long line.
+        BreakRows(BlockView(b), rows_.WrapCells(), shortStarts_);
+        return shortStarts_;
+    }
     if (cacheBlock_ != block || cacheRevision_ != b.revision() || cacheLength_ != b.length() ||
         cacheWrap_ != rows_.WrapCells()) {
         BreakRows(BlockView(b), rows_.WrapCells(), cacheStarts_);
@@ -376,7 +382,7 @@ std::vector<int> TEditor::RowStarts(int block) const {
 std::pair<int, int> TEditor::RowSpan(const QTextBlock& block, int rowInBlock) const {
     const int textLength = block.length() - 1;
     if (rows_.WrapCells() <= 0) return {0, textLength};
-    const std::vector<int> starts = RowStarts(block.blockNumber());
+    const std::vector<int>& starts = RowStarts(block.blockNumber());
     const std::size_t r = std::size_t(std::clamp(rowInBlock, 0, int(starts.size()) - 1));
     return {starts[r], r + 1 < starts.size() ? starts[r + 1] : textLength};
 }
@@ -439,7 +445,7 @@ int TEditor::DisplayRowOf(int position) const {
     if (!block.isValid()) return std::max(0, rows_.Total() - 1);
     const int first = rows_.FirstRow(block.blockNumber());
     if (rows_.WrapCells() <= 0) return first;
-    const std::vector<int> starts = RowStarts(block.blockNumber());
+    const std::vector<int>& starts = RowStarts(block.blockNumber());
     const int inBlock = position - block.position();
     const auto it = std::upper_bound(starts.begin(), starts.end(), inBlock);
     return first + int(it - starts.begin()) - 1;

@@ -83,7 +83,8 @@ public:
     // The display row of a document position (a row of the wrapped text, counted from 0).
     int DisplayRowOf(int position) const;
     // The positions within block `block` at which its display rows start (the first is 0).
-    std::vector<int> RowStarts(int block) const;
+    // Valid until the next call.
+    const std::vector<int>& RowStarts(int block) const;
     // Space above the first row and left of every row, in pixels.
     static constexpr int kMargin = 4;
 
@@ -291,7 +292,8 @@ private:
     mutable int cacheRevision_ = -1;
     mutable int cacheLength_ = -1;
     mutable int cacheWrap_ = -1;
-    mutable std::vector<int> cacheStarts_;
+    mutable std::vector<int> cacheStarts_; // of the long line last asked for
+    mutable std::vector<int> shortStarts_; // of the short line last asked for
     mutable int textBlock_ = -1;
     mutable int textRevision_ = -1;
     mutable int textLength_ = -1;
