@@ -106,8 +106,8 @@ int CellColumn(QStringView linePrefix) {
     return LineCells(linePrefix);
 }
 
-int IndexOfCell(QStringView line, int cell) {
-    int cells = 0;
+int IndexOfCell(QStringView line, int cell, int fromCells) {
+    int cells = fromCells;
     qsizetype i = 0;
     while (i < line.size() && cells < cell) {
         const int w = CharCellsAt(line, i, cells);

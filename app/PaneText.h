@@ -38,7 +38,8 @@ QString PaneTextOf(const qm::LineList& lines);
 int CellColumn(QStringView linePrefix);
 // The index into line of the character at which `cell` cells are reached (its end when the
 // line is shorter); a cell inside a double-byte character or a tab resolves to that character.
-int IndexOfCell(QStringView line, int cell);
+// With fromCells the line starts that many cells into its row (tabs count from the row's start).
+int IndexOfCell(QStringView line, int cell, int fromCells = 0);
 
 // The status note for characters that had no Shift_JIS form: what, then «N characters had no
 // Shift_JIS form and became "?"» (or «1 character had ...»).

@@ -118,9 +118,9 @@ int PairCells(QStringView line, qsizetype i) {
 
 } // namespace detail
 
-int LineCells(QStringView line) {
+int LineCells(QStringView line, int fromCells) {
     const unsigned char* const table = detail::BmpCellTable();
-    int cells = 0;
+    int cells = fromCells;
     for (qsizetype i = 0; i < line.size();) {
         const char16_t u = line[i].unicode();
         if (u != u'\t' && (u < 0xD800 || u >= 0xDC00)) {

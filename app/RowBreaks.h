@@ -30,8 +30,9 @@ inline int CharCellsAt(QStringView line, qsizetype i, int cells) {
     return detail::BmpCellTable()[c];
 }
 
-// Cells taken by the whole line.
-int LineCells(QStringView line);
+// Cells taken by the whole line; with fromCells, the cells reached at its end when it starts
+// that many cells into its row (tabs count from the row's start).
+int LineCells(QStringView line, int fromCells = 0);
 
 // The starts of the display rows of a line wrapped at wrapCells cells, in order; the first is
 // always 0, and a line that fits (or wrapCells <= 0) has that one row only.  The rules:

@@ -307,10 +307,7 @@ int TEditor::CellsBefore(const QTextBlock& block, int inBlock) const {
     auto mark = std::upper_bound(cellMarks_.begin(), cellMarks_.end(), inBlock,
                                  [](int at, const std::pair<int, int>& m) { return at < m.first; });
     --mark;
-    int cells = mark->second;
-    for (qsizetype i = mark->first; i < inBlock; i += CharLengthAt(text, i))
-        cells += CharCellsAt(text, i, cells);
-    return cells;
+    return LineCells(text.mid(mark->first, inBlock - mark->first), mark->second);
 }
 
 int TEditor::IndexAtCell(const QTextBlock& block, int cell) const {
@@ -320,15 +317,7 @@ int TEditor::IndexAtCell(const QTextBlock& block, int cell) const {
     auto mark = std::upper_bound(cellMarks_.begin(), cellMarks_.end(), cell,
                                  [](int c, const std::pair<int, int>& m) { return c < m.second; });
     if (mark != cellMarks_.begin()) --mark;
-    int cells = mark->second;
-    qsizetype i = mark->first;
-    while (i < text.size() && cells < cell) {
-        const int w = CharCellsAt(text, i, cells);
-        if (cells + w > cell) break;
-        cells += w;
-        i += CharLengthAt(text, i);
-    }
-    return int(i);
+    return mark->first + IndexOfCell(text.mid(mark->first), cell, mark->second);
 }
 
 int TEditor::MeasureBlock(const QTextBlock& block, int wrapCells) const {
