@@ -202,25 +202,20 @@ bool HoldsZero(const InputPiece& piece, bool utf16) noexcept {
 }
 
 // Gives up, while it is read, an input that is refused as binary whatever follows, so that a
-// huge or endless one is not read whole first:
-// - when its kind is still to be detected, one that starts with a zero byte and is longer than
-//   the five bytes a file may be without being found binary;
-// - a pipe or device in which more input follows a zero byte (a zero unit in UTF-16): it
-//   either has text after the zero, which is refused, or ends in zeros that may never end.
+// huge or endless one is not read whole first.  Any zero byte refuses a text that is not
+// UTF-16, so a piece that holds one decides at once.  In UTF-16 a zero unit refuses only when
+// text follows it; a pipe or device in which more input follows a zero unit is given up too,
+// since what follows is either such text or zero units that may never end.
 class ZeroScreen {
 public:
-    // detecting: the kind is to be detected, and a UTF-16 mark tells UTF-16; otherwise the
+    // detecting: the kind is to be detected, and the UTF-16 mark tells UTF-16; otherwise the
     // input is read as UTF-16 exactly when utf16 is true.
     ZeroScreen(bool detecting, bool utf16) noexcept : detecting_(detecting), utf16_(utf16) {}
 
     bool operator()(const InputPiece& piece) noexcept {
-        if (detecting_ && piece.offset == 0) {
-            utf16_ = StartsWith(piece.bytes, "\xFF\xFE");
-            if (StartsWith(piece.bytes, std::string_view("\0", 1)) &&
-                (piece.more || piece.bytes.size() > 5))
-                return false;
-        }
-        return piece.sized || !piece.more || !HoldsZero(piece, utf16_);
+        if (detecting_ && piece.offset == 0) utf16_ = StartsWith(piece.bytes, "\xFF\xFE");
+        if (!utf16_) return !HoldsZero(piece, false);
+        return piece.sized || !piece.more || !HoldsZero(piece, true);
     }
 
 private:

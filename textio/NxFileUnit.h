@@ -45,11 +45,11 @@ public:
     // Detects the file's kind and reads it into lines.  Returns false, leaving lines untouched
     // and CodeKind at 1, when the file is refused as binary (the handler is told first): when
     // detection says binary, and when any text follows a zero byte (in UTF-16, a zero unit),
-    // which would end the reading and lose that text.  A file is given up as soon as its
-    // first piece shows it will be refused, before it is read whole: when it starts with a
-    // zero byte (and is longer than five bytes); and a pipe or device as soon as a piece of
-    // it holding a zero byte (a zero unit after a UTF-16 mark) is followed by more input, so
-    // that an endless input such as /dev/zero is refused, not read until memory runs out.
+    // which would end the reading and lose that text.  A file is given up as soon as a piece
+    // of it shows it will be refused, before it is read whole: a file without the UTF-16 mark
+    // whose first 64 KiB hold a zero byte; a pipe or device as soon as a piece of it holds one,
+    // and one with the UTF-16 mark as soon as more input follows a zero unit.  So an endless
+    // input such as /dev/zero is refused, not read until memory runs out.
     bool LoadFile(const std::string& fileName, LineList& lines);
     // LoadFile giving the text as LoadBytesRejoined does; the file's bytes are not kept.
     bool LoadFileRejoined(const std::string& fileName, std::string_view lineBreak,
