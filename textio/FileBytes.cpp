@@ -1,8 +1,8 @@
 // FileBytes: reading a whole file and replacing a file safely.
 #include "textio/FileBytes.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -156,8 +156,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path, const InputScr
         }
         out.resize(std::min(size, kPiece));
         const std::size_t head = ReadUpTo(fd.Get(), out.data(), out.size(), path);
-        if (head == out.size() && screen &&
-            !screen({std::string_view(out), 0, true, size > head}))
+        if (head == out.size() && screen && !screen({std::string_view(out), 0, true, size > head}))
             return std::nullopt;
         ReadSizedRest(fd.Get(), out, head, size, path);
     } catch (const std::bad_alloc&) {
