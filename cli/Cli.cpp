@@ -372,7 +372,7 @@ void PutLines(const LineList& lines, LineSink& text) {
     }
 }
 
-// The bytes that Save writes for lines, made when they are asked for.
+// The bytes "Save as Text" writes for lines in o's encoding and break, made when asked for.
 ByteProducer EncodedLines(const LineList& lines, const Output& o) {
     return [&lines, o](const ByteSink& sink) {
         TNxFileUnit().EncodePiecesTo(
