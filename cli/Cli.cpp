@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -50,7 +51,8 @@ const char* const kCliUsage =
     "and were left out.\n"
     "propose (and align --auto) lines the sentences of A and B up: row n of OUT_A translates\n"
     "row n of OUT_B.  The EDICT dictionary of Debian's edict package is used when installed;\n"
-    "--confidence writes each row's confidence, one number a line.\n"
+    "--confidence writes each row's confidence, one number a line.  propose writes its\n"
+    "outputs only when all of them can be written, and never one file twice.\n"
     "Exit status: 0 done, 1 usage error, 2 file error (standard output included), 3 input\n"
     "refused as binary.\n";
 
@@ -297,6 +299,53 @@ void Write(const std::string& path, const ByteProducer& produce, const Output& o
     CheckWritten(out);
 }
 
+// An output of a job that writes several, named as the usage names it ("OUT_A"), and its path.
+struct NamedOutput {
+    std::string name, path;
+};
+
+// Refuses, as a usage error, two outputs that would write one file: the second would replace
+// the first.  Standard output ("-") may take several, one after the other.
+void RefuseOneFileTwice(const std::vector<NamedOutput>& outputs) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (outputs[i].path == "-" || outputs[j].path == "-") continue;
+            if (SameFile(outputs[j].path, outputs[i].path))
+                throw UsageError(outputs[j].name + " and " + outputs[i].name +
+                                 " name the same file: " + outputs[i].path);
+        }
+    }
+}
+
+// The outputs of a job that writes several, each a path ("-" for standard output) and the
+// bytes produce makes for it.  All are written or none: every file is first written beside
+// its place, then standard output gets its parts in order, and only when all of that
+// succeeded do the files take their places.
+class OutputBatch {
+public:
+    void Add(std::string path, ByteProducer produce) {
+        outputs_.push_back({std::move(path), std::move(produce)});
+    }
+
+    // Throws FileError, or OutputFailed for standard output; no file is then replaced.
+    void Write(std::ostream& out) const {
+        std::vector<std::unique_ptr<FileReplacement>> files;
+        for (const auto& [path, produce] : outputs_)
+            if (path != "-") files.push_back(std::make_unique<FileReplacement>(path, produce));
+        for (const auto& [path, produce] : outputs_) {
+            if (path != "-") continue;
+            produce([&out](std::string_view piece) {
+                out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            });
+        }
+        CheckWritten(out);
+        for (const auto& file : files) file->Commit();
+    }
+
+private:
+    std::vector<std::pair<std::string, ByteProducer>> outputs_;
+};
+
 // Writes the lines that put hands to its sink, joined with o's line break, a piece at a time.
 template <class Put>
 void WriteLines(const std::string& path, const Output& o, std::ostream& out, Put&& put) {
@@ -310,18 +359,31 @@ void WriteLines(const std::string& path, const Output& o, std::ostream& out, Put
         o, out);
 }
 
-// Saves as "Save as Text" does, without joining the lines into one text first.
-void Save(const std::string& path, const LineList& lines, const Output& o, std::ostream& out) {
-    WriteLines(path, o, out, [&lines](LineSink& text) {
-        const std::size_t n = lines.Count();
-        for (std::size_t i = 0; i < n; ++i) {
-            text.Append(lines[i]);
-            if (i + 1 == n && lines.LastLineOpen())
-                text.EndOpenLine();
-            else
-                text.EndLine();
-        }
-    });
+// Hands the lines to text as "Save as Text" writes them: each with its break, but for an open
+// last line.
+void PutLines(const LineList& lines, LineSink& text) {
+    const std::size_t n = lines.Count();
+    for (std::size_t i = 0; i < n; ++i) {
+        text.Append(lines[i]);
+        if (i + 1 == n && lines.LastLineOpen())
+            text.EndOpenLine();
+        else
+            text.EndLine();
+    }
+}
+
+// The bytes "Save as Text" writes for lines in o's encoding and break, made when asked for.
+ByteProducer EncodedLines(const LineList& lines, const Output& o) {
+    return [&lines, o](const ByteSink& sink) {
+        TNxFileUnit().EncodePiecesTo(
+            o.code,
+            [&](const ByteSink& textSink) {
+                JoinedTextSink text(LineBreakOf(o.ret), textSink);
+                PutLines(lines, text);
+                text.Finish();
+            },
+            sink);
+    };
 }
 
 // Saves lines that all end with a break (a divided text's), as they come from the source.
@@ -398,10 +460,7 @@ void SaveStreamed(const std::string& path, LineSource& left, LineSource& right,
 std::string LoadText(const std::string& path, std::ostream& err) {
     TNxFileUnit file(RefusalPrinter(path, err));
     std::string text;
-    {
-        const MappedFile bytes(path);
-        if (!file.LoadBytesRejoined(bytes.View(), "\r\n", text)) throw Refused{};
-    }
+    if (!file.LoadFileRejoined(path, "\r\n", text)) throw Refused{};
     ReportUnmappable(path, file.Unmappable, err);
     return text;
 }
@@ -564,24 +623,25 @@ int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const Arguments a(args, Merge(Merge(kProposeOptions, {{"--confidence", true}}), kOutputOptions));
     const auto& files = a.Positional(4);
     const Output o = ParseOutput(a);
+    const std::optional<std::string> confidence = a.Value("--confidence");
+    std::vector<NamedOutput> named = {{"OUT_A", files[2]}, {"OUT_B", files[3]}};
+    if (confidence) named.push_back({"--confidence", *confidence});
+    RefuseOneFileTwice(named);
     const std::optional<AlignDictionary> dict = ParseDictionary(a);
     const LineList left = Load(files[0], err);
     const LineList right = Load(files[1], err);
-    AlignResult aligned = Propose(left, right, dict);
-    // Everything is worked out before the first file is written.
-    const std::optional<std::string> confidence = a.Value("--confidence");
-    Save(files[2], aligned.a, o, out);
-    aligned.a = LineList();
-    Save(files[3], aligned.b, o, out);
-    aligned.b = LineList();
+    const AlignResult aligned = Propose(left, right, dict);
+    // Everything is worked out before the first output is written, and the outputs are put in
+    // place together.
+    OutputBatch outputs;
+    outputs.Add(files[2], EncodedLines(aligned.a, o));
+    outputs.Add(files[3], EncodedLines(aligned.b, o));
     if (confidence) {
-        const std::string text = ConfidenceText(aligned.confidence);
-        if (*confidence == "-") {
-            out << text;
-            CheckWritten(out);
-        } else
-            WriteFileAtomically(*confidence, text);
+        outputs.Add(*confidence, [text = ConfidenceText(aligned.confidence)](const ByteSink& sink) {
+            sink(text);
+        });
     }
+    outputs.Write(out);
     return CliOk;
 }
 

@@ -70,13 +70,15 @@ std::string_view CutToLimit(std::string_view s, std::size_t limit) {
     return s.substr(0, end);
 }
 
-// The value of a key line as it is read: trimmed, unquoted, cut to the limit.
+// The value of a key line as it is read: trimmed, unquoted, cut to the limit, and cut at a
+// zero byte, where the text a profile reader hands back ends.
 std::string ValueOf(std::string_view line) {
     std::string_view value = Trim(line.substr(line.find('=') + 1));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    return std::string(CutToLimit(value, kIniValueLimit));
+    value = CutToLimit(value, kIniValueLimit);
+    return std::string(value.substr(0, value.find('\0')));
 }
 
 bool BreaksLine(std::string_view s) {
@@ -133,23 +135,26 @@ std::optional<int> ParseIniInteger(std::string_view text) {
 }
 
 TIniDocument::TIniDocument(std::string_view bytes) {
-    const std::size_t firstLf = bytes.find('\n');
-    crlf_ = firstLf != bytes.npos && firstLf > 0 && bytes[firstLf - 1] == '\r';
+    if (bytes.starts_with(kUtf8Mark)) {
+        mark_ = kUtf8Mark;
+        bytes.remove_prefix(kUtf8Mark.size());
+    }
+    const std::size_t firstBreak = bytes.find_first_of("\r\n");
+    if (firstBreak != bytes.npos && bytes[firstBreak] == '\r')
+        eol_ = bytes.substr(firstBreak, 2) == "\r\n" ? "\r\n" : "\r";
     while (!bytes.empty()) {
-        const std::size_t lf = bytes.find('\n');
-        std::string_view line = bytes.substr(0, lf);
-        if (lf != bytes.npos && line.ends_with('\r')) line.remove_suffix(1);
-        lines_.emplace_back(line);
-        bytes.remove_prefix(lf == bytes.npos ? bytes.size() : lf + 1);
+        const std::size_t end = bytes.find_first_of("\r\n");
+        lines_.emplace_back(bytes.substr(0, end));
+        if (end == bytes.npos) break;
+        bytes.remove_prefix(bytes.substr(end, 2) == "\r\n" ? end + 2 : end + 1);
     }
 }
 
 std::string TIniDocument::Bytes() const {
-    const std::string_view eol = crlf_ ? "\r\n" : "\n";
-    std::string out;
+    std::string out(mark_);
     for (const std::string& line : lines_) {
         out += line;
-        out += eol;
+        out += eol_;
     }
     return out;
 }

@@ -19,8 +19,8 @@ inline constexpr std::size_t kIniValueLimit = 2047;
 //
 // A line "[name]" opens a section; a line "key=value" holds a value of the section above it.
 // Section and key names match without regard to ASCII letter case; blanks (space, tab) around
-// them are ignored.  Lines end at LF, with or without a CR before it; a document read from a
-// CR LF file is written back with CR LF, any other with LF.
+// them are ignored.  Lines end at CR LF, CR or LF; a document is written back with the break
+// of its first line (LF when it has none), and with the UTF-8 mark when it began with one.
 class TIniDocument {
 public:
     TIniDocument() = default;
@@ -31,7 +31,8 @@ public:
 
     // The value of key in section: the text after the first "=", blanks removed at both ends,
     // then one pair of equal outer quotation marks (" or ') removed when the text is at least
-    // two bytes long, then cut to kIniValueLimit bytes (never inside a double-byte character).
+    // two bytes long, then cut to kIniValueLimit bytes (never inside a double-byte character),
+    // then cut at its first zero byte.
     // Nothing when the section or key is missing.
     std::optional<std::string> Read(std::string_view section, std::string_view key) const;
     std::string ReadString(std::string_view section, std::string_view key,
@@ -67,8 +68,11 @@ private:
     Range FindSection(std::string_view section) const;
     std::size_t FindKey(const Range& r, std::string_view key) const;
 
+    static constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
     std::vector<std::string> lines_;
-    bool crlf_ = false;
+    std::string_view eol_ = "\n"; // the break of the first line
+    std::string_view mark_;       // the UTF-8 mark the document began with, if any
 };
 
 // Parses the integer forms of TIniDocument::ReadInteger; nothing for any other text.

@@ -2,6 +2,7 @@
 #include "cli/Cli.h"
 
 #include "TempDir.h"
+#include "TestInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <sstream>
 #include <streambuf>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qm;
 using qm::test::ReadAll;
@@ -283,17 +286,18 @@ TEST(Cli, ProposeWritesAlignedRowsAndTheirConfidence) {
 TEST(Cli, ProposeOptionErrors) {
     TempDir dir;
     const std::string a = dir.Write("a.txt", "x\n");
-    const std::string out = dir.File("o");
+    const std::string out = dir.File("o"), out2 = dir.File("o2");
     const struct {
         const char* what;
         std::vector<std::string> args;
         int status;
     } rows[] = {
         {"one output", {"propose", a, a, out}, CliUsage},
-        {"both dictionary options", {"propose", "--dict", a, "--no-dict", a, a, out, out}, CliUsage},
+        {"both dictionary options", {"propose", "--dict", a, "--no-dict", a, a, out, out2},
+         CliUsage},
         {"dictionary without --auto", {"align", "--no-dict", a, a, out}, CliUsage},
-        {"missing dictionary", {"propose", "--dict", dir.File("none"), a, a, out, out}, CliFile},
-        {"not a dictionary", {"propose", "--dict", a, a, a, out, out}, CliFile},
+        {"missing dictionary", {"propose", "--dict", dir.File("none"), a, a, out, out2}, CliFile},
+        {"not a dictionary", {"propose", "--dict", a, a, a, out, out2}, CliFile},
     };
     for (const auto& r : rows) {
         const CliRun run = Cli(r.args);
@@ -477,14 +481,15 @@ private:
 TEST(Cli, AFailedStandardOutputEndsWithAFileError) {
     TempDir dir;
     const std::string good = dir.Write("good.txt", "One. Two.\r\n");
-    const std::string outB = dir.File("b.out"), other = dir.File("other.out");
+    const std::string outB = dir.File("b.out"), other = dir.File("other.out"),
+                      other2 = dir.File("other2.out");
     const std::vector<std::string> rows[] = {
         {"convert", good, "-"},
         {"divide", good, "-"},
         {"combine", good, good, "-"},
         {"align", "--format", "tmx", good, good, "-"},
         {"propose", "--no-dict", good, good, "-", outB},
-        {"propose", "--no-dict", "--confidence", "-", good, good, other, other},
+        {"propose", "--no-dict", "--confidence", "-", good, good, other, other2},
         {"detect", good},
         {"--help"},
         {"divide", "-h"},
@@ -500,8 +505,93 @@ TEST(Cli, AFailedStandardOutputEndsWithAFileError) {
             EXPECT_EQ(err.str(), "quillmesh-cli: could not write to standard output\n") << what;
         }
     }
-    // The propose that failed on its first output wrote no second one.
+    // The propose that failed on standard output wrote no file either.
     EXPECT_FALSE(std::filesystem::exists(outB));
+    EXPECT_FALSE(std::filesystem::exists(other));
+}
+
+// propose replaced OUT_A and then failed on OUT_B or --confidence: every output is written only
+// when all can be.
+TEST(Cli, ProposeWritesItsOutputsAllOrNone) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "One. Two.\n"), b = dir.Write("b.txt", kPen + "\n");
+    const std::string outA = dir.Write("a.out", "old A"), outB = dir.Write("b.out", "old B");
+    const std::string nowhere = dir.File("no/such/folder/out");
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+    } rows[] = {
+        {"OUT_B cannot be made", {"propose", "--no-dict", a, b, outA, nowhere}},
+        {"--confidence cannot be made",
+         {"propose", "--no-dict", "--confidence", nowhere, a, b, outA, outB}},
+        {"OUT_A is a folder", {"propose", "--no-dict", a, b, dir.Path(), outB}},
+    };
+    for (const auto& r : rows) {
+        const CliRun run = Cli(r.args);
+        EXPECT_EQ(run.status, CliFile) << r.what;
+        EXPECT_EQ(ReadAll(outA), "old A") << r.what;
+        EXPECT_EQ(ReadAll(outB), "old B") << r.what;
+        EXPECT_EQ(dir.Count(), 4u) << r.what << ": no file left behind";
+    }
+}
+
+// OUT_A equal to OUT_B left only B; one file under two names is refused before any work.
+TEST(Cli, RefusesOneFileNamedForTwoOutputs) {
+    TempDir dir;
+    const InFolder inDir(dir);
+    dir.Write("a.txt", "One.\n");
+    dir.Write("x", "old");
+    ::mkdir("sub", 0700);
+    ASSERT_EQ(::link("x", "hard"), 0);
+    ASSERT_EQ(::symlink("x", "soft"), 0);
+    const struct {
+        const char* what;
+        std::vector<std::string> outputs; // OUT_A, OUT_B, then --confidence when given
+        std::string refusal;              // empty: accepted
+    } rows[] = {
+        {"one name twice", {"x", "x"}, "OUT_A and OUT_B name the same file: x"},
+        {"x and ./x", {"x", "./x"}, "OUT_A and OUT_B name the same file: ./x"},
+        {"a detour through a folder", {"sub/../x", "x"}, "OUT_A and OUT_B name the same file: x"},
+        {"a hard link", {"hard", "x"}, "OUT_A and OUT_B name the same file: x"},
+        {"a symbolic link", {"x", "soft"}, "OUT_A and OUT_B name the same file: soft"},
+        {"a new file in two spellings", {"new", "./new"},
+         "OUT_A and OUT_B name the same file: ./new"},
+        {"--confidence and OUT_B", {"y", "x", "./x"},
+         "OUT_B and --confidence name the same file: ./x"},
+        {"standard output for all three", {"-", "-", "-"}, ""},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> args = {"propose", "--no-dict"};
+        if (r.outputs.size() == 3) args.insert(args.end(), {"--confidence", r.outputs[2]});
+        args.insert(args.end(), {"a.txt", "a.txt", r.outputs[0], r.outputs[1]});
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, r.refusal.empty() ? CliOk : CliUsage) << r.what;
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+                  r.refusal.empty() ? "" : "quillmesh-cli: " + r.refusal)
+            << r.what;
+        EXPECT_EQ(ReadAll(dir.File("x")), "old") << r.what;
+        EXPECT_FALSE(std::filesystem::exists("new")) << r.what;
+    }
+}
+
+// /dev/zero was read until memory ran out; each command runs in a child with little memory, so
+// that the test ends even if the input is read on.
+TEST(Cli, EndlessInputsAreRefusedAsBinary) {
+    if (qm::test::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more memory";
+    TempDir dir;
+    const std::string good = dir.Write("good.txt", "One.\n"), out = dir.File("out");
+    const std::vector<std::string> rows[] = {
+        {"convert", "/dev/zero", out},
+        {"divide", "/dev/zero", out},
+        {"combine", good, "/dev/zero", out},
+        {"align", "/dev/zero", good, out},
+        {"align", "--auto", "--no-dict", good, "/dev/zero", out},
+        {"propose", "--no-dict", "/dev/zero", good, out, dir.File("out2")},
+    };
+    for (const auto& args : rows) {
+        EXPECT_EQ(qm::test::RunLimited([&] { return Cli(args).status; }), CliBinary) << args[0];
+    }
+    EXPECT_EQ(dir.Count(), 1u) << "no output file may appear";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Tests of whole-file reading and the safe replacement of files.
 #include "textio/FileBytes.h"
 
+#include "TestInputs.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 using namespace qm;
+using qm::test::kAddressSanitizer;
 using qm::test::ReadAll;
 using qm::test::TempDir;
 
@@ -119,18 +121,6 @@ TEST(ReadFileHead, AnEndlessDeviceIsNotReadToItsEnd) {
     EXPECT_EQ(size, 10u);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-
 TEST(ReadFileBytes, AnEndlessInputEndsInAFileErrorWhenMemoryRunsOut) {
     if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
     // In a child limited to 256 MB of address space, so that memory runs out soon.
@@ -217,6 +207,116 @@ TEST(WriteFileAtomically, AShortWriteFailsAndKeepsThePreviousFile) {
     }
     EXPECT_EQ(ReadAll(p), "the user's previous work");
     EXPECT_EQ(dir.Count(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(WriteFileAtomically, KeepsTheOwnerAndGroupOfAnotherUsersFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another user";
+    TempDir dir;
+    const std::string p = dir.Write("theirs.txt", "old");
+    ASSERT_EQ(::chown(p.c_str(), 4321, 4322), 0);
+    ::chmod(p.c_str(), 0640);
+    WriteFileAtomically(p, "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadAll(p), "new");
+}
+
+TEST(FileReplacement, ChangesNothingUntilCommitted) {
+    TempDir dir;
+    const std::string p = dir.Write("f.txt", "old");
+    const auto produce = [](const ByteSink& sink) { sink("new"); };
+    {
+        FileReplacement dropped(p, produce);
+        EXPECT_EQ(ReadAll(p), "old");
+    }
+    EXPECT_EQ(ReadAll(p), "old");
+    EXPECT_EQ(dir.Count(), 1u); // the temporary file went with the replacement
+    FileReplacement kept(p, produce);
+    kept.Commit();
+    EXPECT_EQ(ReadAll(p), "new");
+    EXPECT_EQ(dir.Count(), 1u);
+}
+
+TEST(SameFile, ComparesFilesByIdentityAndMissingOnesByPlace) {
+    TempDir dir;
+    const std::string x = dir.Write("x", "x"), y = dir.Write("y", "y");
+    ::mkdir(dir.File("sub").c_str(), 0700);
+    ASSERT_EQ(::link(x.c_str(), dir.File("hard").c_str()), 0);
+    ASSERT_EQ(::symlink("x", dir.File("soft").c_str()), 0);
+    ASSERT_EQ(::symlink("new", dir.File("dangling").c_str()), 0);
+    const struct {
+        const char* what;
+        std::string a, b;
+        bool same;
+    } rows[] = {
+        {"one spelling", x, x, true},
+        {"./ before the name", x, dir.Path() + "/./x", true},
+        {"a detour through a folder", x, dir.File("sub/../x"), true},
+        {"a hard link", x, dir.File("hard"), true},
+        {"a symbolic link", dir.File("soft"), x, true},
+        {"two files", x, y, false},
+        {"a missing file in two spellings", dir.File("new"), dir.File("sub/../new"), true},
+        {"a link to a missing file, and that file", dir.File("dangling"), dir.File("new"), true},
+        {"two missing files", dir.File("new"), dir.File("other"), false},
+        {"a file and a missing one", x, dir.File("new"), false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(SameFile(r.a, r.b), r.same) << r.what;
+}
+
+TEST(ReadFileBytes, ShowsAPipeToTheScreenPieceByPieceAndStopsWhenTold) {
+    constexpr std::size_t kPiece = 65536;
+    const struct {
+        const char* what;
+        std::size_t size;
+        std::vector<std::pair<std::size_t, bool>> pieces; // offset and "more follows"
+    } rows[] = {
+        {"a short input is one last piece", 100, {{0, false}}},
+        {"two and a bit pieces", 2 * kPiece + 7, {{0, true}, {kPiece, true}, {2 * kPiece, false}}},
+        {"an input ending with a whole piece", 2 * kPiece, {{0, true}, {kPiece, false}}},
+    };
+    for (const auto& r : rows) {
+        qm::test::FedPipe pipe(std::string(r.size, 'a'));
+        std::vector<std::pair<std::size_t, bool>> seen;
+        const auto bytes = ReadFileBytes(pipe.Path(), [&](const InputPiece& p) {
+            EXPECT_FALSE(p.sized) << r.what;
+            seen.emplace_back(p.offset, p.more);
+            return true;
+        });
+        ASSERT_TRUE(bytes) << r.what;
+        EXPECT_EQ(bytes->size(), r.size) << r.what;
+        EXPECT_EQ(seen, r.pieces) << r.what;
+    }
+    // Given up at its first piece, a long input is not read on.
+    qm::test::FedPipe pipe(std::string(16u << 20, 'a'));
+    EXPECT_FALSE(ReadFileBytes(pipe.Path(), [](const InputPiece&) { return false; }));
+    EXPECT_LT(pipe.Written(), 8u << 20);
+}
+
+TEST(MappedFile, ShowsARegularFileItsFirstPieceBeforeHoldingIt) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more address space";
+    TempDir dir;
+    const std::string p = dir.File("sparse");
+    ASSERT_EQ(::truncate(dir.Write("sparse", "abc").c_str(), 1l << 30), 0); // 1 GiB, mostly holes
+    // Held whole, the file would not fit the child's memory.
+    const int status = qm::test::RunLimited([&] {
+        int shown = 0;
+        bool first = false;
+        const MappedFile file(p, [&](const InputPiece& piece) {
+            ++shown;
+            first = piece.sized && piece.more && piece.offset == 0 &&
+                    piece.bytes.substr(0, 4) == std::string_view("abc\0", 4);
+            return false;
+        });
+        return file.GivenUp() && shown == 1 && first ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 } // namespace

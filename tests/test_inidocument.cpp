@@ -9,6 +9,7 @@
 #include <string>
 
 using namespace qm;
+using namespace std::string_literals;
 
 namespace {
 
@@ -52,6 +53,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CaseOfNames", "[ sIzE ]\n  mainstate = 1\n", "Size", "MainState", "1"},
         // CR LF files read as LF files do.
         ReadCase{"CrLf", "[S]\r\nk=v\r\n[T]\r\nk=w\r\n", "T", "k", "w"},
+        // A file saved with a UTF-8 mark is read as if it had none.
+        ReadCase{"Utf8Mark", "\xef\xbb\xbf[Size]\r\nMainState=1\r\n", "Size", "MainState", "1"},
+        // CR alone breaks lines too.
+        ReadCase{"CrOnly", "[S]\rk=v\r[T]\rk=w\r", "T", "k", "w"},
+        // A value ends at a zero byte, as the text a profile reader hands back does.
+        ReadCase{"ZeroByte", "[Setting]\nEdit1=\".\0 \"\n"s, "Setting", "Edit1",
+                 "."},
         // A last line without a break still counts.
         ReadCase{"NoLastBreak", "[S]\nk=v", "S", "k", "v"},
         // The first of two equal keys wins.
@@ -148,6 +156,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "; mine\n[Size]\nWho=\x82\xa0 \n  odd line \nMainState=0\n[Mine]\nk = v \n"},
         // A CR LF file stays CR LF, the new line too.
         WriteCase{"CrLf", "[A]\r\nx=1\r\n", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
+        // The UTF-8 mark and CR alone are kept, and the key is found where it stands instead
+        // of being added in a section of its own.
+        WriteCase{"Utf8Mark", "\xef\xbb\xbf[Size]\r\nMainState=1\r\n", "Size", "MainState", "0",
+                  "\xef\xbb\xbf[Size]\r\nMainState=0\r\n"},
+        WriteCase{"CrOnly", "[A]\rx=1\r", "A", "x", "2", "[A]\rx=2\r"},
         // Values are stored unchanged: no quotation marks are added, blanks stay.
         WriteCase{"Unchanged", "", "S", "ID", " X ", "[S]\nID= X \n"},
         // Deleting removes the one line.

@@ -4,6 +4,7 @@
 #include "textio/FileBytes.h"
 
 #include "TempDir.h"
+#include "TestInputs.h"
 
 #include <gtest/gtest.h>
 
@@ -288,6 +289,56 @@ TEST(DetectFile, ReadsOnInAPipeToo) {
 TEST(DetectFile, AnEndlessInputIsSampledNotReadToItsEnd) {
     TNxFileUnit f;
     EXPECT_EQ(f.DetectFile("/dev/zero"), KanjiCode::Binary);
+}
+
+// n units "a" of UTF-16 little-endian.
+std::string Utf16Run(std::size_t n) {
+    std::string units;
+    for (std::size_t i = 0; i < n; ++i) units += "a\0"s;
+    return units;
+}
+
+TEST(LoadFile, GivesUpAPipeAsSoonAsItWillBeRefused) {
+    // A pipe or device is read to its end before it is decided: /dev/zero was read until memory
+    // ran out.  Each pipe here holds 4 MiB; one given up early was read only in part.
+    const std::string zeros(4u << 20, '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool loads, early;
+    } rows[] = {
+        {"a zero first byte, then text", "\0"s + std::string(4u << 20, 'a'), false, true},
+        {"a zero in the first piece, then zeros", "abc\0"s + zeros, false, true},
+        {"UTF-8 text, then zeros", "\xe6\x97\xa5\xe6\x9c\xac"s + zeros, false, true},
+        {"a zero past the first piece, then zeros", std::string(100'000, 'a') + zeros, false,
+         true},
+        {"UTF-16 units holding zero bytes", "\xff\xfe"s + Utf16Run(1u << 21), true, false},
+        {"UTF-16 ending in zero units within its last piece",
+         "\xff\xfe"s + Utf16Run(50'000) + "\0\0\0\0"s, true, false},
+    };
+    for (const auto& r : rows) {
+        qm::test::FedPipe pipe(r.bytes);
+        bool told = false;
+        TNxFileUnit f([&](std::string_view) { told = true; });
+        LineList lines{"keep me"};
+        EXPECT_EQ(f.LoadFile(pipe.Path(), lines), r.loads) << r.what;
+        EXPECT_EQ(told, !r.loads) << r.what;
+        EXPECT_EQ(pipe.Written() < r.bytes.size(), r.early) << r.what;
+    }
+}
+
+TEST(LoadFile, RefusesAHugeFileThatStartsWithAZeroByteWithoutReadingIt) {
+    if (qm::test::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer needs more memory";
+    TempDir dir;
+    const std::string p = dir.Write("sparse", "\0abc"s);
+    ASSERT_EQ(::truncate(p.c_str(), 1l << 30), 0); // 1 GiB, mostly holes
+    // The child's memory cannot hold the file: reading it whole would fail.
+    EXPECT_EQ(qm::test::RunLimited([&] {
+                  TNxFileUnit f;
+                  LineList lines;
+                  return !f.LoadFile(p, lines) && f.CodeName == "BINARY" ? 0 : 1;
+              }),
+              0);
 }
 
 TEST(DetectFile, TellsTheBreakOfUtf16ByItsUnits) {

@@ -14,6 +14,7 @@
 using namespace qm;
 using qm::test::ReadAll;
 using qm::test::TempDir;
+using namespace std::string_literals;
 
 namespace {
 
@@ -191,6 +192,24 @@ TEST(NxIniUnit, KeepsUnknownLinesAndRecordsOfOtherSections) {
     EXPECT_EQ(ReadAll(dir.File("cfg/quillmesh/quillmesh.ini")),
               "; kept\r\n[Size]\r\nMainState=0\r\nOdd line\r\n[Mine]\r\nx=1\r\n\r\n"
               "[Editor1]\r\nData_c=1\r\nData_d0=01\r\n");
+}
+
+TEST(NxIniUnit, AValueWithAZeroByteIsReadUpToItAndSavedAgain) {
+    // A zero byte in a box's value made every later save fail for the value read back.
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("cfg/quillmesh"));
+    dir.Write("cfg/quillmesh/quillmesh.ini", "[Setting]\nEdit1=\".\0 \"\n"s);
+    TNxIniUnit unit;
+    unit.OpenIni(PlaceIn(dir));
+    const StoredSetting stored = unit.ReadSetting();
+    ASSERT_EQ(stored.edits[0], ".");
+    SettingValues values;
+    values.edits[0] = *stored.edits[0];
+    unit.MakeUserFolders();
+    unit.WriteSetting(values);
+    unit.CloseIni();
+    const std::string saved = ReadAll(dir.File("cfg/quillmesh/quillmesh.ini"));
+    EXPECT_NE(saved.find("Edit1=\".\"\n"), std::string::npos) << saved;
 }
 
 TEST(NxIniUnit, AFolderThatCannotBeMadeIsNamed) {

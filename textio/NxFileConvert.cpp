@@ -94,7 +94,7 @@ bool TNxFileUnit::ConvertFile(const std::string& fileName, CodeType code,
     if (::stat(fileName.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         // A pipe or device can be read only once: it is read whole.
         std::string text;
-        if (!LoadBytesRejoined(ReadFileBytes(fileName), lineBreak, text)) return false;
+        if (!LoadFileRejoined(fileName, lineBreak, text)) return false;
         TNxFileUnit().EncodeJoinedTo(code, std::move(text), sink);
         return true;
     }

@@ -191,6 +191,38 @@ bool LosesTextAtZero(KanjiCode kind, std::string_view bytes) noexcept {
     return false;
 }
 
+// Whether a piece of an input holds a zero byte, or in UTF-16 a zero unit (units start at even
+// offsets of the input).
+bool HoldsZero(const InputPiece& piece, bool utf16) noexcept {
+    const std::string_view b = piece.bytes;
+    if (!utf16) return b.find('\0') != std::string_view::npos;
+    for (std::size_t i = piece.offset % 2; i + 1 < b.size(); i += 2)
+        if (b[i] == '\0' && b[i + 1] == '\0') return true;
+    return false;
+}
+
+// Gives up, while it is read, an input that is refused as binary whatever follows, so that a
+// huge or endless one is not read whole first.  Any zero byte refuses a text that is not
+// UTF-16, so a piece that holds one decides at once.  In UTF-16 a zero unit refuses only when
+// text follows it; a pipe or device in which more input follows a zero unit is given up too,
+// since what follows is either such text or zero units that may never end.
+class ZeroScreen {
+public:
+    // detecting: the kind is to be detected, and the UTF-16 mark tells UTF-16; otherwise the
+    // input is read as UTF-16 exactly when utf16 is true.
+    ZeroScreen(bool detecting, bool utf16) noexcept : detecting_(detecting), utf16_(utf16) {}
+
+    bool operator()(const InputPiece& piece) noexcept {
+        if (detecting_ && piece.offset == 0) utf16_ = StartsWith(piece.bytes, "\xFF\xFE");
+        if (!utf16_) return !HoldsZero(piece, false);
+        return piece.sized || !piece.more || !HoldsZero(piece, true);
+    }
+
+private:
+    bool detecting_;
+    bool utf16_;
+};
+
 std::u16string Utf16LeUnits(std::string_view bytes) {
     std::u16string u;
     u.reserve(bytes.size() / 2 + 1);
@@ -422,13 +454,27 @@ bool TNxFileUnit::LoadBytes(std::string_view bytes, LineList& lines) {
 }
 
 bool TNxFileUnit::LoadFile(const std::string& fileName, LineList& lines) {
-    const MappedFile file(fileName);
+    const MappedFile file(fileName, ZeroScreen(true, false));
+    if (file.GivenUp()) {
+        Refuse();
+        return false;
+    }
     return LoadBytes(file.View(), lines);
 }
 
+bool TNxFileUnit::LoadFileRejoined(const std::string& fileName, std::string_view lineBreak,
+                                   std::string& text) {
+    const MappedFile file(fileName, ZeroScreen(true, false));
+    if (file.GivenUp()) {
+        Refuse();
+        return false;
+    }
+    return LoadBytesRejoined(file.View(), lineBreak, text);
+}
+
 bool TNxFileUnit::LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines) {
-    const MappedFile file(fileName);
-    if (LosesTextAtZero(kind, file.View())) {
+    const MappedFile file(fileName, ZeroScreen(false, kind == KanjiCode::Unicode));
+    if (file.GivenUp() || LosesTextAtZero(kind, file.View())) {
         Refuse();
         return false;
     }

@@ -45,8 +45,15 @@ public:
     // Detects the file's kind and reads it into lines.  Returns false, leaving lines untouched
     // and CodeKind at 1, when the file is refused as binary (the handler is told first): when
     // detection says binary, and when any text follows a zero byte (in UTF-16, a zero unit),
-    // which would end the reading and lose that text.
+    // which would end the reading and lose that text.  A file is given up as soon as a piece
+    // of it shows it will be refused, before it is read whole: a file without the UTF-16 mark
+    // whose first 64 KiB hold a zero byte; a pipe or device as soon as a piece of it holds one,
+    // and one with the UTF-16 mark as soon as more input follows a zero unit.  So an endless
+    // input such as /dev/zero is refused, not read until memory runs out.
     bool LoadFile(const std::string& fileName, LineList& lines);
+    // LoadFile giving the text as LoadBytesRejoined does; the file's bytes are not kept.
+    bool LoadFileRejoined(const std::string& fileName, std::string_view lineBreak,
+                          std::string& text);
 
     // The kind of the file (never 6); sets CodeKind/CodeName and, from the sample, the return
     // fields (for UTF-16, from its units).  Reads the first 2049 bytes; when they are pure
@@ -57,7 +64,8 @@ public:
     KanjiCode DetectFile(const std::string& fileName);
 
     // Read the file as the named encoding, without detection.  A file with text after a zero
-    // byte (in UTF-16, a zero unit) is refused as LoadFile refuses it: false, lines untouched.
+    // byte (in UTF-16, a zero unit) is refused as LoadFile refuses it: false, lines untouched;
+    // a pipe or device is given up as LoadFile gives it up.
     bool LoadUnicode(const std::string& fileName, LineList& lines);
     bool LoadUtf8(const std::string& fileName, LineList& lines);
     bool LoadSjis(const std::string& fileName, LineList& lines);
@@ -83,8 +91,9 @@ public:
     // read and converted a piece at a time, so memory stays bounded whatever its size (a line
     // is cut where no character can be split, so only a line of more than 8 MiB without a
     // single byte below 0x40, or one of more than 1 MiB of encoded text without one, is held
-    // whole); a pipe or device is read whole once.  Returns false, having written nothing, when
-    // the file is refused as binary (LoadFile's rules; the handler is told).  CodeKind and
+    // whole); a pipe or device is read whole once, or given up as LoadFile gives it up.
+    // Returns false, having written nothing, when the file is refused as binary (LoadFile's
+    // rules; the handler is told).  CodeKind and
     // CodeName describe the file read; Unmappable counts its characters that became "?".
     // Throws FileError when the file cannot be read or becomes shorter while it is read.
     bool ConvertFile(const std::string& fileName, CodeType code, std::string_view lineBreak,
