@@ -7,8 +7,8 @@
 // lines "= Par(n)...") writes OUT_DIR/dNN/A.aligned and B.aligned (UTF-8, LF).  --no-markers
 // removes the marker lines before aligning; --drop-markers-b K removes every K-th marker line
 // of B (from the second on), so that the sides' paragraph counts differ.  The rows are written
-// with the units' own UTF-8 text, so that text code page 932 lacks scores as well.  Without --no-dict the dictionary of the edict
-// package is used when it is installed.  Then score with
+// with the units' own UTF-8 text, so that text code page 932 lacks scores as well.  Without
+// --no-dict the dictionary of the edict package is used when it is installed.  Then score with
 //   python3 evaluate.py DEV_DIR OUT_DIR
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
