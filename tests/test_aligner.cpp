@@ -452,7 +452,9 @@ TEST(ProposeAlignment, MarkersThatDisagreeAreEvidenceNotWalls) {
         EXPECT_EQ(MarkersAsEquals(r.a), c.rowsA) << c.what;
         EXPECT_EQ(MarkersAsEquals(r.b), c.rowsB) << c.what;
         for (std::size_t row = 0; row < r.a.Count() && row < r.confidence.size(); ++row) {
-            if (r.a[row].empty() != r.b[row].empty()) EXPECT_LT(r.confidence[row], 0.9) << c.what;
+            if (r.a[row].empty() != r.b[row].empty()) {
+                EXPECT_LT(r.confidence[row], 0.9) << c.what << ", row " << row;
+            }
         }
     }
 }
