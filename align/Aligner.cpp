@@ -78,6 +78,11 @@ std::string JoinItems(const Side& side, std::size_t from, std::size_t count) {
     return out;
 }
 
+// True when the character c is a space: ASCII, a tab or the full-width "\x81\x40".
+bool IsSpace(std::string_view c) noexcept {
+    return c == " " || c == "\t" || c == "\x81\x40";
+}
+
 // Appends one row.  A marker facing an empty line gets a copy of itself there, so that every
 // row holds a marker on both sides or on neither and removing markers keeps the rows in step.
 void AddRow(AlignResult& result, std::string left, std::string right, double confidence) {
@@ -96,16 +101,19 @@ std::string JoinSentences(std::string_view left, std::string_view right) {
     // Walk left from its start: a trail byte can look like a lead byte, so only the walk
     // knows where its last character begins.
     bool lastWide = false;
+    std::size_t last = 0;
     for (std::size_t p = 0; p < left.size();) {
+        last = p;
         lastWide = IsCp932LeadByte(static_cast<unsigned char>(left[p])) && p + 1 < left.size();
         p += lastWide ? 2 : 1;
     }
     const bool firstWide =
         IsCp932LeadByte(static_cast<unsigned char>(right[0])) && right.size() > 1;
+    const bool spaced = IsSpace(left.substr(last)) || IsSpace(right.substr(0, firstWide ? 2 : 1));
     std::string out;
     out.reserve(left.size() + right.size() + 1);
     out.append(left);
-    if (!(lastWide && firstWide)) out += ' ';
+    if (!spaced && !(lastWide && firstWide)) out += ' ';
     out.append(right);
     return out;
 }

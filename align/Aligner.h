@@ -61,8 +61,9 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
                              const std::function<bool(double)>& progress = {});
 
 // left and right on one line: with one space between them, or none when the last character
-// of left and the first of right are both double-byte characters (lead byte as
-// IsCp932LeadByte() tells).  An empty side gives the other unchanged.
+// of left or the first of right is already a space (ASCII, a tab or the full-width space) or
+// when both are double-byte characters (lead byte as IsCp932LeadByte() tells).  An empty side
+// gives the other unchanged.
 std::string JoinSentences(std::string_view left, std::string_view right);
 
 } // namespace qm

@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Items 31 and 32 come first in this rather long opening sentence. Then 33."},
                  {"Articles 31. Puis 32 et 33 viennent dans une phrase assez longue ici."}}));
 
-TEST(JoinSentences, PutsASpaceUnlessBothNeighboursAreDoubleByte) {
+TEST(JoinSentences, PutsOneSpaceWhereNoneIsAndNoneBetweenDoubleByteCharacters) {
     const std::string mo = "\x82\xe0"; // も: its trail byte looks like a lead byte
     const std::string a = "\x82\xa0";  // あ
     const struct {
@@ -309,7 +309,10 @@ TEST(JoinSentences, PutsASpaceUnlessBothNeighboursAreDoubleByte) {
         {"a trail byte in the lead range ends the left side", "x" + mo, a, "x" + mo + a},
         {"a lone lead byte at the end is no double-byte character", "x\x82", a, "x\x82 " + a},
         {"half-width katakana are single-byte", "\xb1", "\xb2", "\xb1 \xb2"},
-        {"the existing space stays", "One. ", "Two.", "One.  Two."},
+        {"the space left ends with is the only one", "One. ", "Two.", "One. Two."},
+        {"the space right starts with is the only one", "\"Thank you,\"", " she said.",
+         "\"Thank you,\" she said."},
+        {"a full-width space ends left", a + "\x81\x40", "B", a + "\x81\x40" "B"},
         {"an empty side", "", "Two.", "Two."},
     };
     for (const auto& c : cases) EXPECT_EQ(JoinSentences(c.left, c.right), c.joined) << c.what;
