@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <random>
@@ -519,6 +521,66 @@ TEST(AlignDictionary, ReportsMissingAndForeignFiles) {
     EXPECT_THROW(AlignDictionary::Load(dir.File("absent")), std::runtime_error);
     EXPECT_THROW(AlignDictionary::Load(dir.Write("plain", "no entries here\nat all\n")),
                  std::runtime_error);
+}
+
+// Lines that share a headword make one entry: each gloss once, and no more than kMaxGlosses
+// however often the file repeats the headword.  EUC-JP: 日本 is C6FC CBDC, 病院 C9C2 B1A1.
+TEST(AlignDictionary, KeepsOneEntryPerHeadword) {
+    test::TempDir dir;
+    std::string repeated;
+    for (int n = 0; n < 1000; ++n)
+        repeated += "\xc6\xfc\xcb\xdc /(n) word" + std::to_string(n) + " japan/\n";
+    const struct {
+        const char* what;
+        std::string file, text;
+        std::vector<std::string> glosses; // of every hit, in order
+    } cases[] = {
+        {"a headword on two lines, one gloss on both",
+         "\xc9\xc2\xb1\xa1 /(n) hospital/\n\xc9\xc2\xb1\xa1 /(n) hospital/infirmary/\n",
+         Sj("病院"),
+         {"(n) hospital/infirmary"}},
+        {"a headword repeated a thousand times", repeated, Sj("日本の日本"), {}},
+    };
+    for (const auto& c : cases) {
+        const AlignDictionary d = AlignDictionary::Load(dir.Write("edict", c.file));
+        std::vector<std::uint32_t> hits;
+        d.Lookup(c.text, hits);
+        std::vector<std::string> glosses;
+        for (const auto h : hits) glosses.emplace_back(d.Glosses(h));
+        if (!c.glosses.empty()) {
+            EXPECT_EQ(glosses, c.glosses) << c.what;
+            continue;
+        }
+        ASSERT_EQ(glosses.size(), 2u) << c.what; // one hit per occurrence
+        const std::string& g = glosses[0];
+        EXPECT_EQ(std::count(g.begin(), g.end(), '/') + 1,
+                  static_cast<std::ptrdiff_t>(AlignDictionary::kMaxGlosses))
+            << c.what;
+        EXPECT_EQ(g.substr(0, 16), "(n) word0 japan/") << c.what;
+    }
+}
+
+// Files too large or endless are refused before they are read whole.
+TEST(AlignDictionary, RefusesHugeAndEndlessFilesEarly) {
+    test::TempDir dir;
+    const std::string huge = dir.Write("huge", "");
+    std::filesystem::resize_file(huge, AlignDictionary::kMaxFileBytes + 1); // sparse
+    const struct {
+        const char* what;
+        std::string path, message;
+    } cases[] = {
+        {"a regular file above the limit", huge, "is too large"},
+        {"a device that sends zero bytes forever", "/dev/zero", "holds a zero byte"},
+    };
+    for (const auto& c : cases) {
+        try {
+            AlignDictionary::Load(c.path);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.what << ": " << e.what();
+        }
+    }
 }
 
 // Two English sentences of about the same length against one Japanese: only the dictionary

@@ -352,12 +352,27 @@ TEST(Cli, ProposeOptionErrors) {
         {"dictionary without --auto", {"align", "--no-dict", a, a, out}, CliUsage},
         {"missing dictionary", {"propose", "--dict", dir.File("none"), a, a, out, out}, CliFile},
         {"not a dictionary", {"propose", "--dict", a, a, a, out, out}, CliFile},
+        {"empty dictionary name", {"propose", "--dict", "", a, a, out, out}, CliUsage},
+        {"empty dictionary name with --auto", {"align", "--auto", "--dict=", a, a, out}, CliUsage},
     };
     for (const auto& r : rows) {
         const CliRun run = Cli(r.args);
         EXPECT_EQ(run.status, r.status) << r.what << ": " << run.err;
     }
     EXPECT_EQ(dir.Count(), 1u) << "no output file may appear";
+}
+
+// A file in the dictionary's form whose headwords are all left out (Latin, one character):
+// the job runs without it and says so.
+TEST(Cli, SaysWhenNoDictionaryEntryCouldBeRead) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "x\n");
+    const std::string dict = dir.Write("edict", "abc /(n) letters/\n\xc6\xfc /(n) day/\n");
+    const CliRun run = Cli({"propose", "--dict", dict, a, a, dir.File("oa"), dir.File("ob")});
+    EXPECT_EQ(run.status, CliOk) << run.err;
+    EXPECT_EQ(run.err, "quillmesh-cli: " + dict +
+                           ": no dictionary entry could be read (EDICT in EUC-JP expected); "
+                           "aligning without a dictionary\n");
 }
 
 TEST(Cli, HelpPrintsUsageAndSucceeds) {
