@@ -197,6 +197,7 @@ void AlignDictionary::BuildIndex() {
         for (std::size_t s = Hash(key) & (size - 1);; s = (s + 1) & (size - 1)) {
             if (slots_[s] == kNone) {
                 slots_[s] = i;
+                ++headwords_;
                 break;
             }
             Entry& first = entries_[slots_[s]];

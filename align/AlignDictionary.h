@@ -45,8 +45,8 @@ public:
     // exists, else an empty string.
     static std::string InstalledPath();
 
-    // Number of entries indexed.
-    std::size_t Size() const noexcept { return entries_.size(); }
+    // Number of entries indexed: one per headword.
+    std::size_t Size() const noexcept { return headwords_; }
 
     // Appends to out the entry of every headword that occurs in the code page 932 text, once
     // per occurrence, in text order.  Any bytes are accepted.  The work per character of text
@@ -90,6 +90,7 @@ private:
     std::vector<std::uint32_t> slots_;      // open-addressing table: first entry of a key
     std::vector<std::uint64_t> prefixBits_; // which hashed two-character prefixes exist
     std::size_t maxKeySize_ = 0;            // bytes of the longest headword
+    std::size_t headwords_ = 0;             // distinct headwords
 };
 
 } // namespace qm

@@ -543,6 +543,7 @@ TEST(AlignDictionary, KeepsOneEntryPerHeadword) {
     };
     for (const auto& c : cases) {
         const AlignDictionary d = AlignDictionary::Load(dir.Write("edict", c.file));
+        EXPECT_EQ(d.Size(), 1u) << c.what;
         std::vector<std::uint32_t> hits;
         d.Lookup(c.text, hits);
         std::vector<std::string> glosses;
