@@ -48,8 +48,8 @@ struct AlignResult {
 // Otherwise the markers are evidence, not walls: the sentences of the whole texts are aligned
 // with markers facing markers where that suits them, so a missing or extra paragraph break
 // costs only its own rows.  confidence[n] is the posterior probability of row n's pairing
-// under the model (1 for markers facing each other as walls, and for the rows of a side when
-// the other has no sentence at all).
+// under the model (1 for markers facing each other as walls, and for every row when one side
+// holds no line at all).
 //
 // dict may be null: the aligner then works on lengths and shared tokens alone.  progress,
 // when set, is called now and then with the fraction done; when it returns false the
