@@ -5,6 +5,7 @@
 #include "textio/FileBytes.h"
 #include "textio/Jconvert.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -83,12 +84,38 @@ void AlignDictionary::AddKey(std::string_view euc, std::uint32_t glossOffset,
     keys_ += key;
 }
 
+void AlignDictionary::ReadBytes(const std::string& path) {
+    const auto tooLarge = [&path] {
+        return std::runtime_error("The dictionary \"" + path + "\" is too large (more than " +
+                                  std::to_string(kMaxFileBytes >> 20) + " MB)");
+    };
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        if (!ec && size > kMaxFileBytes) throw tooLarge();
+        file_ = std::make_unique<MappedFile>(path);
+        text_ = file_->View();
+    } else {
+        // A pipe or device may never end: read it a piece at a time, and stop at what no
+        // dictionary holds.
+        owned_ = std::make_unique<std::string>();
+        ReadFilePieces(path, [&](std::string_view piece) {
+            if (piece.find('\0') != std::string_view::npos)
+                throw std::runtime_error("The dictionary \"" + path +
+                                         "\" holds a zero byte: it is no EDICT file");
+            if (owned_->size() + piece.size() > kMaxFileBytes) throw tooLarge();
+            owned_->append(piece);
+            return true;
+        });
+        text_ = *owned_;
+    }
+    if (text_.size() > kMaxFileBytes) throw tooLarge(); // grew since its size was read
+}
+
 AlignDictionary AlignDictionary::Load(const std::string& path) {
+    static_assert(kMaxFileBytes < kNone, "offsets into the file must fit 32 bits");
     AlignDictionary d;
-    d.file_ = std::make_unique<MappedFile>(path);
-    d.text_ = d.file_->View();
-    if (d.text_.size() >= kNone)
-        throw std::runtime_error("The dictionary \"" + path + "\" is too large");
+    d.ReadBytes(path);
     d.entries_.reserve(d.text_.size() / 60);
     d.keys_.reserve(d.text_.size() / 6);
     const std::string_view t = d.text_;
@@ -122,7 +149,38 @@ AlignDictionary AlignDictionary::Load(const std::string& path) {
         throw std::runtime_error("The dictionary \"" + path +
                                  "\" has no line of the form \"WORD [READING] /gloss/\"");
     d.BuildIndex();
+    d.MergeSameHeadwords();
     return d;
+}
+
+void AlignDictionary::MergeSameHeadwords() {
+    std::vector<std::string_view> glosses;
+    for (const std::uint32_t first : slots_) {
+        if (first == kNone || entries_[first].next == kNone) continue;
+        glosses.clear();
+        for (std::uint32_t e = first; e != kNone && glosses.size() < kMaxGlosses;
+             e = entries_[e].next) {
+            const std::string_view all = Glosses(e);
+            for (std::size_t p = 0; p <= all.size() && glosses.size() < kMaxGlosses;) {
+                std::size_t end = all.find('/', p);
+                if (end == std::string_view::npos) end = all.size();
+                const std::string_view gloss = all.substr(p, end - p);
+                p = end + 1;
+                if (!gloss.empty() &&
+                    std::find(glosses.begin(), glosses.end(), gloss) == glosses.end())
+                    glosses.push_back(gloss);
+            }
+        }
+        Entry& head = entries_[first];
+        head.glossOffset = static_cast<std::uint32_t>(merged_.size());
+        for (std::size_t k = 0; k < glosses.size(); ++k) {
+            if (k > 0) merged_ += '/';
+            merged_ += glosses[k];
+        }
+        head.glossSize = static_cast<std::uint32_t>(merged_.size() - head.glossOffset);
+        head.merged = true;
+        head.next = kNone;
+    }
 }
 
 void AlignDictionary::BuildIndex() {
@@ -139,6 +197,7 @@ void AlignDictionary::BuildIndex() {
         for (std::size_t s = Hash(key) & (size - 1);; s = (s + 1) & (size - 1)) {
             if (slots_[s] == kNone) {
                 slots_[s] = i;
+                ++headwords_;
                 break;
             }
             Entry& first = entries_[slots_[s]];
@@ -186,9 +245,8 @@ void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& 
             if (size > maxKeySize_) break;
             h = HashMore(h, text.substr(starts[e - 1], starts[e] - starts[e - 1]));
             if (size < kMinKeyBytes) continue;
-            for (std::uint32_t hit = Find(text.substr(from, size), HashEnd(h)); hit != kNone;
-                 hit = entries_[hit].next)
-                out.push_back(hit);
+            const std::uint32_t hit = Find(text.substr(from, size), HashEnd(h));
+            if (hit != kNone) out.push_back(hit);
         }
     }
 }

@@ -17,9 +17,11 @@ class MappedFile;
 // a line, EUC-JP), indexed by their Japanese headword in code page 932.  Left out: headwords
 // of fewer than two characters (they match almost every sentence), of more than twelve
 // (phrases), not starting with a double-byte character, or holding a character code page 932
-// lacks.  A kana reading of three or more characters is indexed too.  The file stays mapped
-// while the dictionary lives; the dictionary is immutable once loaded, so one may serve
-// several alignments at once.
+// lacks.  A kana reading of three or more characters is indexed too.  A headword that several
+// lines share is one entry, holding each of their glosses once, at most kMaxGlosses of them, so
+// that the work a headword brings stays bounded however often a file repeats it.  The file's
+// bytes stay in memory while the dictionary lives; the dictionary is immutable once loaded, so
+// one may serve several alignments at once.
 class AlignDictionary {
 public:
     AlignDictionary();
@@ -27,50 +29,68 @@ public:
     AlignDictionary(AlignDictionary&&) noexcept;
     AlignDictionary& operator=(AlignDictionary&&) noexcept;
 
+    // Glosses kept for one headword at most.
+    static constexpr std::size_t kMaxGlosses = 64;
+    // Bytes a dictionary file may have at most.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
     // Reads the file at path.  Throws std::runtime_error, naming the file, when it cannot be
-    // read or holds no line in the EDICT format.
+    // read, is larger than kMaxFileBytes (told by a regular file's size before reading it, by
+    // any other file's as soon as it has sent more), holds a zero byte (a file other than a
+    // regular one, which is read in pieces), or holds no line in the EDICT format.  A file
+    // whose lines give no entry (Size() 0) is no error.
     static AlignDictionary Load(const std::string& path);
 
     // The dictionary of Debian's edict package ("/usr/share/edict/edict") when that file
     // exists, else an empty string.
     static std::string InstalledPath();
 
-    // Number of entries indexed.
-    std::size_t Size() const noexcept { return entries_.size(); }
+    // Number of entries indexed: one per headword.
+    std::size_t Size() const noexcept { return headwords_; }
 
     // Appends to out the entry of every headword that occurs in the code page 932 text, once
-    // per occurrence, in text order.  Any bytes are accepted.
+    // per occurrence, in text order.  Any bytes are accepted.  The work per character of text
+    // is bounded: at most the bytes of the longest headword are tried from each.
     void Lookup(std::string_view cp932, std::vector<std::uint32_t>& out) const;
 
-    // The glosses of an entry as the file has them, e.g. "(n) (comp) DNS/Domain Name System".
+    // The glosses of an entry as the file has them, e.g. "(n) (comp) DNS/Domain Name System";
+    // for a headword of several lines, their glosses joined with "/", each once.
     // Precondition: entry came from Lookup() on this dictionary.
     std::string_view Glosses(std::uint32_t entry) const noexcept {
         const Entry& e = entries_[entry];
-        return text_.substr(e.glossOffset, e.glossSize);
+        return std::string_view(e.merged ? merged_ : text_).substr(e.glossOffset, e.glossSize);
     }
 
 private:
     struct Entry {
         std::uint32_t keyOffset; // headword in keys_ (code page 932)
         std::uint32_t keySize;
-        std::uint32_t glossOffset; // glosses in text_
+        std::uint32_t glossOffset; // glosses in text_, or in merged_ when merged
         std::uint32_t glossSize;
-        std::uint32_t next; // next entry with the same headword, or kNone
+        std::uint32_t next; // next entry with the same headword while loading, then kNone
+        bool merged = false;
     };
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
+    // Reads the file's bytes into file_ or owned_ and points text_ at them.
+    void ReadBytes(const std::string& path);
     void AddKey(std::string_view euc, std::uint32_t glossOffset, std::uint32_t glossSize);
     void BuildIndex();
+    // Makes each chain of entries with one headword a single entry with their glosses.
+    void MergeSameHeadwords();
     // The first entry of key, whose Hash() is hash, or kNone.
     std::uint32_t Find(std::string_view key, std::uint64_t hash) const noexcept;
 
-    std::unique_ptr<MappedFile> file_; // the file, mapped: the glosses are read from here
+    std::unique_ptr<MappedFile> file_;   // a regular file's bytes: the glosses are read from here
+    std::unique_ptr<std::string> owned_; // any other file's bytes, read in pieces
     std::string_view text_;
-    std::string keys_; // the headwords converted to code page 932, back to back
+    std::string merged_; // the joined glosses of headwords that several lines share
+    std::string keys_;   // the headwords converted to code page 932, back to back
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> slots_;      // open-addressing table: first entry of a key
     std::vector<std::uint64_t> prefixBits_; // which hashed two-character prefixes exist
     std::size_t maxKeySize_ = 0;            // bytes of the longest headword
+    std::size_t headwords_ = 0;             // distinct headwords
 };
 
 } // namespace qm

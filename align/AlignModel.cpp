@@ -186,24 +186,6 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
     return items;
 }
 
-std::vector<AlignItem> MergeItems(const std::vector<AlignItem>& items,
-                                  const std::vector<std::size_t>& cuts) {
-    std::vector<AlignItem> out;
-    for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
-        AlignItem merged;
-        for (std::size_t i = cuts[k]; i < cuts[k + 1]; ++i) {
-            merged.length += items[i].length;
-            merged.features.insert(merged.features.end(), items[i].features.begin(),
-                                   items[i].features.end());
-        }
-        std::sort(merged.features.begin(), merged.features.end());
-        merged.features.erase(std::unique(merged.features.begin(), merged.features.end()),
-                              merged.features.end());
-        out.push_back(std::move(merged));
-    }
-    return out;
-}
-
 std::array<double, 16> DefaultPriors() {
     std::array<double, 16> p{};
     for (auto& x : p) x = -std::log(0.0099 / 2);
@@ -282,17 +264,20 @@ double AlignModel::LengthCost(double la, double lb) const noexcept {
 double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     const std::size_t i0 = a0_ + i, j0 = b0_ + j;
     double la = 0, lb = 0;
-    bool marker = false;
+    std::size_t markers = 0;
     for (std::size_t x = i0; x < i0 + k.a; ++x) {
         la += a_[x].length;
-        marker = marker || a_[x].marker;
+        markers += a_[x].marker ? 1 : 0;
     }
     for (std::size_t y = j0; y < j0 + k.b; ++y) {
         lb += b_[y].length;
-        marker = marker || b_[y].marker;
+        markers += b_[y].marker ? 1 : 0;
     }
-    // A marker that no marker of the other side faces stands alone beside an empty line.
-    if (marker) return k.a + k.b == 1 ? 0 : kInf;
+    // A marker faces a marker or stands alone, never beside a sentence.
+    if (markers > 0) {
+        if (k.a + k.b == 1) return p_.loneMarker;
+        return k == BeadKind{1, 1} && markers == 2 ? 0 : kInf;
+    }
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[k.a * 4 + k.b];
     double cost = p_.prior[k.a * 4 + k.b] + LengthCost(la, lb);

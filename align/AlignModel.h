@@ -14,8 +14,8 @@ namespace qm {
 
 class AlignDictionary;
 
-// One unit to align: a sentence, a paragraph (the union of its sentences) or a paragraph
-// marker.  Features are ids of tokens that may appear on both sides, sorted, without repeats.
+// One unit to align: a sentence or a paragraph marker.  Features are ids of tokens that may
+// appear on both sides, sorted, without repeats.
 struct AlignItem {
     double length = 0; // characters
     std::vector<std::uint32_t> features;
@@ -37,15 +37,13 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
                      const AlignDictionary* dict);
 
-// Paragraph items: the items of side A from cuts[k] to cuts[k + 1] (and the same for B) made
-// into one, lengths added and features joined.  Markers add nothing.
-std::vector<AlignItem> MergeItems(const std::vector<AlignItem>& items,
-                                  const std::vector<std::size_t>& cuts);
-
 // The model's parameters.  Costs are negative log scores:
 //   prior(kind) + length(la, lb) - lexicalWeight * (similarity - chance)   (both sides taken)
 //   prior(kind) + length(la, lb)                  (both sides taken, neither has a feature)
 //   prior(kind)                                   (one side empty: no length to compare)
+//   0                                             (a marker facing a marker, 1-1)
+//   loneMarker                                    (a marker alone, 1-0 or 0-1)
+//   +infinity                                     (any other bead holding a marker)
 // length is the Gale-Church cost -log 2(1 - Phi(|z|)), z = (c la - lb) / sqrt(s2 (la + lb/c)/2)
 // with c = ratio and s2 = spread; similarity is the weighted Dice overlap of the features.
 struct ModelParams {
@@ -53,6 +51,7 @@ struct ModelParams {
     double spread = 1;
     double lexicalWeight = 0;
     double chance = 0;
+    double loneMarker = 0;
     std::array<double, 16> prior{}; // by kind: index a * 4 + b
 };
 

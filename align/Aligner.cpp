@@ -1,4 +1,4 @@
-// Aligner: paragraphs first when their markers disagree, then sentences, then the result rows.
+// Aligner: paragraphs as walls when their markers agree, else markers as evidence; the result rows.
 #include "align/Aligner.h"
 
 #include "align/AlignModel.h"
@@ -10,6 +10,11 @@
 
 namespace qm {
 namespace {
+
+// What a marker standing alone costs, against nothing for two markers facing each other: about
+// half of what a sentence left without partner costs, so a marker pairing never outweighs the
+// sentences around it.
+constexpr double kLoneMarkerCost = 2.5;
 
 // The non-empty lines of one side, and where its paragraphs start.
 struct Side {
@@ -33,51 +38,36 @@ struct Side {
     std::size_t Paragraphs() const noexcept { return cuts.size() - 1; }
 };
 
-// Items a0 .. a1 - 1 of A face b0 .. b1 - 1 of B; when markers is true both ranges open with
-// a marker and those two share a row.
+// Items a0 .. a1 - 1 of A face b0 .. b1 - 1 of B; when walled is true both ranges open with a
+// marker and those two share a row.  Otherwise the markers inside are items of the search.
 struct Group {
     std::size_t a0, a1, b0, b1;
-    bool markers;
-    double confidence;
+    bool walled;
 };
 
-// Pairs the paragraphs: one for one when both sides have as many, else by a search over
-// whole paragraphs, the text before the first marker always facing its counterpart.  When
-// one side has no marker or more than twice as many, the whole texts form one group.
-std::vector<Group> PairParagraphs(const Side& a, const Side& b, const AlignItems& items,
-                                  const ModelParams& sentenceParams, const AlignOptions& opt,
-                                  const std::function<bool(double)>& progress) {
+// Sentences, not markers, in paragraph k.
+std::size_t SentencesIn(const Side& side, std::size_t k) {
+    return side.cuts[k + 1] - side.cuts[k] - (k > 0 ? 1 : 0);
+}
+
+// True when the k-th markers of both sides can stand on one row with no row crossing them:
+// the sides have as many, and no paragraph with sentences faces one without.  A paragraph
+// facing an empty one is far more likely a missed or extra break than a paragraph left out.
+bool MarkersAreWalls(const Side& a, const Side& b) {
+    if (a.Paragraphs() != b.Paragraphs()) return false;
+    for (std::size_t k = 0; k < a.Paragraphs(); ++k)
+        if ((SentencesIn(a, k) == 0) != (SentencesIn(b, k) == 0)) return false;
+    return true;
+}
+
+// The groups the sentence search runs over: one per paragraph when the markers are walls,
+// else the whole texts, where markers are evidence: facing each other is cheaper than
+// standing alone, but a sentence pairing across a lone marker costs no more than that.
+std::vector<Group> GroupsOf(const Side& a, const Side& b) {
+    if (!MarkersAreWalls(a, b)) return {{0, a.text.size(), 0, b.text.size(), false}};
     std::vector<Group> groups;
-    const std::size_t pa = a.Paragraphs() - 1, pb = b.Paragraphs() - 1;
-    if (pa != pb && (std::min(pa, pb) == 0 || std::max(pa, pb) > 2 * std::min(pa, pb))) {
-        // Paragraphs too unlike to pair: one search over everything, each marker alone.
-        groups.push_back({0, a.text.size(), 0, b.text.size(), false, 1.0});
-        return groups;
-    }
-    groups.push_back({a.cuts[0], a.cuts[1], b.cuts[0], b.cuts[1], false, 1.0});
-    if (pa == pb) {
-        for (std::size_t k = 1; k <= pa; ++k)
-            groups.push_back({a.cuts[k], a.cuts[k + 1], b.cuts[k], b.cuts[k + 1], true, 1.0});
-        return groups;
-    }
-    const std::vector<std::size_t> cutsA(a.cuts.begin() + 1, a.cuts.end());
-    const std::vector<std::size_t> cutsB(b.cuts.begin() + 1, b.cuts.end());
-    const std::vector<AlignItem> paraA = MergeItems(items.a, cutsA);
-    const std::vector<AlignItem> paraB = MergeItems(items.b, cutsB);
-    ModelParams p = sentenceParams;
-    p.prior = DefaultPriors();
-    AlignModel model(items, paraA, paraB, p);
-    p.chance = model.ChanceSimilarity();
-    model.SetParams(p);
-    SearchOptions search;
-    search.kinds = opt.kinds;
-    search.halfWidth = opt.bandHalfWidth;
-    const auto beads = BestPath(model, pa, pb, search, progress);
-    for (const PathBead& bead : beads) {
-        groups.push_back({cutsA[bead.a], cutsA[bead.a + bead.kind.a], cutsB[bead.b],
-                          cutsB[bead.b + bead.kind.b], bead.kind.a > 0 && bead.kind.b > 0,
-                          bead.posterior});
-    }
+    for (std::size_t k = 0; k < a.Paragraphs(); ++k)
+        groups.push_back({a.cuts[k], a.cuts[k + 1], b.cuts[k], b.cuts[k + 1], k > 0});
     return groups;
 }
 
@@ -88,6 +78,21 @@ std::string JoinItems(const Side& side, std::size_t from, std::size_t count) {
     return out;
 }
 
+// True when the character c is a space: ASCII, a tab or the full-width "\x81\x40".
+bool IsSpace(std::string_view c) noexcept {
+    return c == " " || c == "\t" || c == "\x81\x40";
+}
+
+// Appends one row.  A marker facing an empty line gets a copy of itself there, so that every
+// row holds a marker on both sides or on neither and removing markers keeps the rows in step.
+void AddRow(AlignResult& result, std::string left, std::string right, double confidence) {
+    if (left.empty() && IsMarkerLine(right)) left = right;
+    if (right.empty() && IsMarkerLine(left)) right = left;
+    result.a.AddLine(left);
+    result.b.AddLine(right);
+    result.confidence.push_back(confidence);
+}
+
 } // namespace
 
 std::string JoinSentences(std::string_view left, std::string_view right) {
@@ -96,16 +101,19 @@ std::string JoinSentences(std::string_view left, std::string_view right) {
     // Walk left from its start: a trail byte can look like a lead byte, so only the walk
     // knows where its last character begins.
     bool lastWide = false;
+    std::size_t last = 0;
     for (std::size_t p = 0; p < left.size();) {
+        last = p;
         lastWide = IsCp932LeadByte(static_cast<unsigned char>(left[p])) && p + 1 < left.size();
         p += lastWide ? 2 : 1;
     }
     const bool firstWide =
         IsCp932LeadByte(static_cast<unsigned char>(right[0])) && right.size() > 1;
+    const bool spaced = IsSpace(left.substr(last)) || IsSpace(right.substr(0, firstWide ? 2 : 1));
     std::string out;
     out.reserve(left.size() + right.size() + 1);
     out.append(left);
-    if (!(lastWide && firstWide)) out += ' ';
+    if (!spaced && !(lastWide && firstWide)) out += ' ';
     out.append(right);
     return out;
 }
@@ -121,24 +129,21 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
     const Side sa(a), sb(b);
     const AlignItems items = ReadItems(sa.text, sa.marker, sb.text, sb.marker, dict);
     ModelParams params = FirstGuess(items.a, items.b, o.lexicalWeight);
+    params.loneMarker = kLoneMarkerCost;
     AlignModel model(items, items.a, items.b, params);
     params.chance = model.ChanceSimilarity();
     model.SetParams(params);
 
-    // Progress: the paragraph search counts as one pass over the text, each sentence pass as
-    // one more.
-    const double work = static_cast<double>(o.passes + 1) *
-                        static_cast<double>(sa.text.size() + sb.text.size() + 1);
+    // Progress: each pass counts as one pass over the text.
+    const double work =
+        static_cast<double>(o.passes) * static_cast<double>(sa.text.size() + sb.text.size() + 1);
     double done = 0, reported = 0;
     const auto scaled = [&](double share) {
         return [&progress, &done, share, work](double f) {
             return !progress || progress(std::min(1.0, (done + f * share) / work));
         };
     };
-    const double whole = static_cast<double>(sa.text.size() + sb.text.size() + 1);
-    const std::vector<Group> groups = PairParagraphs(
-        sa, sb, items, params, o, progress ? scaled(whole) : std::function<bool(double)>{});
-    done += whole;
+    const std::vector<Group> groups = GroupsOf(sa, sb);
 
     SearchOptions search;
     search.kinds = o.kinds;
@@ -153,12 +158,9 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
         std::vector<PathBead> all;
         for (std::size_t gi = 0; gi < groups.size(); ++gi) {
             const Group& g = groups[gi];
-            const std::size_t a0 = g.a0 + (g.markers ? 1 : 0), b0 = g.b0 + (g.markers ? 1 : 0);
-            if (last && g.markers) {
-                result.a.AddLine(sa.text[g.a0]);
-                result.b.AddLine(sb.text[g.b0]);
-                result.confidence.push_back(g.confidence);
-            }
+            const std::size_t a0 = g.a0 + (g.walled ? 1 : 0), b0 = g.b0 + (g.walled ? 1 : 0);
+            if (last && g.walled)
+                AddRow(result, std::string(sa.text[g.a0]), std::string(sb.text[g.b0]), 1.0);
             const std::size_t n = g.a1 - a0, m = g.b1 - b0;
             const double share = static_cast<double>(n + m);
             std::vector<PathBead> beads;
@@ -175,13 +177,11 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
             for (PathBead& bead : beads) {
                 bead.a += a0;
                 bead.b += b0;
-                if (last) {
-                    result.a.AddLine(JoinItems(sa, bead.a, bead.kind.a));
-                    result.b.AddLine(JoinItems(sb, bead.b, bead.kind.b));
-                    result.confidence.push_back(bead.posterior * g.confidence);
-                } else {
+                if (last)
+                    AddRow(result, JoinItems(sa, bead.a, bead.kind.a),
+                           JoinItems(sb, bead.b, bead.kind.b), bead.posterior);
+                else
                     all.push_back(bead);
-                }
             }
             done += share;
             // Many small paragraphs: report every 0.2 % rather than after each one.

@@ -40,14 +40,16 @@ struct AlignResult {
 // The result rows, in order: every sentence of a and of b appears exactly once, in its
 // original order, byte for byte; a row that holds several sentences of one side joins them
 // with JoinSentences().  A sentence without partner stands beside an empty line.  Empty input
-// lines are dropped (they carry no text).  When both sides have the same number of marker
-// lines, the k-th markers stand on one row and no row crosses them.  Otherwise whole
-// paragraphs are aligned first: a marker whose paragraph is paired stands beside the other
-// side's marker, and one whose paragraph is joined to its neighbour's or left unpaired stands
-// beside an empty line.  When one side has no marker, or more than twice as many as the
-// other, the sentences are aligned over the whole text and every marker stands beside an
-// empty line.  confidence[n] is the posterior probability of row n's pairing under
-// the model (1 for markers facing each other across equal counts).
+// lines are dropped (they carry no text).  Every marker line appears once on its own side, and
+// every row holds a marker on both sides or on neither: a marker that no marker faces gets a
+// copy of itself on the other side, so removing the markers of both sides keeps the rows in
+// step.  When both sides have the same number of marker lines and no paragraph with
+// sentences faces one without, the k-th markers stand on one row and no row crosses them.
+// Otherwise the markers are evidence, not walls: the sentences of the whole texts are aligned
+// with markers facing markers where that suits them, so a missing or extra paragraph break
+// costs only its own rows.  confidence[n] is the posterior probability of row n's pairing
+// under the model (1 for markers facing each other as walls, and for every row when one side
+// holds no line at all).
 //
 // dict may be null: the aligner then works on lengths and shared tokens alone.  progress,
 // when set, is called now and then with the fraction done; when it returns false the
@@ -59,8 +61,9 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
                              const std::function<bool(double)>& progress = {});
 
 // left and right on one line: with one space between them, or none when the last character
-// of left and the first of right are both double-byte characters (lead byte as
-// IsCp932LeadByte() tells).  An empty side gives the other unchanged.
+// of left or the first of right is already a space (ASCII, a tab or the full-width space) or
+// when both are double-byte characters (lead byte as IsCp932LeadByte() tells).  An empty side
+// gives the other unchanged.
 std::string JoinSentences(std::string_view left, std::string_view right);
 
 } // namespace qm

@@ -1,12 +1,14 @@
 // align_eval: runs the aligner over every document of a development set, for evaluate.py.
 //
-//   align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE] [--lexical-weight W]
-//              [--passes N]
+//   align_eval DEV_DIR OUT_DIR [--no-markers] [--drop-markers-b K] [--no-dict | --dict FILE]
+//              [--lexical-weight W] [--passes N]
 //
 // For each folder DEV_DIR/dNN holding A.lines and B.lines (UTF-8, LF, one unit a line, marker
 // lines "= Par(n)...") writes OUT_DIR/dNN/A.aligned and B.aligned (UTF-8, LF).  --no-markers
-// removes the marker lines before aligning.  Without --no-dict the dictionary of the edict
-// package is used when it is installed.  Then score with
+// removes the marker lines before aligning; --drop-markers-b K removes every K-th marker line
+// of B (from the second on), so that the sides' paragraph counts differ.  The rows are written
+// with the units' own UTF-8 text, so that text code page 932 lacks scores as well.  Without
+// --no-dict the dictionary of the edict package is used when it is installed.  Then score with
 //   python3 evaluate.py DEV_DIR OUT_DIR
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
@@ -28,24 +30,54 @@ namespace fs = std::filesystem;
 
 namespace {
 
-qm::LineList ReadLines(const fs::path& file, bool markers) {
-    const std::string utf8 = qm::ReadFileBytes(file.string());
+// One side of a document: the lines in code page 932 for the aligner, and the UTF-8 text of
+// each non-empty line that is no marker, in order.
+struct SideText {
     qm::LineList lines;
-    std::size_t p = 0;
+    std::vector<std::string> units;
+};
+
+// dropEvery > 0 leaves out every dropEvery-th marker line from the second on.
+SideText ReadLines(const fs::path& file, bool markers, std::size_t dropEvery) {
+    const std::string utf8 = qm::ReadFileBytes(file.string());
+    SideText side;
+    std::size_t p = 0, seen = 0;
     while (p < utf8.size()) {
         std::size_t e = utf8.find('\n', p);
         if (e == std::string::npos) e = utf8.size();
-        const std::string line = qm::Utf8ToCp932(std::string_view(utf8).substr(p, e - p));
-        if (markers || !qm::IsMarkerLine(line)) lines.AddLine(line);
+        const std::string_view raw = std::string_view(utf8).substr(p, e - p);
+        const std::string line = qm::Utf8ToCp932(raw);
         p = e + 1;
+        if (qm::IsMarkerLine(line)) {
+            ++seen;
+            if (!markers || (dropEvery > 0 && seen > 1 && seen % dropEvery == 0)) continue;
+        } else if (!line.empty()) {
+            side.units.emplace_back(raw);
+        }
+        side.lines.AddLine(line);
     }
-    return lines;
+    return side;
 }
 
-void WriteLines(const fs::path& file, const qm::LineList& lines) {
+// The rows of one side, each row's units given in their own UTF-8 text: the aligner keeps
+// every unit once and in order, so a row is the join of the next units that give its text.
+void WriteLines(const fs::path& file, const qm::LineList& rows, const SideText& side) {
     std::string out;
-    for (const std::string_view line : lines) {
-        out += qm::Cp932ToUtf8(line);
+    std::size_t next = 0;
+    for (const std::string_view row : rows) {
+        if (qm::IsMarkerLine(row)) {
+            out += row;
+        } else {
+            std::string joined, text;
+            for (bool first = true; joined != row && next < side.units.size(); first = false) {
+                const std::string& unit = side.units[next++];
+                joined = first ? qm::Utf8ToCp932(unit)
+                               : qm::JoinSentences(joined, qm::Utf8ToCp932(unit));
+                text += (first ? "" : " ") + unit;
+                if (joined.size() > row.size()) break;
+            }
+            out += text;
+        }
         out += '\n';
     }
     qm::WriteFileAtomically(file.string(), out);
@@ -56,12 +88,15 @@ void WriteLines(const fs::path& file, const qm::LineList& lines) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool markers = true, useDict = true;
+    std::size_t dropEvery = 0;
     std::string dictPath = qm::AlignDictionary::InstalledPath();
     std::vector<std::string> dirs;
     qm::AlignOptions opt;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--no-markers")
             markers = false;
+        else if (args[i] == "--drop-markers-b" && i + 1 < args.size())
+            dropEvery = std::stoul(args[++i]);
         else if (args[i] == "--lexical-weight" && i + 1 < args.size())
             opt.lexicalWeight = std::stod(args[++i]);
         else if (args[i] == "--passes" && i + 1 < args.size())
@@ -77,7 +112,8 @@ int main(int argc, char** argv) {
     }
     if (dirs.size() != 2) {
         std::fprintf(stderr,
-                     "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--no-dict | --dict FILE] "
+                     "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--drop-markers-b K] "
+                     "[--no-dict | --dict FILE] "
                      "[--lexical-weight W] [--passes N]\n");
         return 2;
     }
@@ -96,13 +132,14 @@ int main(int argc, char** argv) {
         std::sort(docs.begin(), docs.end());
         const auto t0 = std::chrono::steady_clock::now();
         for (const fs::path& doc : docs) {
-            const qm::LineList a = ReadLines(doc / "A.lines", markers);
-            const qm::LineList b = ReadLines(doc / "B.lines", markers);
-            const qm::AlignResult r = qm::ProposeAlignment(a, b, dict ? &*dict : nullptr, opt);
+            const SideText a = ReadLines(doc / "A.lines", markers, 0);
+            const SideText b = ReadLines(doc / "B.lines", markers, dropEvery);
+            const qm::AlignResult r =
+                qm::ProposeAlignment(a.lines, b.lines, dict ? &*dict : nullptr, opt);
             const fs::path out = fs::path(dirs[1]) / doc.filename();
             fs::create_directories(out);
-            WriteLines(out / "A.aligned", r.a);
-            WriteLines(out / "B.aligned", r.b);
+            WriteLines(out / "A.aligned", r.a, a);
+            WriteLines(out / "B.aligned", r.b, b);
         }
         const auto t1 = std::chrono::steady_clock::now();
         std::fprintf(stderr, "%zu documents aligned in %.3f s\n", docs.size(),

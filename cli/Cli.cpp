@@ -545,15 +545,25 @@ int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std:
 const std::map<std::string, bool> kProposeOptions = {{"--dict", true}, {"--no-dict", false}};
 
 // The dictionary the options name: the file of --dict, none with --no-dict, else the installed
-// one when there is one.  A dictionary that cannot be read is a file error.
-std::optional<AlignDictionary> ParseDictionary(const Arguments& args) {
+// one when there is one.  An empty --dict is a usage error; a dictionary that cannot be read
+// is a file error; one from which no entry could be read is said on err and not used.
+std::optional<AlignDictionary> ParseDictionary(const Arguments& args, std::ostream& err) {
     if (args.Has("--no-dict")) {
         if (args.Has("--dict")) throw UsageError("--dict and --no-dict exclude each other");
         return std::nullopt;
     }
-    const std::string path = args.Value("--dict").value_or(AlignDictionary::InstalledPath());
+    const std::optional<std::string> given = args.Value("--dict");
+    if (given && given->empty()) throw UsageError("--dict needs a file name (--no-dict for none)");
+    const std::string path = given.value_or(AlignDictionary::InstalledPath());
     if (path.empty()) return std::nullopt;
-    return AlignDictionary::Load(path);
+    AlignDictionary dict = AlignDictionary::Load(path);
+    if (dict.Size() == 0) {
+        err << "quillmesh-cli: " << path
+            << ": no dictionary entry could be read (EDICT in EUC-JP expected); aligning "
+               "without a dictionary\n";
+        return std::nullopt;
+    }
+    return dict;
 }
 
 AlignResult Propose(const LineList& a, const LineList& b,
@@ -600,7 +610,7 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         left.RemoveIf(blank);
         right.RemoveIf(blank);
     }
-    AlignResult aligned = Propose(left, right, ParseDictionary(a));
+    AlignResult aligned = Propose(left, right, ParseDictionary(a, err));
     left = std::move(aligned.a);
     right = std::move(aligned.b);
     SaveCombined(files[2], left, right, s, o, out);
@@ -627,7 +637,7 @@ int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::vector<NamedOutput> named = {{"OUT_A", files[2]}, {"OUT_B", files[3]}};
     if (confidence) named.push_back({"--confidence", *confidence});
     RefuseOneFileTwice(named);
-    const std::optional<AlignDictionary> dict = ParseDictionary(a);
+    const std::optional<AlignDictionary> dict = ParseDictionary(a, err);
     const LineList left = Load(files[0], err);
     const LineList right = Load(files[1], err);
     const AlignResult aligned = Propose(left, right, dict);

@@ -60,14 +60,19 @@ qm::LineList Lines(std::string_view s, std::size_t& markers) {
 }
 
 // The rows of one side hold the input's non-empty lines in order, each row one to three of
-// them joined.
+// them joined, and the input's markers in order among the marker rows (the others are copies
+// of the other side's).
 void CheckTextKept(const qm::LineList& input, const qm::LineList& rows) {
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view> lines, markers;
     for (const auto l : input)
-        if (!l.empty()) lines.push_back(l);
-    std::size_t next = 0;
+        if (!l.empty()) (qm::IsMarkerLine(l) ? markers : lines).push_back(l);
+    std::size_t next = 0, nextMarker = 0;
     for (const auto row : rows) {
         if (row.empty()) continue;
+        if (qm::IsMarkerLine(row)) {
+            if (nextMarker < markers.size() && row == markers[nextMarker]) ++nextMarker;
+            continue;
+        }
         std::string joined;
         bool found = false;
         for (std::size_t k = 0; k < 3 && next + k < lines.size() && !found; ++k) {
@@ -80,6 +85,7 @@ void CheckTextKept(const qm::LineList& input, const qm::LineList& rows) {
         QM_CHECK(found);
     }
     QM_CHECK(next == lines.size());
+    QM_CHECK(nextMarker == markers.size());
 }
 
 } // namespace
@@ -107,10 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t row = 0; row < r.a.Count(); ++row) {
         QM_CHECK(!(r.a[row].empty() && r.b[row].empty()));
         QM_CHECK(r.confidence[row] >= 0 && r.confidence[row] <= 1);
-        const bool ma = qm::IsMarkerLine(r.a[row]), mb = qm::IsMarkerLine(r.b[row]);
-        if (ma) QM_CHECK(mb || r.b[row].empty());
-        if (mb) QM_CHECK(ma || r.a[row].empty());
-        if (markersA == markersB && (ma || mb)) QM_CHECK(ma && mb);
+        // Every row holds a marker on both sides or on neither.
+        QM_CHECK(qm::IsMarkerLine(r.a[row]) == qm::IsMarkerLine(r.b[row]));
     }
     CheckTextKept(a, r.a);
     CheckTextKept(b, r.b);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <random>
@@ -295,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Items 31 and 32 come first in this rather long opening sentence. Then 33."},
                  {"Articles 31. Puis 32 et 33 viennent dans une phrase assez longue ici."}}));
 
-TEST(JoinSentences, PutsASpaceUnlessBothNeighboursAreDoubleByte) {
+TEST(JoinSentences, PutsOneSpaceWhereNoneIsAndNoneBetweenDoubleByteCharacters) {
     const std::string mo = "\x82\xe0"; // も: its trail byte looks like a lead byte
     const std::string a = "\x82\xa0";  // あ
     const struct {
@@ -309,21 +311,29 @@ TEST(JoinSentences, PutsASpaceUnlessBothNeighboursAreDoubleByte) {
         {"a trail byte in the lead range ends the left side", "x" + mo, a, "x" + mo + a},
         {"a lone lead byte at the end is no double-byte character", "x\x82", a, "x\x82 " + a},
         {"half-width katakana are single-byte", "\xb1", "\xb2", "\xb1 \xb2"},
-        {"the existing space stays", "One. ", "Two.", "One.  Two."},
+        {"the space left ends with is the only one", "One. ", "Two.", "One. Two."},
+        {"the space right starts with is the only one", "\"Thank you,\"", " she said.",
+         "\"Thank you,\" she said."},
+        {"a full-width space ends left", a + "\x81\x40", "B", a + "\x81\x40" "B"},
         {"an empty side", "", "Two.", "Two."},
     };
     for (const auto& c : cases) EXPECT_EQ(JoinSentences(c.left, c.right), c.joined) << c.what;
 }
 
-// Reads the rows of one side back into the input lines they hold: each non-empty row must be
-// one to three consecutive input lines joined.
+// Reads the rows of one side back into the input lines they hold: each non-empty row that is
+// no marker must be one to three consecutive input lines joined, and the input's markers must
+// stand in order among the marker rows (the others are copies of the other side's).
 void ExpectTextKept(const LineList& input, const LineList& rows, const char* side) {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, markers;
     for (const auto l : input)
-        if (!l.empty()) lines.emplace_back(l);
-    std::size_t next = 0;
+        if (!l.empty()) (IsMarkerLine(l) ? markers : lines).emplace_back(l);
+    std::size_t next = 0, nextMarker = 0;
     for (const auto row : rows) {
         if (row.empty()) continue;
+        if (IsMarkerLine(row)) {
+            if (nextMarker < markers.size() && row == markers[nextMarker]) ++nextMarker;
+            continue;
+        }
         bool found = false;
         std::string joined;
         for (std::size_t k = 0; k < 3 && next + k < lines.size() && !found; ++k) {
@@ -336,6 +346,7 @@ void ExpectTextKept(const LineList& input, const LineList& rows, const char* sid
         ASSERT_TRUE(found) << side << ": row is no join of the next input lines";
     }
     EXPECT_EQ(next, lines.size()) << side << ": lines lost";
+    EXPECT_EQ(nextMarker, markers.size()) << side << ": markers lost";
 }
 
 LineList RandomSide(std::mt19937& rng, std::size_t markers) {
@@ -374,18 +385,9 @@ TEST(ProposeAlignment, KeepsEveryLineInOrderWithMarkersFacingEachOther) {
             EXPECT_FALSE(r.a[row].empty() && r.b[row].empty()) << "row " << row;
             EXPECT_GE(r.confidence[row], 0.0);
             EXPECT_LE(r.confidence[row], 1.0);
-            const bool markerA = IsMarkerLine(r.a[row]), markerB = IsMarkerLine(r.b[row]);
-            // A marker never shares its row with a sentence, and with equal counts it always
-            // faces a marker.
-            if (markerA) {
-                EXPECT_TRUE(markerB || r.b[row].empty()) << "round " << round;
-            }
-            if (markerB) {
-                EXPECT_TRUE(markerA || r.a[row].empty()) << "round " << round;
-            }
-            if (ma == mb && (markerA || markerB)) {
-                EXPECT_TRUE(markerA && markerB) << "round " << round << " row " << row;
-            }
+            // Every row holds a marker on both sides or on neither.
+            EXPECT_EQ(IsMarkerLine(r.a[row]), IsMarkerLine(r.b[row]))
+                << "round " << round << " row " << row;
         }
         ExpectTextKept(a, r.a, "A");
         ExpectTextKept(b, r.b, "B");
@@ -396,7 +398,7 @@ TEST(ProposeAlignment, KeepsEveryLineInOrderWithMarkersFacingEachOther) {
     }
 }
 
-TEST(ProposeAlignment, PairsParagraphsFirstWhenMarkerCountsDiffer) {
+TEST(ProposeAlignment, AMissingParagraphBreakCostsOnlyItsOwnRow) {
     // B has no break between A's second and third paragraphs.
     Lines a = {"= Par(1)==============", "Alpha 1 runs.", "Alpha 2 runs.",
                "= Par(2)==============", "Beta 3 walks.",
@@ -411,10 +413,55 @@ TEST(ProposeAlignment, PairsParagraphsFirstWhenMarkerCountsDiffer) {
                            "Gamma 4 sits.", "Gamma 5 sits.", "= Par(4)==============",
                            "Delta 6 ends."};
     const Lines expectB = {"= Par(1)==============", "Alfa 1 corre.", "Alfa 2 corre.",
-                           "= Par(2)==============", "Beta 3 anda.", "", "Gama 4 senta.",
+                           "= Par(2)==============", "Beta 3 anda.", "= Par(3)==============",
+                           "Gama 4 senta.",
                            "Gama 5 senta.", "= Par(3)==============", "Delta 6 acaba."};
     EXPECT_EQ(r.a.Lines(), expectA);
     EXPECT_EQ(r.b.Lines(), expectB);
+}
+
+// "=" stands for any marker line: which of two markers in a row faces the other side's may
+// go either way.
+Lines MarkersAsEquals(const LineList& rows) {
+    Lines out;
+    for (const auto row : rows) out.emplace_back(IsMarkerLine(row) ? "=" : std::string(row));
+    return out;
+}
+
+// Texts whose paragraph breaks disagree, as DIVIDING gives them (markers, empty lines): the
+// sentences pair up across the markers, every marker row holds markers on both sides, and no
+// row with one empty side counts as sure (0.9 and above, the window's "sure").
+TEST(ProposeAlignment, MarkersThatDisagreeAreEvidenceNotWalls) {
+    const std::string m = "= Par(1)==============";
+    const struct {
+        const char* what;
+        Lines a, b, rowsA, rowsB; // rows with "=" for markers
+    } cases[] = {
+        {"B joins A's first two paragraphs; A has blank lines between paragraphs",
+         {"The cat slept on the mat. ", "It was warm.", m, "", m, "The dog ran to the park.", m,
+          "", m, "The bird sang in the tree. ", "It was morning.", m, ""},
+         {Sj("猫はマットの上で眠った。"), Sj("暖かかった。"), Sj("犬は公園へ走った。"), "", m, "", m,
+          Sj("鳥は木の中で歌った。"), Sj("朝だった。"), "", m, ""},
+         {"The cat slept on the mat. ", "It was warm.", "=", "=", "The dog ran to the park.", "=",
+          "=", "The bird sang in the tree. ", "It was morning.", "="},
+         {Sj("猫はマットの上で眠った。"), Sj("暖かかった。"), "=", "=", Sj("犬は公園へ走った。"), "=",
+          "=", Sj("鳥は木の中で歌った。"), Sj("朝だった。"), "="}},
+        {"as many markers, but A's blank line stands before the second paragraph, B's after it",
+         {"One runs here.", m, m, "Two walks there.", "Three sits down."},
+         {"Uno corre aqui.", m, "Dos anda alli.", "Tres se sienta.", m},
+         {"One runs here.", "=", "=", "Two walks there.", "Three sits down.", "="},
+         {"Uno corre aqui.", "=", "=", "Dos anda alli.", "Tres se sienta.", "="}},
+    };
+    for (const auto& c : cases) {
+        const AlignResult r = ProposeAlignment(ToList(c.a), ToList(c.b), nullptr);
+        EXPECT_EQ(MarkersAsEquals(r.a), c.rowsA) << c.what;
+        EXPECT_EQ(MarkersAsEquals(r.b), c.rowsB) << c.what;
+        for (std::size_t row = 0; row < r.a.Count() && row < r.confidence.size(); ++row) {
+            if (r.a[row].empty() != r.b[row].empty()) {
+                EXPECT_LT(r.confidence[row], 0.9) << c.what << ", row " << row;
+            }
+        }
+    }
 }
 
 TEST(ProposeAlignment, ProgressRisesAndFalseCancels) {
@@ -474,6 +521,67 @@ TEST(AlignDictionary, ReportsMissingAndForeignFiles) {
     EXPECT_THROW(AlignDictionary::Load(dir.File("absent")), std::runtime_error);
     EXPECT_THROW(AlignDictionary::Load(dir.Write("plain", "no entries here\nat all\n")),
                  std::runtime_error);
+}
+
+// Lines that share a headword make one entry: each gloss once, and no more than kMaxGlosses
+// however often the file repeats the headword.  EUC-JP: 日本 is C6FC CBDC, 病院 C9C2 B1A1.
+TEST(AlignDictionary, KeepsOneEntryPerHeadword) {
+    test::TempDir dir;
+    std::string repeated;
+    for (int n = 0; n < 1000; ++n)
+        repeated += "\xc6\xfc\xcb\xdc /(n) word" + std::to_string(n) + " japan/\n";
+    const struct {
+        const char* what;
+        std::string file, text;
+        std::vector<std::string> glosses; // of every hit, in order
+    } cases[] = {
+        {"a headword on two lines, one gloss on both",
+         "\xc9\xc2\xb1\xa1 /(n) hospital/\n\xc9\xc2\xb1\xa1 /(n) hospital/infirmary/\n",
+         Sj("病院"),
+         {"(n) hospital/infirmary"}},
+        {"a headword repeated a thousand times", repeated, Sj("日本の日本"), {}},
+    };
+    for (const auto& c : cases) {
+        const AlignDictionary d = AlignDictionary::Load(dir.Write("edict", c.file));
+        EXPECT_EQ(d.Size(), 1u) << c.what;
+        std::vector<std::uint32_t> hits;
+        d.Lookup(c.text, hits);
+        std::vector<std::string> glosses;
+        for (const auto h : hits) glosses.emplace_back(d.Glosses(h));
+        if (!c.glosses.empty()) {
+            EXPECT_EQ(glosses, c.glosses) << c.what;
+            continue;
+        }
+        ASSERT_EQ(glosses.size(), 2u) << c.what; // one hit per occurrence
+        const std::string& g = glosses[0];
+        EXPECT_EQ(std::count(g.begin(), g.end(), '/') + 1,
+                  static_cast<std::ptrdiff_t>(AlignDictionary::kMaxGlosses))
+            << c.what;
+        EXPECT_EQ(g.substr(0, 16), "(n) word0 japan/") << c.what;
+    }
+}
+
+// Files too large or endless are refused before they are read whole.
+TEST(AlignDictionary, RefusesHugeAndEndlessFilesEarly) {
+    test::TempDir dir;
+    const std::string huge = dir.Write("huge", "");
+    std::filesystem::resize_file(huge, AlignDictionary::kMaxFileBytes + 1); // sparse
+    const struct {
+        const char* what;
+        std::string path, message;
+    } cases[] = {
+        {"a regular file above the limit", huge, "is too large"},
+        {"a device that sends zero bytes forever", "/dev/zero", "holds a zero byte"},
+    };
+    for (const auto& c : cases) {
+        try {
+            AlignDictionary::Load(c.path);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.what << ": " << e.what();
+        }
+    }
 }
 
 // Two English sentences of about the same length against one Japanese: only the dictionary

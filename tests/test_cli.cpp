@@ -186,6 +186,64 @@ TEST(Cli, AlignRunsTheWholeRoad) {
     EXPECT_EQ(ReadAll(out), "This is a pen. /// " + kPen + "\r\nIt is red. /// " + kRed + "\r\n");
 }
 
+// UTF-8 byte literals of a translation whose paragraph breaks disagree with its original's.
+const std::string kCat = "\xe7\x8c\xab\xe3\x81\xaf\xe3\x83\x9e\xe3\x83\x83\xe3\x83\x88\xe3\x81\xae"
+                         "\xe4\xb8\x8a\xe3\x81\xa7\xe7\x9c\xa0\xe3\x81\xa3\xe3\x81\x9f\xe3\x80\x82"; // 猫はマットの上で眠った。
+const std::string kWarm = "\xe6\x9a\x96\xe3\x81\x8b\xe3\x81\x8b\xe3\x81\xa3\xe3\x81\x9f\xe3\x80\x82"; // 暖かかった。
+const std::string kDog = "\xe7\x8a\xac\xe3\x81\xaf\xe5\x85\xac\xe5\x9c\x92\xe3\x81\xb8\xe8\xb5\xb0"
+                         "\xe3\x81\xa3\xe3\x81\x9f\xe3\x80\x82"; // 犬は公園へ走った。
+const std::string kBird = "\xe9\xb3\xa5\xe3\x81\xaf\xe6\x9c\xa8\xe3\x81\xae\xe4\xb8\xad\xe3\x81\xa7"
+                          "\xe6\xad\x8c\xe3\x81\xa3\xe3\x81\x9f\xe3\x80\x82"; // 鳥は木の中で歌った。
+const std::string kMorning = "\xe6\x9c\x9d\xe3\x81\xa0\xe3\x81\xa3\xe3\x81\x9f\xe3\x80\x82"; // 朝だった。
+
+// Three English paragraphs against two Japanese ones (the first two merged in the translation):
+// Auto Align pairs the sentences, and the outputs that leave the markers out stay in step.
+TEST(Cli, AutoAlignKeepsTheRowsInStepWhenParagraphsDisagree) {
+    TempDir dir;
+    const std::string a = dir.Write("en.txt", "The cat slept on the mat. It was warm.\n\n"
+                                              "The dog ran to the park.\n\n"
+                                              "The bird sang in the tree. It was morning.\n");
+    const std::string b =
+        dir.Write("ja.txt", kCat + kWarm + kDog + "\n\n" + kBird + kMorning + "\n");
+    const auto tmx = [](std::initializer_list<std::string> segs) {
+        std::string t;
+        for (const auto& s : segs) t += "<seg>" + s + "</seg>";
+        return t;
+    };
+    const std::string pairs =
+        tmx({"The cat slept on the mat.", kCat, "It was warm.", kWarm, "The dog ran to the park.",
+             kDog, "The bird sang in the tree.", kBird, "It was morning.", kMorning});
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string expected; // the TMX segments, or the whole output
+    } rows[] = {
+        {"TMX, which leaves markers out", {"--format", "tmx"}, pairs},
+        {"blank lines deleted first", {"--format", "tmx", "--delete-blank-lines"}, pairs},
+        {"vertical with Delete Markers",
+         {"--delete-markers", "--return", "lf"},
+         "The cat slept on the mat.\n" + kCat + "\nIt was warm.\n" + kWarm +
+             "\nThe dog ran to the park.\n" + kDog + "\nThe bird sang in the tree.\n" + kBird +
+             "\nIt was morning.\n" + kMorning + "\n"},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> args = {"align", "--auto", "--no-dict", "--code", "utf8"};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        args.insert(args.end(), {a, b, "-"});
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.status, CliOk) << r.what << ": " << run.err;
+        std::string got = run.out.substr(3); // after the UTF-8 mark
+        if (r.options[1] == "tmx") {
+            std::string segs;
+            for (std::size_t at = got.find("<seg>"); at != std::string::npos;
+                 at = got.find("<seg>", at + 1))
+                segs += got.substr(at, got.find("</seg>", at) + 6 - at);
+            got = segs;
+        }
+        EXPECT_EQ(got, r.expected) << r.what;
+    }
+}
+
 TEST(Cli, ConvertEqualsLoadingAndSavingTheLines) {
     TempDir dir;
     const struct {
@@ -298,12 +356,27 @@ TEST(Cli, ProposeOptionErrors) {
         {"dictionary without --auto", {"align", "--no-dict", a, a, out}, CliUsage},
         {"missing dictionary", {"propose", "--dict", dir.File("none"), a, a, out, out2}, CliFile},
         {"not a dictionary", {"propose", "--dict", a, a, a, out, out2}, CliFile},
+        {"empty dictionary name", {"propose", "--dict", "", a, a, out, out2}, CliUsage},
+        {"empty dictionary name with --auto", {"align", "--auto", "--dict=", a, a, out}, CliUsage},
     };
     for (const auto& r : rows) {
         const CliRun run = Cli(r.args);
         EXPECT_EQ(run.status, r.status) << r.what << ": " << run.err;
     }
     EXPECT_EQ(dir.Count(), 1u) << "no output file may appear";
+}
+
+// A file in the dictionary's form whose headwords are all left out (Latin, one character):
+// the job runs without it and says so.
+TEST(Cli, SaysWhenNoDictionaryEntryCouldBeRead) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "x\n");
+    const std::string dict = dir.Write("edict", "abc /(n) letters/\n\xc6\xfc /(n) day/\n");
+    const CliRun run = Cli({"propose", "--dict", dict, a, a, dir.File("oa"), dir.File("ob")});
+    EXPECT_EQ(run.status, CliOk) << run.err;
+    EXPECT_EQ(run.err, "quillmesh-cli: " + dict +
+                           ": no dictionary entry could be read (EDICT in EUC-JP expected); "
+                           "aligning without a dictionary\n");
 }
 
 TEST(Cli, HelpPrintsUsageAndSucceeds) {
