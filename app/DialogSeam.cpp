@@ -20,7 +20,8 @@ class ReactivateParent {
 public:
     explicit ReactivateParent(QWidget* parent) : window_(parent ? parent->window() : nullptr) {}
     ~ReactivateParent() {
-        if (window_ && window_->isVisible() && !window_->isActiveWindow()) window_->activateWindow();
+        if (window_ && window_->isVisible() && !window_->isActiveWindow())
+            window_->activateWindow();
     }
     ReactivateParent(const ReactivateParent&) = delete;
     ReactivateParent& operator=(const ReactivateParent&) = delete;

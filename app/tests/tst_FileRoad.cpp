@@ -219,8 +219,9 @@ void TestFileRoad::openGoesToThePaneLastUsed() {
     QCOMPARE(E(other)->WholeText(), QString());
     QCOMPARE(dialogs->fileQuestions.back().filter,
              QStringLiteral("Text Files(*.txt);;All Files(*)"));
+    const QChar side = target == 3 ? u'A' : u'B';
     QCOMPARE(window->statusBar()->currentMessage(),
-             QStringLiteral("Opened t.txt into source %1: ASCII, CRLF").arg(target == 3 ? 'A' : 'B'));
+             QStringLiteral("Opened t.txt into source %1: ASCII, CRLF").arg(side));
 }
 
 void TestFileRoad::openIsOneUndoStep() {
