@@ -7,10 +7,33 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace qm::gui {
 
+namespace {
+
+// Gives the activation back to the parent's window when a dialog closes.  A window manager does
+// that; without one (a bare X server) the window would stay inactive, its keys would still come
+// in, but its shortcuts would not work.
+class ReactivateParent {
+public:
+    explicit ReactivateParent(QWidget* parent) : window_(parent ? parent->window() : nullptr) {}
+    ~ReactivateParent() {
+        if (window_ && window_->isVisible() && !window_->isActiveWindow())
+            window_->activateWindow();
+    }
+    ReactivateParent(const ReactivateParent&) = delete;
+    ReactivateParent& operator=(const ReactivateParent&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+};
+
+} // namespace
+
 std::optional<QFont> QtDialogs::ChooseFixedFont(QWidget* parent, const QFont& initial) {
+    ReactivateParent reactivate(parent);
     QFontDialog dialog(parent);
     PrepareFontDialog(dialog, initial);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -18,19 +41,23 @@ std::optional<QFont> QtDialogs::ChooseFixedFont(QWidget* parent, const QFont& in
 }
 
 void QtDialogs::ShowError(QWidget* parent, const QString& text) {
+    ReactivateParent reactivate(parent);
     QMessageBox::critical(parent, QApplication::applicationName(), text);
 }
 
 void QtDialogs::ShowWarning(QWidget* parent, const QString& text) {
+    ReactivateParent reactivate(parent);
     QMessageBox::warning(parent, QApplication::applicationName(), text, QMessageBox::Yes);
 }
 
 QString QtDialogs::OpenFileName(QWidget* parent, const QString& filter) {
+    ReactivateParent reactivate(parent);
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
 QString QtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& suggested,
                                 const QString& filter) {
+    ReactivateParent reactivate(parent);
     // The dialog asks before overwriting; with no default suffix a name typed without an
     // extension is used as typed, whichever file type is chosen.
     return QFileDialog::getSaveFileName(parent, title, suggested, filter);

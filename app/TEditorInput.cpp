@@ -33,6 +33,11 @@ bool IsWindowCommandKey(const QKeyEvent& e) {
     }
 }
 
+// Ctrl+Y redoes as Ctrl+Shift+Z does, whatever the desktop's key scheme says.
+bool IsCtrlY(const QKeyEvent& e) {
+    return e.key() == Qt::Key_Y && e.modifiers() == Qt::ControlModifier;
+}
+
 // Text that a key press types into the pane.
 bool IsTypedText(const QKeyEvent& e) {
     const QString text = e.text();
@@ -294,7 +299,7 @@ bool TEditor::EditByKey(QKeyEvent* e) {
     if (readOnly_) return false;
     if (e->matches(QKeySequence::Undo)) {
         undo();
-    } else if (e->matches(QKeySequence::Redo)) {
+    } else if (e->matches(QKeySequence::Redo) || IsCtrlY(*e)) {
         redo();
     } else if (e->matches(QKeySequence::Cut)) {
         cut();

@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -26,9 +28,25 @@
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QWindow>
 #include <exception>
 
 namespace qm::gui {
+
+namespace {
+
+// Ctrl+Y: redo, as Ctrl+Shift+Z, whatever the desktop's key scheme says.
+bool IsCtrlY(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Y && key.modifiers() == Qt::ControlModifier;
+}
+
+// The editable text of a box: a line edit, or the editor of an editable combo box.
+QLineEdit* TextBoxOf(QObject* o) {
+    if (auto* combo = qobject_cast<QComboBox*>(o)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(o);
+}
+
+} // namespace
 
 TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
@@ -72,7 +90,10 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     help_->Connect(commands_);
 }
 
-TQuillmesh::~TQuillmesh() = default;
+TQuillmesh::~TQuillmesh() {
+    // The panes go with the window; their focus changes are no longer ActivePane's.
+    disconnect(focusWatch_);
+}
 
 void TQuillmesh::FormCreate() {
     activePane_ = 0;
@@ -208,19 +229,21 @@ void TQuillmesh::ConnectCommands() {
     connect(pageControl_, &QTabWidget::currentChanged, this, &TQuillmesh::PageControl1Change);
 
     pageControl_->installEventFilter(this);
+    // The text boxes keep Qt's own edit keys (the window's commands leave a focused box
+    // alone); the filter adds Ctrl+Y for redo.
     for (QLineEdit* box : findChildren<QLineEdit*>()) box->installEventFilter(this);
+    for (QComboBox* box : findChildren<QComboBox*>())
+        if (box->isEditable()) box->installEventFilter(this);
 }
 
 bool TQuillmesh::eventFilter(QObject* watched, QEvent* e) {
     if (watched == pageControl_ && e->type() == QEvent::Resize) {
         PageControl1Resize(static_cast<QResizeEvent*>(e)->size().width());
-    } else if (e->type() == QEvent::ShortcutOverride && qobject_cast<QLineEdit*>(watched)) {
-        // Ctrl+X, C, V and Z are the window's commands on the active pane, also from an edit box.
-        const auto* key = static_cast<QKeyEvent*>(e);
-        const int k = key->key();
-        if (key->modifiers() == Qt::ControlModifier &&
-            (k == Qt::Key_X || k == Qt::Key_C || k == Qt::Key_V || k == Qt::Key_Z)) {
-            e->ignore();
+    } else if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        QLineEdit* box = TextBoxOf(watched);
+        if (box && !box->isReadOnly() && IsCtrlY(*static_cast<QKeyEvent*>(e))) {
+            e->accept(); // the box's key, before any shortcut of the window
+            if (e->type() == QEvent::KeyPress) box->redo();
             return true;
         }
     }
@@ -276,6 +299,27 @@ void TQuillmesh::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         KeepNormalBounds();
+}
+
+void TQuillmesh::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    WatchFocusObject();
+}
+
+// A pane normally names itself the active pane when it receives the focus (OnEnter).  But a
+// window that is not active still gets the keys that the display server sends it, as after a
+// dialog when no window manager hands the activation back; a pane focused then (Alt+Right,
+// say) becomes the window's focus object without a focus-in event.  The window's focus object
+// is watched as well, so ActivePane names the pane that the keys go to.
+void TQuillmesh::WatchFocusObject() {
+    QWindow* handle = windowHandle();
+    if (!handle || handle == focusWatched_) return;
+    disconnect(focusWatch_);
+    focusWatched_ = handle;
+    focusWatch_ = connect(handle, &QWindow::focusObjectChanged, this, [this](QObject* object) {
+        for (int n = 1; n <= 5; ++n)
+            if (object == PaneOf(n)) EditorEnter(n);
+    });
 }
 
 void TQuillmesh::ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence, int side) {

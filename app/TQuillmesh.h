@@ -6,6 +6,8 @@
 #include "align/DivideText.h"
 
 #include <QMainWindow>
+#include <QMetaObject>
+#include <QPointer>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -25,6 +27,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class QWheelEvent;
+class QWindow;
 
 namespace qm {
 class LineList;
@@ -158,6 +161,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
@@ -168,6 +172,9 @@ private:
     void SetUpPanes();
     void ConnectCommands();
     void ApplyPageEnabling(bool analyze);
+    // Lets ActivePane follow the pane that holds the window's keyboard focus, also when the
+    // pane got it while the window was not active (and so had no focus-in).
+    void WatchFocusObject();
     void ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence, int side);
     void SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut);
     void FocusPane(TEditor* pane);
@@ -188,6 +195,8 @@ private:
     CommandTable commands_;
 
     int activePane_ = 0;
+    QPointer<QWindow> focusWatched_;
+    QMetaObject::Connection focusWatch_;
     QString saveFileName_;
     int codeType_ = 3;
     int returnType_ = 1;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
+#include <QTextCursor>
 
 namespace qm::gui {
 
@@ -24,11 +25,14 @@ std::string FileSystemName(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
 
-// «name: encoding, line break», as the text-file object recorded them.
-QString FileNote(const QString& fileName, const qm::TNxFileUnit& file) {
+// «name: encoding, line break», as the text-file object recorded them; with a place,
+// «name into place: encoding, line break».
+QString FileNote(const QString& fileName, const qm::TNxFileUnit& file,
+                 const char* place = nullptr) {
+    QString name = QFileInfo(fileName).fileName();
+    if (place) name += QStringLiteral(" into ") + QLatin1String(place);
     return QStringLiteral("%1: %2, %3")
-        .arg(QFileInfo(fileName).fileName(), QString::fromStdString(file.CodeName),
-             QString::fromStdString(file.ReturnName));
+        .arg(name, QString::fromStdString(file.CodeName), QString::fromStdString(file.ReturnName));
 }
 
 } // namespace
@@ -46,8 +50,12 @@ bool TQuillmesh::OpenSourceFile(int target, const QString& fileName) {
     Guarded([&] {
         qm::LineList lines;
         if (!fileUnit_->LoadFile(FileSystemName(fileName), lines)) return; // refused as binary
-        editors_[target == 1 ? 3 : 4]->SetWholeText(PaneTextOf(lines));
-        QString note = FileNote(fileName, *fileUnit_);
+        // One step of the pane's undo history, so Undo brings back the text it replaced.
+        TEditor* pane = editors_[target == 1 ? 3 : 4];
+        pane->SetWholeText(PaneTextOf(lines), true);
+        pane->moveCursor(QTextCursor::Start); // the new text is read from the top
+        QString note = QStringLiteral("Opened ") +
+                       FileNote(fileName, *fileUnit_, target == 1 ? "source A" : "source B");
         if (const std::size_t lost = fileUnit_->Unmappable) note = UnmappableNote(note + "; ", lost);
         statusBar()->showMessage(note);
         opened = true;

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <iterator>
 #include <stdexcept>
 
@@ -47,6 +48,30 @@ void ApplyBounds(QWidget& window, const qm::StoredBounds& b) {
     if (b.width) window.resize(qMin(*b.width, largest.width()), window.height());
     if (b.left) window.move(*b.left, window.y());
     if (b.top) window.move(window.x(), *b.top);
+}
+
+// How much of a title bar's width must lie on a screen for the window to be dragged by it.
+constexpr int kTitleBarGrip = 60;
+
+// True when the strip of a title bar lies on one available screen: its whole height and at
+// least a grip of its width (or the whole of a narrower one).
+bool TitleBarShown(const QRect& titleBar) {
+    const int grip = qMin(kTitleBarGrip, titleBar.width());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shown = titleBar.intersected(screen->availableGeometry());
+        if (shown.height() == titleBar.height() && shown.width() >= grip) return true;
+    }
+    return false;
+}
+
+// A stored position may lie on a monitor that is gone, or be no position at all; a window
+// whose title bar would show on no screen goes to the top left of the primary screen.  The
+// frame is not known before the window is shown, so the style's title bar height stands in.
+void KeepTitleBarOnScreen(QWidget& window) {
+    const int height = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
+    if (TitleBarShown(QRect(window.pos(), QSize(window.width(), qMax(height, 1))))) return;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        window.move(primary->availableGeometry().topLeft());
 }
 
 void ApplyState(QWidget& window, qm::StoredWindowState state) {
@@ -143,6 +168,7 @@ void TQuillmesh::LoadSettings() {
                 return;
             }
             ApplyBounds(*this, ini.ReadMainSize());
+            KeepTitleBarOnScreen(*this);
             KeepNormalBounds();
             // The bounds come first, so that leaving the maximized state returns to them.
             ApplyState(*this, ini.ReadMainState());

@@ -78,6 +78,8 @@ private slots:
     void wholeRoad();
     void openGoesToThePaneLastUsed_data();
     void openGoesToThePaneLastUsed();
+    void openIsOneUndoStep();
+    void openFollowsAFocusMoveWhileTheWindowIsInactive();
     void openErrors();
     void saveNames();
     void failedSaveKeepsTheOldFile();
@@ -217,6 +219,40 @@ void TestFileRoad::openGoesToThePaneLastUsed() {
     QCOMPARE(E(other)->WholeText(), QString());
     QCOMPARE(dialogs->fileQuestions.back().filter,
              QStringLiteral("Text Files(*.txt);;All Files(*)"));
+    const QChar side = target == 3 ? u'A' : u'B';
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Opened t.txt into source %1: ASCII, CRLF").arg(side));
+}
+
+void TestFileRoad::openIsOneUndoStep() {
+    SetPane(3, QStringLiteral("hours of work\n"));
+    E(3)->ReplaceSelection(QStringLiteral("more "));
+    E(3)->moveCursor(QTextCursor::End);
+    Open(3, Write(QStringLiteral("new.txt"), "new text\r\n"));
+    QCOMPARE(E(3)->WholeText(), QStringLiteral("new text\n"));
+    QCOMPARE(E(3)->Row(), 0); // the new text is read from the top
+    Trigger("MnuUndo"); // Ctrl+Z in source pane A
+    QCOMPARE(E(3)->WholeText(), QStringLiteral("more hours of work\n"));
+    E(3)->redo();
+    QCOMPARE(E(3)->WholeText(), QStringLiteral("new text\n"));
+}
+
+void TestFileRoad::openFollowsAFocusMoveWhileTheWindowIsInactive() {
+    // A window that is not active (after a dialog, with no window manager to hand the focus
+    // back) still gets the keys: Alt+Right moves its focus to source pane B without a focus-in.
+    Open(3, Write(QStringLiteral("english.txt"), "English\r\n"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(!window->isActiveWindow());
+    QTest::keyClick(window->windowHandle(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(window->focusWidget(), E(4));
+    QCOMPARE(window->ActivePane(), 2);
+    dialogs->fileNames.push_back(Write(QStringLiteral("japanese.txt"), "Japanese\r\n"));
+    Trigger("FileOpen");
+    QCOMPARE(E(3)->WholeText(), QStringLiteral("English\n"));
+    QCOMPARE(E(4)->WholeText(), QStringLiteral("Japanese\n"));
 }
 
 void TestFileRoad::openErrors() {
@@ -435,8 +471,8 @@ void TestFileRoad::statusBarNotes() {
                             "\xef\xbb\xbfok \xf0\x9f\x98\x80 \xea\xb0\x80\r\nnext\r\n");
     window->OpenSourceFile(1, f);
     QCOMPARE(window->statusBar()->currentMessage(),
-             QStringLiteral("mixed.txt: UTF, CRLF; 2 characters had no Shift_JIS form and "
-                            "became \"?\""));
+             QStringLiteral("Opened mixed.txt into source A: UTF, CRLF; 2 characters had no "
+                            "Shift_JIS form and became \"?\""));
     QCOMPARE(E(3)->WholeText(), QStringLiteral("ok ? ?\nnext\n"));
     SetPane(5, QStringLiteral("a\n"));
     Trigger("EUC");

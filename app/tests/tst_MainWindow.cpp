@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -74,7 +75,9 @@ private slots:
     void nothingActiveYet();
     void deleteBlankLines_data();
     void deleteBlankLines();
-    void windowWideShortcuts();
+    void editKeysInATextBox_data();
+    void editKeysInATextBox();
+    void editCommandsActOnTheLastPane();
     void popupKeysInPane();
     void pasteButtons();
     void synchronisation();
@@ -627,7 +630,50 @@ void TestMainWindow::deleteBlankLines() {
     QCOMPARE(E(pane)->WholeText(), text);
 }
 
-void TestMainWindow::windowWideShortcuts() {
+void TestMainWindow::editKeysInATextBox_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("format"); // the Combine page's format that shows the box; -1 Analyze
+    QTest::newRow("delimiter box") << QStringLiteral("Edit12") << -1;
+    QTest::newRow("separator box") << QStringLiteral("EditSepaChara") << 1;
+    QTest::newRow("TMX id box") << QStringLiteral("EDCreationID") << 2;
+    QTest::newRow("language box") << QStringLiteral("CBSourceA") << 2; // an editable combo box
+}
+
+void TestMainWindow::editKeysInATextBox() {
+    QFETCH(QString, box);
+    QFETCH(int, format);
+    E(1)->SetWholeText(QStringLiteral("alpha beta\n"));
+    Focus(E(1));
+    E(1)->selectAll();
+    if (format >= 0) {
+        Act("OpenCombine")->trigger();
+        Find<QRadioButton>(QStringLiteral("RGFormat%1").arg(format))->click();
+    }
+    auto* combo = window->findChild<QComboBox*>(box);
+    QLineEdit* edit = combo ? combo->lineEdit() : Find<QLineEdit>(box);
+    edit->setText(QStringLiteral("bx"));
+    edit->setFocus();
+    QVERIFY(edit->hasFocus());
+    QApplication::clipboard()->clear();
+
+    // The keys edit the box, as in any text box; the pane and its history stay as they were.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(edit->selectedText(), QStringLiteral("bx"));
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("bx"));
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QString());
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("bx"));
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("bxbx"));
+    QCOMPARE(E(1)->WholeText(), QStringLiteral("alpha beta\n"));
+    QVERIFY(!E(1)->document()->isUndoAvailable());
+    QCOMPARE(window->ActivePane(), 3);
+}
+
+void TestMainWindow::editCommandsActOnTheLastPane() {
     E(1)->SetWholeText(QStringLiteral("alpha beta\n"));
     Focus(E(1));
     E(1)->selectAll();
@@ -638,17 +684,20 @@ void TestMainWindow::windowWideShortcuts() {
     box->selectAll();
     QVERIFY(box->hasFocus());
 
-    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier); // copies from the active pane
+    // With the focus in a box, the Edit menu and the tool bar still act on the last pane.
+    Act("MnuCopy")->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("alpha beta\n"));
-    QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier); // cuts in the pane
+    auto* toolBar = Find<QToolBar>("ActionToolBar1");
+    QTest::mouseClick(toolBar->widgetForAction(Act("MnuCut")), Qt::LeftButton);
     QCOMPARE(E(1)->WholeText(), QString());
     QCOMPARE(box->text(), QStringLiteral("bx"));
-    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier); // undoes in the pane
+    Act("MnuUndo")->trigger();
     QCOMPARE(E(1)->WholeText(), QStringLiteral("alpha beta\n"));
     QApplication::clipboard()->setText(QStringLiteral("pasted"));
-    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); // pastes into the pane
+    Act("MnuPaste")->trigger();
     QVERIFY(E(1)->WholeText().contains(QStringLiteral("pasted")));
     QCOMPARE(box->text(), QStringLiteral("bx"));
+    QVERIFY(box->hasFocus());
     QCOMPARE(window->ActivePane(), 3);
 }
 

@@ -14,8 +14,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -80,6 +82,8 @@ private slots:
     void restartRestores_data();
     void restartRestores();
     void maximizedKeepsTheNormalBounds();
+    void positionOffEveryScreen_data();
+    void positionOffEveryScreen();
     void deletedSection_data();
     void deletedSection();
     void unreadableRecord();
@@ -233,6 +237,36 @@ void TestSettings::maximizedKeepsTheNormalBounds() {
     window->showNormal();
     QTRY_COMPARE(window->pos(), QPoint(120, 60));
     QCOMPARE(window->size(), QSize(817, 566));
+}
+
+void TestSettings::positionOffEveryScreen_data() {
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<bool>("moved"); // onto the primary screen, or left where it was stored
+    // as after unplugging the monitor on the right of an 800 x 600 screen
+    QTest::newRow("right of and below the screen") << 3000 << 1500 << true;
+    QTest::newRow("the largest coordinates") << 32767 << -32767 << true;
+    QTest::newRow("left of and below the screen") << -32767 << 32767 << true;
+    QTest::newRow("title bar above the screen") << 100 << -200 << true;
+    // the title bar is still there to be dragged
+    QTest::newRow("partly left of the screen") << -300 << 20 << false;
+}
+
+void TestSettings::positionOffEveryScreen() {
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QFETCH(bool, moved);
+    Start().reset();
+    QByteArray ini = ReadBytes(IniPath());
+    ini.replace("MainYPosition=1\n", "MainYPosition=" + QByteArray::number(top) + "\n");
+    ini.replace("MainXPosition=3\n", "MainXPosition=" + QByteArray::number(left) + "\n");
+    WriteBytes(IniPath(), ini);
+    auto window = Start();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(window->pos(), moved ? screen.topLeft() : QPoint(left, top));
+    QCOMPARE(window->size(), QSize(817, 566));
+    // What is stored at the end is where the window stands.
+    QCOMPARE(QPoint(window->NormalLeft(), window->NormalTop()), window->pos());
 }
 
 void TestSettings::deletedSection_data() {
