@@ -1,9 +1,10 @@
 // Screenshot: shows the window with an English text and its Japanese translation divided, and
 // saves a picture of it.
-// Usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine | --auto-align] [--stay]
+// Usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine] [--auto-align] [--stay]
 // The texts are opened as Open Source Text opens them; by default the example texts of the
 // repository.  --combine shows the Combine page with the pairs as a TMX document;
-// --auto-align shows the Analyze page after Auto Align, with the confidence marks.
+// --auto-align shows the Analyze page after Auto Align, with the confidence marks, or with
+// --combine the Combine page of the aligned pairs.
 #include "TEditor.h"
 #include "TQuillmesh.h"
 #include "tests/TempSettingsHome.h"
@@ -26,7 +27,7 @@ int main(int argc, char* argv[]) {
     const bool autoAlign = args.removeAll(QStringLiteral("--auto-align")) > 0;
     if (args.isEmpty()) {
         std::fprintf(stderr,
-                     "usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine | --auto-align] "
+                     "usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine] [--auto-align] "
                      "[--stay]\n");
         return 1;
     }
