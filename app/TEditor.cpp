@@ -184,6 +184,7 @@ void TEditor::SetWholeText(const QString& lfText, bool undoable) {
 }
 
 void TEditor::ContentsChange(int from, int, int added) {
+    run_ = EditRun::None; // a key edit that runs on says so after its change
     // What is kept of a block goes when the change touched it, or moved the block numbers.
     const int first = doc_->findBlock(from).blockNumber();
     QTextBlock lastTouched = doc_->findBlock(from + added);
@@ -559,6 +560,7 @@ void TEditor::SetCursor(const QTextCursor& c, bool ensureVisible) {
     desiredX_ = -1;
     if (ensureVisible) EnsureCaretVisible();
     if (moved) {
+        run_ = EditRun::None;
         if (hadSelection || cursor_.hasSelection()) emit selectionChanged();
         CaretChanged();
     }

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -237,8 +238,15 @@ private:
     // The word (or the run of spaces or the sign) at position: its start and end.
     std::pair<int, int> WordAt(int position) const;
     int RowMovePosition(int position, int rows);
-    void InsertText(const QString& text);
-    void DeleteSelectionOr(QTextCursor::MoveOperation op);
+    // The kinds of key edits that run on as one undo step while the caret stays where the last
+    // one left it and nothing else changes the text.
+    enum class EditRun : std::uint8_t { None, Typing, Backspacing, Deleting };
+    // An edit of the text at the caret in one edit block (which also keeps Qt from laying a long
+    // line out, see Place), joined to the undo step before when it goes on that step's run.
+    void BeginEdit(EditRun run);
+    void EndEdit(EditRun run);
+    void InsertText(const QString& text, EditRun run = EditRun::None);
+    void DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run = EditRun::None);
     void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
     void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;
@@ -283,7 +291,9 @@ private:
     QPoint doubleClickPoint_;
     bool selecting_ = false;
     int desiredX_ = -1;
-    int lastCaret_ = 0; // where the caret stood when it was last reported
+    EditRun run_ = EditRun::None; // the run the last key edit made
+    int runEnd_ = -1;             // where it left the caret
+    int lastCaret_ = 0;           // where the caret stood when it was last reported
     int dropPosition_ = -1;
     QString preedit_;
     int preeditCursor_ = 0;

@@ -60,6 +60,8 @@ private slots:
     void longLineColumns();
     void caretMovesByDisplayRows();
     void typingAndUndo();
+    void runsOfKeysUndoAsOneStep_data();
+    void runsOfKeysUndoAsOneStep();
     void inputMethod();
     void accessibleText();
 };
@@ -601,6 +603,64 @@ void TestTEditor::typingAndUndo() {
     QCOMPARE(pane.WholeText(), QStringLiteral("first\nsecond\n"));
     pane.redo();
     QVERIFY(pane.WholeText().startsWith(QStringLiteral("first ")));
+}
+
+void TestTEditor::runsOfKeysUndoAsOneStep_data() {
+    QTest::addColumn<QString>("text"); // the caret stands at "|"
+    QTest::addColumn<QString>("keys"); // B Backspace, D Delete, < Left, anything else typed
+    QTest::addColumn<int>("lead");     // characters put before the text: a long line when many
+    QTest::addColumn<QString>("oneUndo"); // the text after one undo
+    QTest::addColumn<int>("steps");       // undo steps back to the text
+    // a run of typing is one step
+    QTest::newRow("typing") << "ab|cd" << "xyz" << 0 << "abcd" << 1;
+    // so is a run of Backspace, and one of Delete
+    QTest::newRow("backspaces") << "abcdef|" << "BBB" << 0 << "abcdef" << 1;
+    QTest::newRow("deletes") << "|abcdef" << "DDD" << 0 << "abcdef" << 1;
+    // a run that joins two lines too
+    QTest::newRow("joining lines") << "ab\n|cd" << "BB" << 0 << "ab\ncd" << 1;
+    // moving the caret ends a run
+    QTest::newRow("caret moved") << "abcdef|" << "B<B" << 0 << "abcde" << 2;
+    // typing and deleting are runs of their own
+    QTest::newRow("typing, then Backspace") << "ab|" << "xyB" << 0 << "abxy" << 2;
+    // in a line of thousands of characters as in any other
+    QTest::newRow("long line, typing") << "|" << "xyz" << 5000 << "" << 1;
+    QTest::newRow("long line, backspaces") << "abc|" << "BBB" << 5000 << "abc" << 1;
+}
+
+void TestTEditor::runsOfKeysUndoAsOneStep() {
+    QFETCH(QString, text);
+    QFETCH(QString, keys);
+    QFETCH(int, lead);
+    QFETCH(QString, oneUndo);
+    QFETCH(int, steps);
+    text.prepend(QString(lead, u'a'));
+    oneUndo.prepend(QString(lead, u'a'));
+    TEditor pane;
+    pane.resize(400, 200);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const qsizetype caret = text.indexOf(u'|');
+    const QString start = QString(text).remove(caret, 1);
+    pane.SetWholeText(start);
+    pane.setFocus();
+    pane.SelectRange(int(caret), int(caret));
+    for (const QChar key : keys) {
+        if (key == u'B')
+            QTest::keyClick(&pane, Qt::Key_Backspace);
+        else if (key == u'D')
+            QTest::keyClick(&pane, Qt::Key_Delete);
+        else if (key == u'<')
+            QTest::keyClick(&pane, Qt::Key_Left);
+        else
+            QTest::keyClicks(&pane, QString(key));
+    }
+    QVERIFY(pane.WholeText() != start);
+    pane.undo();
+    QCOMPARE(pane.WholeText(), oneUndo);
+    int undone = 1;
+    for (; pane.document()->isUndoAvailable(); ++undone) pane.undo();
+    QCOMPARE(pane.WholeText(), start);
+    QCOMPARE(undone, steps);
 }
 
 void TestTEditor::inputMethod() {
