@@ -606,25 +606,33 @@ void TestTEditor::typingAndUndo() {
 }
 
 void TestTEditor::runsOfKeysUndoAsOneStep_data() {
-    QTest::addColumn<QString>("text"); // the caret stands at "|"
-    QTest::addColumn<QString>("keys"); // B Backspace, D Delete, < Left, anything else typed
-    QTest::addColumn<int>("lead");     // characters put before the text: a long line when many
+    QTest::addColumn<QString>("text");    // the caret stands at "|"
+    QTest::addColumn<QString>("keys");    // B Backspace, D Delete, < Left, anything else typed
+    QTest::addColumn<int>("lead");        // characters put before the text: a long line when many
     QTest::addColumn<QString>("oneUndo"); // the text after one undo
     QTest::addColumn<int>("steps");       // undo steps back to the text
     // a run of typing is one step
-    QTest::newRow("typing") << "ab|cd" << "xyz" << 0 << "abcd" << 1;
+    QTest::newRow("typing") << QStringLiteral("ab|cd") << QStringLiteral("xyz") << 0
+                            << QStringLiteral("abcd") << 1;
     // so is a run of Backspace, and one of Delete
-    QTest::newRow("backspaces") << "abcdef|" << "BBB" << 0 << "abcdef" << 1;
-    QTest::newRow("deletes") << "|abcdef" << "DDD" << 0 << "abcdef" << 1;
+    QTest::newRow("backspaces") << QStringLiteral("abcdef|") << QStringLiteral("BBB") << 0
+                                << QStringLiteral("abcdef") << 1;
+    QTest::newRow("deletes") << QStringLiteral("|abcdef") << QStringLiteral("DDD") << 0
+                             << QStringLiteral("abcdef") << 1;
     // a run that joins two lines too
-    QTest::newRow("joining lines") << "ab\n|cd" << "BB" << 0 << "ab\ncd" << 1;
+    QTest::newRow("joining lines")
+        << QStringLiteral("ab\n|cd") << QStringLiteral("BB") << 0 << QStringLiteral("ab\ncd") << 1;
     // moving the caret ends a run
-    QTest::newRow("caret moved") << "abcdef|" << "B<B" << 0 << "abcde" << 2;
+    QTest::newRow("caret moved") << QStringLiteral("abcdef|") << QStringLiteral("B<B") << 0
+                                 << QStringLiteral("abcde") << 2;
     // typing and deleting are runs of their own
-    QTest::newRow("typing, then Backspace") << "ab|" << "xyB" << 0 << "abxy" << 2;
+    QTest::newRow("typing, then Backspace")
+        << QStringLiteral("ab|") << QStringLiteral("xyB") << 0 << QStringLiteral("abxy") << 2;
     // in a line of thousands of characters as in any other
-    QTest::newRow("long line, typing") << "|" << "xyz" << 5000 << "" << 1;
-    QTest::newRow("long line, backspaces") << "abc|" << "BBB" << 5000 << "abc" << 1;
+    QTest::newRow("long line, typing")
+        << QStringLiteral("|") << QStringLiteral("xyz") << 5000 << QString() << 1;
+    QTest::newRow("long line, backspaces")
+        << QStringLiteral("abc|") << QStringLiteral("BBB") << 5000 << QStringLiteral("abc") << 1;
 }
 
 void TestTEditor::runsOfKeysUndoAsOneStep() {
