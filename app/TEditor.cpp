@@ -57,7 +57,9 @@ constexpr int kHangCells = 4;
 
 } // namespace
 
-TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+TEditor::TEditor(QWidget* parent)
+    : QAbstractScrollArea(parent), background_(QGuiApplication::palette().base().color()),
+      textColour_(QGuiApplication::palette().text().color()) {
     PaneAccessible::Install();
     doc_ = new QTextDocument(this);
     doc_->setDocumentLayout(new NoDocumentLayout(doc_));
@@ -71,11 +73,9 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     setInputMethodHints(Qt::ImhMultiLine);
     setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
-    viewport()->setBackgroundRole(QPalette::Base);
-    viewport()->setAutoFillBackground(true);
-    // The strip right of a wrapped pane's text looks like the text area.
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    // The text area paints its own background (paintEvent), every pixel of it.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
     bar_ = new LineNumberBar(this);
     rows_.SetMeasure([this](const QTextBlock& b, int wrap) { return MeasureBlock(b, wrap); });
@@ -728,6 +728,14 @@ void TEditor::SetConfidenceMarks(bool on) {
         marks_ = nullptr;
     }
     bar_->update();
+}
+
+void TEditor::SetPaneColours(const QColor& background, const QColor& text) {
+    background_ = background;
+    textColour_ = text;
+    viewport()->update();
+    bar_->update();
+    if (ruler_) ruler_->update();
 }
 
 void TEditor::SetPaneFont(const QFont& f) {

@@ -100,6 +100,12 @@ public:
     void SetWrapCells(int cells);
     void SetFountain(bool on);
     void SetPaneFont(const QFont& font);
+    // The colours of the text area and of its text (where the colouring sets none).  They are
+    // the pane's own: no palette or style sheet of the window changes them.  A new pane has the
+    // application's base and text colours.
+    void SetPaneColours(const QColor& background, const QColor& text);
+    QColor PaneBackground() const { return background_; }
+    QColor PaneText() const { return textColour_; }
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
     // Marks beside the line numbers that show the aligner's confidence in each line's pair.
     // Replacing the whole text by SetWholeText clears them.
@@ -277,6 +283,8 @@ private:
     QTextCursor cursor_;
     RowMap rows_;
     QFont paneFont_;
+    QColor background_;
+    QColor textColour_;
     int rowHeight_ = 16;
     int cellWidth_ = 8;
     bool readOnly_ = false;

@@ -4,6 +4,7 @@
 #include "PaneText.h"
 #include "RowBreaks.h"
 #include "TEditor.h"
+#include "TEditorProp.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -62,6 +63,8 @@ private slots:
     void typingAndUndo();
     void runsOfKeysUndoAsOneStep_data();
     void runsOfKeysUndoAsOneStep();
+    void coloursAreThePanesOwn_data();
+    void coloursAreThePanesOwn();
     void inputMethod();
     void accessibleText();
 };
@@ -669,6 +672,72 @@ void TestTEditor::runsOfKeysUndoAsOneStep() {
     for (; pane.document()->isUndoAvailable(); ++undone) pane.undo();
     QCOMPARE(pane.WholeText(), start);
     QCOMPARE(undone, steps);
+}
+
+void TestTEditor::coloursAreThePanesOwn_data() {
+    QTest::addColumn<QString>("styleSheet"); // of the window around the pane
+    QTest::addColumn<QColor>("background");  // given through the pane-property holder, if valid
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("taken"); // whether the pane takes them (else keeps a new pane's)
+    // a dark sheet that leaves the text colour alone
+    QTest::newRow("dark background") << QStringLiteral("QWidget { background-color: #2b2b2b; }")
+                                     << QColor() << QColor() << false;
+    // a sheet that gives the scroll areas light text on black
+    QTest::newRow("dark scroll areas")
+        << QStringLiteral("QAbstractScrollArea { background: black; color: #eeeeee; }") << QColor()
+        << QColor() << false;
+    // colours of the pane's own under a light sheet
+    QTest::newRow("own colours") << QStringLiteral("QWidget { background: white; color: black; }")
+                                 << QColor(0, 0, 64) << QColor(255, 255, 200) << true;
+    // a record that holds text as dark as its background (written while a dark sheet coloured
+    // the panes) leaves the colours as they were
+    QTest::newRow("unreadable record")
+        << QString() << QColor(0x2b, 0x2b, 0x2b) << QColor(Qt::black) << false;
+}
+
+void TestTEditor::coloursAreThePanesOwn() {
+    QFETCH(QString, styleSheet);
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+    QFETCH(bool, taken);
+    QWidget window;
+    window.setStyleSheet(styleSheet);
+    auto* pane = new TEditor(&window);
+    pane->resize(300, 200);
+    pane->SetLineNumbers(true);
+    pane->SetLeftMargin(12);
+    pane->SetWholeText(QStringLiteral("HHHH MMMM\n"));
+    if (background.isValid()) {
+        TEditorProp prop;
+        prop.Assign(*pane);
+        prop.background = background;
+        prop.text = text;
+        prop.AssignTo(*pane);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QColor back = taken ? background : QGuiApplication::palette().base().color();
+    const QColor fore = taken ? text : QGuiApplication::palette().text().color();
+    QCOMPARE(pane->PaneBackground(), back);
+    QCOMPARE(pane->PaneText(), fore);
+    // The text area and the margin right of the line numbers show the pane's background, and the
+    // first row is written in its text colour.
+    const QImage image = pane->grab().toImage();
+    const QPoint area = pane->viewport()->geometry().bottomRight() - QPoint(4, 4);
+    QCOMPARE(image.pixelColor(area), back);
+    const QPoint margin(pane->viewport()->x() - 4, pane->viewport()->y() + 60);
+    QCOMPARE(image.pixelColor(margin), back);
+    const QRect firstRow = pane->cursorRect().translated(pane->viewport()->pos());
+    bool written = false;
+    for (int x = firstRow.left(); x < firstRow.left() + 9 * pane->CellWidth() && !written; ++x)
+        for (int y = firstRow.top(); y <= firstRow.bottom() && !written; ++y)
+            written = image.pixelColor(x, y) == fore;
+    QVERIFY(written);
+    // What the holder takes from the pane is what the pane paints with, never a sheet's colours.
+    TEditorProp kept;
+    kept.Assign(*pane);
+    QCOMPARE(kept.background, back);
+    QCOMPARE(kept.text, fore);
 }
 
 void TestTEditor::inputMethod() {
