@@ -128,6 +128,15 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     if (!alignDictionary_.failure.isEmpty())
         note += QStringLiteral(" (without dictionary: %1)").arg(alignDictionary_.failure);
     statusBar()->showMessage(note);
+    autoAlignNote_ = note;
+}
+
+void TQuillmesh::SentencePaneChanged() {
+    // The rows counted are those Auto Align wrote; once a pane changes, its note goes (another
+    // note shown since stays).
+    if (autoAlignNote_.isEmpty()) return;
+    if (statusBar()->currentMessage() == autoAlignNote_) statusBar()->clearMessage();
+    autoAlignNote_.clear();
 }
 
 void TQuillmesh::ExeNextDoubtfulExecute() {
