@@ -114,8 +114,13 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     a->SetWholeText(PaneTextOf(aligned.a), true);
     b->SetWholeText(PaneTextOf(aligned.b), true);
     const bool bLeads = b->hasFocus();
-    (bLeads ? b : a)->SetRow(bLeads ? rowB : rowA);
-    (bLeads ? a : b)->SetRow(bLeads ? rowA : rowB);
+    TEditor* lead = bLeads ? b : a;
+    TEditor* partner = bLeads ? a : b;
+    lead->SetRow(bLeads ? rowB : rowA);
+    partner->SetRow(bLeads ? rowA : rowB);
+    // The pane in front shows its caret row, and with Synclonize its partner the same rows.
+    lead->BringCaretIntoView();
+    ScrollFrom(*lead, *partner);
     for (int n : {1, 2}) editors_[n]->Marks()->Set(aligned.confidence);
     int doubtful = 0;
     for (const double c : aligned.confidence)
