@@ -242,7 +242,7 @@ void TEditor::UpdateScrollBars() {
 namespace {
 
 // A row longer than this is laid out only around the cells in view; a block longer than this
-// keeps its text and row starts, and is edited without Qt's caret x.
+// keeps its text and row starts.
 constexpr int kLongRow = 4096;
 // Cells laid out either side of those in view.
 constexpr int kPieceSlack = 64;
@@ -343,10 +343,6 @@ void TEditor::Place(QTextCursor& c, int position, QTextCursor::MoveMode mode) co
     hold.beginEditBlock();
     c.setPosition(position, mode);
     hold.endEditBlock();
-}
-
-bool TEditor::InLongBlock(int position) const {
-    return doc_->findBlock(position).length() > kLongRow;
 }
 
 const std::vector<int>& TEditor::RowStarts(int block) const {

@@ -276,8 +276,6 @@ private:
     // Moves c without Qt working out the cursor's x, which would lay out its whole block.
     void Place(QTextCursor& c, int position,
                QTextCursor::MoveMode mode = QTextCursor::MoveAnchor) const;
-    // True when position lies in a block long enough that edits there go without Qt's x too.
-    bool InLongBlock(int position) const;
 
     QTextDocument* doc_ = nullptr;
     QTextCursor cursor_;

@@ -142,7 +142,8 @@ public:
     // Auto Align: the aligner rewrites both sentence panes so that line n of A translates line
     // n of B, on a worker thread; the panes are read-only meanwhile.  Each pane is replaced as
     // one step of its undo history, its caret stays on its row, and every line gets the mark
-    // of its pair's confidence.  The status bar tells how many rows and how many are doubtful.
+    // of its pair's confidence.  The status bar tells how many rows and how many are doubtful,
+    // until either sentence pane changes.
     void ExeAutoAlignExecute();
     // Stops a running Auto Align; the panes stay as they were.
     void AutoAlignCancelClick();
