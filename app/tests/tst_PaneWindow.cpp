@@ -77,7 +77,7 @@ void TestPaneWindow::panesShowTheSameRows_data() {
     QTest::addColumn<int>("linesB");     // pane A holds 100 lines
     QTest::addColumn<bool>("sync");      // "Synclonize"
     QTest::addColumn<int>("other"); // the other pane's first row; -1 the acting pane's, -2 its last
-    // the caret leaves the view at the bottom: both panes scroll alike (B went its own way)
+    // the caret leaves the view at the bottom, or pages down: the partner scrolls row for row
     QTest::newRow("caret walks down A") << 1 << QStringLiteral("down") << 100 << true << -1;
     QTest::newRow("page down in B") << 2 << QStringLiteral("page") << 100 << true << -1;
     // scrolling without moving the caret takes the other pane along too
