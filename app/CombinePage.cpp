@@ -10,8 +10,29 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace qm::gui {
+
+namespace {
+
+// «Recycle: 702 pairs; 3 lines of A had no partner and were left out», the second part only
+// when lines were left out.
+QString RecycleNote(const qm::PairTally& tally) {
+    QString note = QStringLiteral("Recycle: %1 %2")
+                       .arg(tally.pairs)
+                       .arg(tally.pairs == 1 ? QStringLiteral("pair") : QStringLiteral("pairs"));
+    const std::size_t leftOut = std::max(tally.leftOutA, tally.leftOutB);
+    if (leftOut == 0) return note;
+    const bool one = leftOut == 1;
+    return note + QStringLiteral("; %1 %2 of %3 had no partner and %4 left out")
+                      .arg(leftOut)
+                      .arg(one ? QStringLiteral("line") : QStringLiteral("lines"))
+                      .arg(tally.leftOutA > 0 ? QStringLiteral("A") : QStringLiteral("B"))
+                      .arg(one ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
+} // namespace
 
 TCombinePage::TCombinePage(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet2"));
@@ -151,6 +172,7 @@ void TCombinePage::Recycle(const qm::LineList& a, const qm::LineList& b,
     qm::LineList result;
     qm::Combine(a, b, options, result);
     ReplaceResult(PaneTextOf(result), false);
+    emit statusNote(RecycleNote(qm::CombinedPairs(a, b, options)));
 }
 
 void TCombinePage::DeleteMarkers() {

@@ -38,14 +38,19 @@ public:
     qm::CombineOptions Options() const;
 
     // Recycle: replaces Editor5 by the parallel text of the sentence lines a and b in the chosen
-    // format, with TMX dates from stamp.  Nothing happens when no format is checked.  The caret
-    // keeps its line and column as far as the new text allows; page and focus stay.
+    // format, with TMX dates from stamp, and tells in statusNote how many pairs it wrote and how
+    // many lines of the longer side were left out.  Nothing happens when no format is checked.
+    // The caret keeps its line and column as far as the new text allows; page and focus stay.
     void Recycle(const qm::LineList& a, const qm::LineList& b,
                  const std::function<std::string()>& stamp);
     // Delete Markers: removes the paragraph marker lines of Editor5, as one undo step.
     void DeleteMarkers();
     // Shows the option panel of format index 0-2; any other index changes nothing.
     void RGFormatClick(int index);
+
+signals:
+    // A note for the window's status bar.
+    void statusNote(const QString& note);
 
 private:
     QWidget* BuildFormatPanels();

@@ -16,13 +16,14 @@ int Ruler::Height() const {
 
 void Ruler::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), palette().window());
+    // The pane's colours, like its text: no style sheet of the window makes the scale unreadable.
+    p.fillRect(rect(), pane_->PaneBackground());
     const int cell = pane_->CellWidth();
     const int gutter = pane_->GutterWidth();
     const int origin =
         gutter + int(pane_->document()->documentMargin()) - pane_->horizontalScrollBar()->value();
     const int bottom = height() - 1;
-    p.setPen(palette().windowText().color());
+    p.setPen(pane_->PaneText());
     p.drawLine(gutter, bottom, width(), bottom);
     const int first = qMax(0, (gutter - origin) / qMax(1, cell));
     const int caret = pane_->Col();

@@ -57,7 +57,9 @@ constexpr int kHangCells = 4;
 
 } // namespace
 
-TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+TEditor::TEditor(QWidget* parent)
+    : QAbstractScrollArea(parent), background_(QGuiApplication::palette().base().color()),
+      textColour_(QGuiApplication::palette().text().color()) {
     PaneAccessible::Install();
     doc_ = new QTextDocument(this);
     doc_->setDocumentLayout(new NoDocumentLayout(doc_));
@@ -71,11 +73,9 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     setInputMethodHints(Qt::ImhMultiLine);
     setAcceptDrops(true);
     viewport()->setCursor(Qt::IBeamCursor);
-    viewport()->setBackgroundRole(QPalette::Base);
-    viewport()->setAutoFillBackground(true);
-    // The strip right of a wrapped pane's text looks like the text area.
-    setBackgroundRole(QPalette::Base);
-    setAutoFillBackground(true);
+    // The text area paints its own background (paintEvent), every pixel of it.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
     bar_ = new LineNumberBar(this);
     rows_.SetMeasure([this](const QTextBlock& b, int wrap) { return MeasureBlock(b, wrap); });
@@ -184,6 +184,7 @@ void TEditor::SetWholeText(const QString& lfText, bool undoable) {
 }
 
 void TEditor::ContentsChange(int from, int, int added) {
+    run_ = EditRun::None; // a key edit that runs on says so after its change
     // What is kept of a block goes when the change touched it, or moved the block numbers.
     const int first = doc_->findBlock(from).blockNumber();
     QTextBlock lastTouched = doc_->findBlock(from + added);
@@ -241,7 +242,7 @@ void TEditor::UpdateScrollBars() {
 namespace {
 
 // A row longer than this is laid out only around the cells in view; a block longer than this
-// keeps its text and row starts, and is edited without Qt's caret x.
+// keeps its text and row starts.
 constexpr int kLongRow = 4096;
 // Cells laid out either side of those in view.
 constexpr int kPieceSlack = 64;
@@ -342,10 +343,6 @@ void TEditor::Place(QTextCursor& c, int position, QTextCursor::MoveMode mode) co
     hold.beginEditBlock();
     c.setPosition(position, mode);
     hold.endEditBlock();
-}
-
-bool TEditor::InLongBlock(int position) const {
-    return doc_->findBlock(position).length() > kLongRow;
 }
 
 const std::vector<int>& TEditor::RowStarts(int block) const {
@@ -559,6 +556,7 @@ void TEditor::SetCursor(const QTextCursor& c, bool ensureVisible) {
     desiredX_ = -1;
     if (ensureVisible) EnsureCaretVisible();
     if (moved) {
+        run_ = EditRun::None;
         if (hadSelection || cursor_.hasSelection()) emit selectionChanged();
         CaretChanged();
     }
@@ -726,6 +724,14 @@ void TEditor::SetConfidenceMarks(bool on) {
         marks_ = nullptr;
     }
     bar_->update();
+}
+
+void TEditor::SetPaneColours(const QColor& background, const QColor& text) {
+    background_ = background;
+    textColour_ = text;
+    viewport()->update();
+    bar_->update();
+    if (ruler_) ruler_->update();
 }
 
 void TEditor::SetPaneFont(const QFont& f) {

@@ -10,6 +10,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -99,6 +100,12 @@ public:
     void SetWrapCells(int cells);
     void SetFountain(bool on);
     void SetPaneFont(const QFont& font);
+    // The colours of the text area and of its text (where the colouring sets none).  They are
+    // the pane's own: no palette or style sheet of the window changes them.  A new pane has the
+    // application's base and text colours.
+    void SetPaneColours(const QColor& background, const QColor& text);
+    QColor PaneBackground() const { return background_; }
+    QColor PaneText() const { return textColour_; }
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
     // Marks beside the line numbers that show the aligner's confidence in each line's pair.
     // Replacing the whole text by SetWholeText clears them.
@@ -237,8 +244,15 @@ private:
     // The word (or the run of spaces or the sign) at position: its start and end.
     std::pair<int, int> WordAt(int position) const;
     int RowMovePosition(int position, int rows);
-    void InsertText(const QString& text);
-    void DeleteSelectionOr(QTextCursor::MoveOperation op);
+    // The kinds of key edits that run on as one undo step while the caret stays where the last
+    // one left it and nothing else changes the text.
+    enum class EditRun : std::uint8_t { None, Typing, Backspacing, Deleting };
+    // An edit of the text at the caret in one edit block (which also keeps Qt from laying a long
+    // line out, see Place), joined to the undo step before when it goes on that step's run.
+    void BeginEdit(EditRun run);
+    void EndEdit(EditRun run);
+    void InsertText(const QString& text, EditRun run = EditRun::None);
+    void DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run = EditRun::None);
     void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
     void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;
@@ -262,13 +276,13 @@ private:
     // Moves c without Qt working out the cursor's x, which would lay out its whole block.
     void Place(QTextCursor& c, int position,
                QTextCursor::MoveMode mode = QTextCursor::MoveAnchor) const;
-    // True when position lies in a block long enough that edits there go without Qt's x too.
-    bool InLongBlock(int position) const;
 
     QTextDocument* doc_ = nullptr;
     QTextCursor cursor_;
     RowMap rows_;
     QFont paneFont_;
+    QColor background_;
+    QColor textColour_;
     int rowHeight_ = 16;
     int cellWidth_ = 8;
     bool readOnly_ = false;
@@ -283,7 +297,9 @@ private:
     QPoint doubleClickPoint_;
     bool selecting_ = false;
     int desiredX_ = -1;
-    int lastCaret_ = 0; // where the caret stood when it was last reported
+    EditRun run_ = EditRun::None; // the run the last key edit made
+    int runEnd_ = -1;             // where it left the caret
+    int lastCaret_ = 0;           // where the caret stood when it was last reported
     int dropPosition_ = -1;
     QString preedit_;
     int preeditCursor_ = 0;

@@ -306,40 +306,57 @@ bool TEditor::EditByKey(QKeyEvent* e) {
     } else if (e->matches(QKeySequence::Paste)) {
         paste();
     } else if (e->matches(QKeySequence::DeleteStartOfWord)) {
-        DeleteSelectionOr(QTextCursor::PreviousWord);
+        DeleteSelectionOr(QTextCursor::PreviousWord, EditRun::Backspacing);
     } else if (e->matches(QKeySequence::DeleteEndOfWord)) {
-        DeleteSelectionOr(QTextCursor::NextWord);
+        DeleteSelectionOr(QTextCursor::NextWord, EditRun::Deleting);
     } else if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)) {
-        DeleteSelectionOr(QTextCursor::PreviousCharacter);
+        DeleteSelectionOr(QTextCursor::PreviousCharacter, EditRun::Backspacing);
     } else if (e->matches(QKeySequence::Delete)) {
-        DeleteSelectionOr(QTextCursor::NextCharacter);
+        DeleteSelectionOr(QTextCursor::NextCharacter, EditRun::Deleting);
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        // Shift+Return too: a break is a break here.
+        // Shift+Return too: a break is a break here, and a step of its own.
         InsertText(QStringLiteral("\n"));
     } else if (IsTypedText(*e)) {
-        InsertText(e->text());
+        InsertText(e->text(), EditRun::Typing);
     } else {
         return false;
     }
     return true;
 }
 
-void TEditor::InsertText(const QString& text) {
+void TEditor::BeginEdit(EditRun run) {
+    // A run goes on while the caret stands where its last edit left it and nothing else has
+    // touched the text since (any other change ends it, see ContentsChange).
+    const bool goesOn = run != EditRun::None && run == run_ && !cursor_.hasSelection() &&
+                        cursor_.position() == runEnd_;
+    if (goesOn)
+        cursor_.joinPreviousEditBlock();
+    else
+        cursor_.beginEditBlock();
+}
+
+void TEditor::EndEdit(EditRun run) {
+    cursor_.endEditBlock();
+    run_ = run;
+    runEnd_ = cursor_.position();
+}
+
+void TEditor::InsertText(const QString& text, EditRun run) {
     if (readOnly_) return;
-    // Typing in an ordinary line joins the undo step of the typing before; in a long line
-    // every insertion is a step of its own (an edit block keeps Qt from laying the line out).
-    const bool quiet = InLongBlock(cursor_.position());
-    if (quiet) cursor_.beginEditBlock();
+    BeginEdit(run);
     cursor_.insertText(text);
-    if (quiet) cursor_.endEditBlock();
+    EndEdit(run);
     desiredX_ = -1;
     EnsureCaretVisible();
     if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
 }
 
-void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op) {
+void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run) {
     if (readOnly_) return;
-    if (!cursor_.hasSelection()) {
+    if (cursor_.hasSelection()) {
+        BeginEdit(EditRun::None); // deleting a selection is a step of its own
+        run = EditRun::None;
+    } else {
         const int pos = cursor_.position();
         int to = pos;
         switch (op) {
@@ -349,12 +366,11 @@ void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op) {
         default: to = WordPosition(pos, true); break;
         }
         if (to == pos) return;
+        BeginEdit(run);
         Place(cursor_, to, QTextCursor::KeepAnchor);
     }
-    const bool quiet = InLongBlock(cursor_.position()) || InLongBlock(cursor_.anchor());
-    if (quiet) cursor_.beginEditBlock();
     cursor_.removeSelectedText();
-    if (quiet) cursor_.endEditBlock();
+    EndEdit(run);
     desiredX_ = -1;
     EnsureCaretVisible();
     if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already

@@ -21,6 +21,8 @@ const QColor kReturnMark(0, 128, 128);
 void TEditor::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRect clip = e->rect();
+    // The pane's own colours, whatever the palette or a style sheet says.
+    p.fillRect(clip, background_);
     const int total = rows_.Total();
     const int selStart = cursor_.selectionStart();
     const int selEnd = cursor_.selectionEnd();
@@ -32,7 +34,7 @@ void TEditor::paintEvent(QPaintEvent* e) {
         pal.brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText));
     const int caret = cursor_.position();
     const bool drawCaret = caretShown_ && hasFocus() && !readOnly_;
-    p.setPen(pal.color(QPalette::Text));
+    p.setPen(textColour_);
     for (int row = FirstVisibleRow(); row < total; ++row) {
         const int y = RowY(row);
         if (y > clip.bottom()) break;
@@ -89,7 +91,7 @@ void TEditor::PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& lay
 void TEditor::PaintGutter(QPaintEvent* e) {
     QPainter p(bar_);
     const int numbersWidth = GutterWidth() - leftMargin_;
-    p.fillRect(e->rect(), palette().base());
+    p.fillRect(e->rect(), background_);
     if (!lineNumbers_) return;
     p.fillRect(QRect(0, e->rect().top(), numbersWidth, e->rect().height()), kBarBack);
     p.setPen(kBarDigits);

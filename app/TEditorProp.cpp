@@ -7,6 +7,8 @@
 
 #include <QPalette>
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace qm::gui {
@@ -152,6 +154,21 @@ std::optional<QFont> ReadFont(Reader& r) {
     return f;
 }
 
+// The relative luminance of a colour after WCAG 2: 0 for black, 1 for white.
+double Luminance(const QColor& c) {
+    const auto linear = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+// True when text of one colour stands out from the other enough to be read: a contrast ratio
+// of 3:1 at least, WCAG's least for large text.
+bool Readable(const QColor& background, const QColor& text) {
+    const double a = Luminance(background), b = Luminance(text);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) >= 3.0;
+}
+
 } // namespace
 
 TEditorProp::TEditorProp()
@@ -160,8 +177,8 @@ TEditorProp::TEditorProp()
 
 void TEditorProp::Assign(const TEditor& pane) {
     font = pane.font();
-    background = pane.palette().color(QPalette::Base);
-    text = pane.palette().color(QPalette::Text);
+    background = pane.PaneBackground();
+    text = pane.PaneText();
     horizontalScrollBar = pane.horizontalScrollBarPolicy();
     verticalScrollBar = pane.verticalScrollBarPolicy();
     lineNumbers = pane.LineNumbers();
@@ -185,13 +202,9 @@ void TEditorProp::AssignTo(TEditor& pane) const {
     pane.SetLeftMargin(leftMargin);
     pane.SetRuler(ruler);
     pane.SetFountain(fountain);
-    // Colours equal to the pane's keep its palette implicit, so it follows the theme.
-    QPalette palette = pane.palette();
-    if (palette.color(QPalette::Base) != background || palette.color(QPalette::Text) != text) {
-        palette.setColor(QPalette::Base, background);
-        palette.setColor(QPalette::Text, text);
-        pane.setPalette(palette);
-    }
+    // Colours that would leave the text unreadable (as a style sheet's dark background beside
+    // black text once gave a record) are not taken: the pane keeps its own.
+    if (Readable(background, text)) pane.SetPaneColours(background, text);
     pane.SetPaneFont(font);
 }
 

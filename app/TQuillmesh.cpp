@@ -24,9 +24,11 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <exception>
@@ -69,11 +71,10 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     combinePage_ = new TCombinePage;
     editors_[5] = combinePage_->Editor5();
     BuildAnalyzePage(analyze);
-    // Like the panels of a form, the Combine page clips its controls when the window gets
-    // small; the Analyze page is never narrower than its layout needs, so the controls under
-    // the panes never run into each other.
+    // Neither page is narrower than its controls need, so they never run into each other or
+    // lose part of a caption.
     analyze->setMinimumHeight(240);
-    combinePage_->setMinimumSize(240, 240);
+    combinePage_->setMinimumHeight(240);
     pageControl_->addTab(analyze, QStringLiteral("Analyze"));
     pageControl_->addTab(combinePage_, QStringLiteral("Combine"));
     setCentralWidget(pageControl_);
@@ -148,6 +149,12 @@ void TQuillmesh::SetUpPanes() {
         };
     editors_[1]->OnCaretMoved = [this](TEditor&) { Editor1CaretMoved(); };
     editors_[2]->OnCaretMoved = [this](TEditor&) { Editor2CaretMoved(); };
+    connect(editors_[1]->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TQuillmesh::Editor1Scrolled);
+    connect(editors_[2]->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &TQuillmesh::Editor2Scrolled);
+    for (int n : {1, 2})
+        connect(editors_[n], &TEditor::textChanged, this, &TQuillmesh::SentencePaneChanged);
     editors_[5]->OnCaretMoved = [this](TEditor&) { Editor5CaretMoved(); };
 
     for (int n : {3, 4}) {
@@ -214,6 +221,8 @@ void TQuillmesh::ConnectCommands() {
     connect(buttonDivide_, &QPushButton::clicked, this, &TQuillmesh::ButtonDivideClick);
     connect(combinePage_->RecycleButton(), &QPushButton::clicked, this,
             &TQuillmesh::RecycleButtonClick);
+    connect(combinePage_, &TCombinePage::statusNote, this,
+            [this](const QString& note) { statusBar()->showMessage(note); });
     connect(goLeft_, &QPushButton::clicked, this, &TQuillmesh::GoLeftClick);
     connect(goRight_, &QPushButton::clicked, this, &TQuillmesh::GoRightClick);
     connect(speedButton1_, &QToolButton::clicked, this, &TQuillmesh::SpeedButton1Click);
@@ -299,6 +308,10 @@ void TQuillmesh::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         KeepNormalBounds();
+    // A window system without a window manager gives the window any size it is asked for; the
+    // window takes back the size its controls need.
+    if (width() < minimumWidth() || height() < minimumHeight())
+        QTimer::singleShot(0, this, [this] { resize(size().expandedTo(minimumSize())); });
 }
 
 void TQuillmesh::showEvent(QShowEvent* e) {

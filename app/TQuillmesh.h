@@ -130,6 +130,10 @@ public:
     void Editor1CaretMoved();
     void Editor2CaretMoved();
     void Editor5CaretMoved();
+    // A sentence pane scrolled up or down: with "Synclonize" checked the other shows the same
+    // first row, as far as its lines allow.
+    void Editor1Scrolled();
+    void Editor2Scrolled();
     bool Editor1MouseWheel(TEditor& pane, QWheelEvent& wheel);
 
     void RGFormatClick(int index);
@@ -141,7 +145,8 @@ public:
     // Auto Align: the aligner rewrites both sentence panes so that line n of A translates line
     // n of B, on a worker thread; the panes are read-only meanwhile.  Each pane is replaced as
     // one step of its undo history, its caret stays on its row, and every line gets the mark
-    // of its pair's confidence.  The status bar tells how many rows and how many are doubtful.
+    // of its pair's confidence.  The status bar tells how many rows and how many are doubtful,
+    // until either sentence pane changes.
     void ExeAutoAlignExecute();
     // Stops a running Auto Align; the panes stay as they were.
     void AutoAlignCancelClick();
@@ -177,6 +182,9 @@ private:
     void WatchFocusObject();
     void ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence, int side);
     void SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut);
+    void ScrollFrom(TEditor& leader, TEditor& follower);
+    // A sentence pane's text changed: the counts of the last Auto Align no longer hold.
+    void SentencePaneChanged();
     void FocusPane(TEditor* pane);
     // The pane of ActivePane with its whole text in place, for the edit commands; or nullptr.
     TEditor* ActiveEditor();
@@ -229,12 +237,14 @@ private:
         TEditor* pane = nullptr;
         int undoSteps = -1;
     } blankDeletion_;
+    bool scrollFollowing_ = false; // a sentence pane is being scrolled along with the other
     Clock clock_;
     // Auto Align: the job (kept until the next one starts), the panes' texts it started from,
     // the progress shown in the status bar and the dictionary it loaded.
     std::unique_ptr<AutoAlignJob> autoAlign_;
     QString autoAlignFrom_[2];
     std::size_t autoAlignUnmappable_ = 0;
+    QString autoAlignNote_; // what the last Auto Align said in the status bar
     QProgressBar* alignProgress_ = nullptr;
     QPushButton* alignCancel_ = nullptr;
     QTimer* alignTimer_ = nullptr;

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <utility>
 
 namespace qm::gui {
 
@@ -227,7 +228,27 @@ void TQuillmesh::SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut) {
     readOut->setText(CaretReadOut(leader.Col(), leader.Row()));
     if (!cbSync_->isChecked()) return;
     follower.SetRow(leader.Row());
+    // The follower shows its caret row; the pane the caret moved in stays where it is, so its
+    // own caret never leaves the view on the follower's account.
+    const bool following = std::exchange(scrollFollowing_, true);
     follower.BringCaretIntoView();
+    scrollFollowing_ = following;
+}
+
+void TQuillmesh::ScrollFrom(TEditor& leader, TEditor& follower) {
+    if (scrollFollowing_ || !cbSync_->isChecked()) return;
+    // The follower's scrolling, which this causes, moves nothing back: a shorter follower that
+    // stops at its last rows does not hold the leader there.
+    scrollFollowing_ = true;
+    follower.verticalScrollBar()->setValue(leader.FirstVisibleRow());
+    scrollFollowing_ = false;
+}
+
+void TQuillmesh::Editor1Scrolled() {
+    ScrollFrom(*editors_[1], *editors_[2]);
+}
+void TQuillmesh::Editor2Scrolled() {
+    ScrollFrom(*editors_[2], *editors_[1]);
 }
 
 void TQuillmesh::Editor1CaretMoved() {

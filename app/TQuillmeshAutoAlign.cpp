@@ -114,8 +114,13 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     a->SetWholeText(PaneTextOf(aligned.a), true);
     b->SetWholeText(PaneTextOf(aligned.b), true);
     const bool bLeads = b->hasFocus();
-    (bLeads ? b : a)->SetRow(bLeads ? rowB : rowA);
-    (bLeads ? a : b)->SetRow(bLeads ? rowA : rowB);
+    TEditor* lead = bLeads ? b : a;
+    TEditor* partner = bLeads ? a : b;
+    lead->SetRow(bLeads ? rowB : rowA);
+    partner->SetRow(bLeads ? rowA : rowB);
+    // The pane in front shows its caret row, and with Synclonize its partner the same rows.
+    lead->BringCaretIntoView();
+    ScrollFrom(*lead, *partner);
     for (int n : {1, 2}) editors_[n]->Marks()->Set(aligned.confidence);
     int doubtful = 0;
     for (const double c : aligned.confidence)
@@ -128,6 +133,15 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     if (!alignDictionary_.failure.isEmpty())
         note += QStringLiteral(" (without dictionary: %1)").arg(alignDictionary_.failure);
     statusBar()->showMessage(note);
+    autoAlignNote_ = note;
+}
+
+void TQuillmesh::SentencePaneChanged() {
+    // The rows counted are those Auto Align wrote; once a pane changes, its note goes (another
+    // note shown since stays).
+    if (autoAlignNote_.isEmpty()) return;
+    if (statusBar()->currentMessage() == autoAlignNote_) statusBar()->clearMessage();
+    autoAlignNote_.clear();
 }
 
 void TQuillmesh::ExeNextDoubtfulExecute() {

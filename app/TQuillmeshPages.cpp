@@ -25,6 +25,7 @@
 #include <QKeySequence>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 namespace qm::gui {
 
@@ -127,6 +128,12 @@ QWidget* TQuillmesh::BuildCaptionStrip() {
     makeSide(2, QStringLiteral("Source B (Translated text,etc)"), speedButton2_, label4_);
     speedButton1_->move(kRowLeft, 1);
     label3_->move(kRowLeft + 28, label3_->y());
+    // Label4 stands 20 pixels right of the middle (PageControl1Resize): the strip is wide enough
+    // for it to clear Label3 and to show whole.
+    constexpr int kGap = 8;
+    const int halfNeeded =
+        std::max(label3_->x() + label3_->width() - 20, 20 + label4_->width()) + kGap;
+    captionStrip_->setMinimumWidth(2 * halfNeeded);
     return captionStrip_;
 }
 

@@ -41,6 +41,10 @@ void Combine(LineSource& a, LineSource& b, const CombineOptions& opt, LineSink& 
     CombineSides(a, b, opt, out);
 }
 
+PairTally CombinedPairs(const LineList& a, const LineList& b, const CombineOptions& opt) {
+    return TallyPairs(a, b, opt.format == ResultFormat::Tmx);
+}
+
 void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineList& out) {
     LineListSink sink(out);
     Combine(a, b, opt, sink);

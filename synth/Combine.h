@@ -36,4 +36,8 @@ void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, Li
 // held as a list either.  Throws what the sources and out throw.
 void Combine(LineSource& a, LineSource& b, const CombineOptions& opt, LineSink& out);
 
+// How Combine pairs the lines of a and b in opt.format: all of them in the vertical and
+// horizontal forms, those that are no marker line in TMX.
+PairTally CombinedPairs(const LineList& a, const LineList& b, const CombineOptions& opt);
+
 } // namespace qm

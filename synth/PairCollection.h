@@ -23,6 +23,18 @@ constexpr bool IsMarkerLine(std::string_view line) noexcept {
 // Removes every paragraph marker line; the other lines keep their order.
 void DeleteMarkerLines(LineList& lines);
 
+// How the lines of two sides pair up: the pairs, and the lines of each side beyond the other
+// side's last line, which no pair holds (only the longer side has any).
+struct PairTally {
+    std::size_t pairs = 0;
+    std::size_t leftOutA = 0;
+    std::size_t leftOutB = 0;
+};
+
+// The tally of the pairs that ForEachPair forms of a and b; with skipMarkers, of their lines that
+// are no marker line, as the TMX writer pairs them.
+PairTally TallyPairs(const LineList& a, const LineList& b, bool skipMarkers);
+
 // s without the bytes 0x00-0x20 at its start and end.  Double-byte spaces stay.
 constexpr std::string_view TrimPairText(std::string_view s) noexcept {
     std::size_t b = 0, e = s.size();

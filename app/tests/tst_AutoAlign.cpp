@@ -97,6 +97,9 @@ private slots:
     void nextDoubtfulPair();
     void cancelLeavesPanesUnchanged();
     void panesChangedMeanwhileAreKept();
+    void panesShowTheSameRows();
+    void noteGoesWhenAPaneChanges_data();
+    void noteGoesWhenAPaneChanges();
 
 private:
     TEditor* E(int n) const { return window->Editor(n); }
@@ -388,6 +391,51 @@ void TestAutoAlign::panesChangedMeanwhileAreKept() {
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("Auto Align: the sentence panes changed meanwhile, so they were "
                             "left as they are"));
+}
+
+void TestAutoAlign::panesShowTheSameRows() {
+    QStringList a, b;
+    for (int i = 0; i < 15; ++i) {
+        a << kEnglish;
+        b << kJapanese;
+    }
+    SetPanes(a, b);
+    Focus(E(1));
+    for (int i = 0; i < 40; ++i) QTest::keyClick(E(1), Qt::Key_Down);
+    AutoAlign();
+    // Both panes show the same rows, with both carets on one row among them.
+    const int row = E(1)->Row();
+    QCOMPARE(E(2)->Row(), row);
+    QCOMPARE(E(2)->FirstVisibleRow(), E(1)->FirstVisibleRow());
+    QVERIFY(row >= E(1)->FirstVisibleRow() && row < E(1)->FirstVisibleRow() + E(1)->VisibleRows());
+}
+
+void TestAutoAlign::noteGoesWhenAPaneChanges_data() {
+    QTest::addColumn<int>("pane");      // the sentence pane typed into
+    QTest::addColumn<QString>("shown"); // a note shown after Auto Align's, if any
+    QTest::addColumn<bool>("cleared");  // whether the status bar is empty afterwards
+    // the counts of Auto Align no longer hold once either pane changes
+    QTest::newRow("typing in A") << 1 << QString() << true;
+    QTest::newRow("typing in B") << 2 << QString() << true;
+    // a note shown since then stays
+    QTest::newRow("another note") << 1 << QStringLiteral("Saved parallel.txt") << false;
+}
+
+void TestAutoAlign::noteGoesWhenAPaneChanges() {
+    QFETCH(int, pane);
+    QFETCH(QString, shown);
+    QFETCH(bool, cleared);
+    SetPanes(kEnglish, kJapanese);
+    AutoAlign();
+    QVERIFY(window->statusBar()->currentMessage().startsWith(QStringLiteral("Auto Align: 4 rows")));
+    Focus(E(1)); // the caret moves: the note stays
+    QTest::keyClick(E(1), Qt::Key_Down);
+    QVERIFY(!window->statusBar()->currentMessage().isEmpty());
+    if (!shown.isEmpty()) window->statusBar()->showMessage(shown);
+    const QString before = window->statusBar()->currentMessage();
+    Focus(E(pane));
+    QTest::keyClick(E(pane), Qt::Key_X);
+    QCOMPARE(window->statusBar()->currentMessage(), cleared ? QString() : before);
 }
 
 QTEST_MAIN(TestAutoAlign)

@@ -849,17 +849,18 @@ void TestMainWindow::wheel() {
     QCOMPARE(E(1)->FirstVisibleRow(), 2 * notch);
     spin(E(1)->viewport(), 120);
     QCOMPARE(E(1)->FirstVisibleRow(), notch);
-    // Over the other pane, that pane scrolls; the carets stay.
+    // Over the other pane, that pane scrolls, and with "Synclonize" the first shows the same
+    // first row; the carets stay.
     spin(E(2)->viewport(), -120);
-    QCOMPARE(E(1)->FirstVisibleRow(), notch);
-    QCOMPARE(E(2)->FirstVisibleRow(), notch);
+    QCOMPARE(E(2)->FirstVisibleRow(), 2 * notch);
+    QCOMPARE(E(1)->FirstVisibleRow(), 2 * notch);
     QCOMPARE(E(1)->Row(), 3);
     QCOMPARE(E(2)->Row(), 3);
     QCOMPARE(Label(15)->text(), read15);
     // With the focus outside every pane, the pane under the pointer still scrolls.
     window->DelimiterBox(1)->setFocus();
     spin(E(2)->viewport(), -120);
-    QCOMPARE(E(2)->FirstVisibleRow(), 2 * notch);
+    QCOMPARE(E(2)->FirstVisibleRow(), 3 * notch);
 }
 
 void TestMainWindow::resizeLayout() {

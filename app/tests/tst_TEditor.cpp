@@ -4,6 +4,7 @@
 #include "PaneText.h"
 #include "RowBreaks.h"
 #include "TEditor.h"
+#include "TEditorProp.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -60,6 +61,10 @@ private slots:
     void longLineColumns();
     void caretMovesByDisplayRows();
     void typingAndUndo();
+    void runsOfKeysUndoAsOneStep_data();
+    void runsOfKeysUndoAsOneStep();
+    void coloursAreThePanesOwn_data();
+    void coloursAreThePanesOwn();
     void inputMethod();
     void accessibleText();
 };
@@ -601,6 +606,138 @@ void TestTEditor::typingAndUndo() {
     QCOMPARE(pane.WholeText(), QStringLiteral("first\nsecond\n"));
     pane.redo();
     QVERIFY(pane.WholeText().startsWith(QStringLiteral("first ")));
+}
+
+void TestTEditor::runsOfKeysUndoAsOneStep_data() {
+    QTest::addColumn<QString>("text");    // the caret stands at "|"
+    QTest::addColumn<QString>("keys");    // B Backspace, D Delete, < Left, anything else typed
+    QTest::addColumn<int>("lead");        // characters put before the text: a long line when many
+    QTest::addColumn<QString>("oneUndo"); // the text after one undo
+    QTest::addColumn<int>("steps");       // undo steps back to the text
+    // a run of typing is one step
+    QTest::newRow("typing") << QStringLiteral("ab|cd") << QStringLiteral("xyz") << 0
+                            << QStringLiteral("abcd") << 1;
+    // so is a run of Backspace, and one of Delete
+    QTest::newRow("backspaces") << QStringLiteral("abcdef|") << QStringLiteral("BBB") << 0
+                                << QStringLiteral("abcdef") << 1;
+    QTest::newRow("deletes") << QStringLiteral("|abcdef") << QStringLiteral("DDD") << 0
+                             << QStringLiteral("abcdef") << 1;
+    // a run that joins two lines too
+    QTest::newRow("joining lines")
+        << QStringLiteral("ab\n|cd") << QStringLiteral("BB") << 0 << QStringLiteral("ab\ncd") << 1;
+    // moving the caret ends a run
+    QTest::newRow("caret moved") << QStringLiteral("abcdef|") << QStringLiteral("B<B") << 0
+                                 << QStringLiteral("abcde") << 2;
+    // typing and deleting are runs of their own
+    QTest::newRow("typing, then Backspace")
+        << QStringLiteral("ab|") << QStringLiteral("xyB") << 0 << QStringLiteral("abxy") << 2;
+    // in a line of thousands of characters as in any other
+    QTest::newRow("long line, typing")
+        << QStringLiteral("|") << QStringLiteral("xyz") << 5000 << QString() << 1;
+    QTest::newRow("long line, backspaces")
+        << QStringLiteral("abc|") << QStringLiteral("BBB") << 5000 << QStringLiteral("abc") << 1;
+}
+
+void TestTEditor::runsOfKeysUndoAsOneStep() {
+    QFETCH(QString, text);
+    QFETCH(QString, keys);
+    QFETCH(int, lead);
+    QFETCH(QString, oneUndo);
+    QFETCH(int, steps);
+    text.prepend(QString(lead, u'a'));
+    oneUndo.prepend(QString(lead, u'a'));
+    TEditor pane;
+    pane.resize(400, 200);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    const qsizetype caret = text.indexOf(u'|');
+    const QString start = QString(text).remove(caret, 1);
+    pane.SetWholeText(start);
+    pane.setFocus();
+    pane.SelectRange(int(caret), int(caret));
+    for (const QChar key : keys) {
+        if (key == u'B')
+            QTest::keyClick(&pane, Qt::Key_Backspace);
+        else if (key == u'D')
+            QTest::keyClick(&pane, Qt::Key_Delete);
+        else if (key == u'<')
+            QTest::keyClick(&pane, Qt::Key_Left);
+        else
+            QTest::keyClicks(&pane, QString(key));
+    }
+    QVERIFY(pane.WholeText() != start);
+    pane.undo();
+    QCOMPARE(pane.WholeText(), oneUndo);
+    int undone = 1;
+    for (; pane.document()->isUndoAvailable(); ++undone) pane.undo();
+    QCOMPARE(pane.WholeText(), start);
+    QCOMPARE(undone, steps);
+}
+
+void TestTEditor::coloursAreThePanesOwn_data() {
+    QTest::addColumn<QString>("styleSheet"); // of the window around the pane
+    QTest::addColumn<QColor>("background");  // given through the pane-property holder, if valid
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<bool>("taken"); // whether the pane takes them (else keeps a new pane's)
+    // a dark sheet that leaves the text colour alone
+    QTest::newRow("dark background") << QStringLiteral("QWidget { background-color: #2b2b2b; }")
+                                     << QColor() << QColor() << false;
+    // a sheet that gives the scroll areas light text on black
+    QTest::newRow("dark scroll areas")
+        << QStringLiteral("QAbstractScrollArea { background: black; color: #eeeeee; }") << QColor()
+        << QColor() << false;
+    // colours of the pane's own under a light sheet
+    QTest::newRow("own colours") << QStringLiteral("QWidget { background: white; color: black; }")
+                                 << QColor(0, 0, 64) << QColor(255, 255, 200) << true;
+    // a record that holds text as dark as its background (written while a dark sheet coloured
+    // the panes) leaves the colours as they were
+    QTest::newRow("unreadable record")
+        << QString() << QColor(0x2b, 0x2b, 0x2b) << QColor(Qt::black) << false;
+}
+
+void TestTEditor::coloursAreThePanesOwn() {
+    QFETCH(QString, styleSheet);
+    QFETCH(QColor, background);
+    QFETCH(QColor, text);
+    QFETCH(bool, taken);
+    QWidget window;
+    window.setStyleSheet(styleSheet);
+    auto* pane = new TEditor(&window);
+    pane->resize(300, 200);
+    pane->SetLineNumbers(true);
+    pane->SetLeftMargin(12);
+    pane->SetWholeText(QStringLiteral("HHHH MMMM\n"));
+    if (background.isValid()) {
+        TEditorProp prop;
+        prop.Assign(*pane);
+        prop.background = background;
+        prop.text = text;
+        prop.AssignTo(*pane);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QColor back = taken ? background : QGuiApplication::palette().base().color();
+    const QColor fore = taken ? text : QGuiApplication::palette().text().color();
+    QCOMPARE(pane->PaneBackground(), back);
+    QCOMPARE(pane->PaneText(), fore);
+    // The text area and the margin right of the line numbers show the pane's background, and the
+    // first row is written in its text colour.
+    const QImage image = pane->grab().toImage();
+    const QPoint area = pane->viewport()->geometry().bottomRight() - QPoint(4, 4);
+    QCOMPARE(image.pixelColor(area), back);
+    const QPoint margin(pane->viewport()->x() - 4, pane->viewport()->y() + 60);
+    QCOMPARE(image.pixelColor(margin), back);
+    const QRect firstRow = pane->cursorRect().translated(pane->viewport()->pos());
+    bool written = false;
+    for (int x = firstRow.left(); x < firstRow.left() + 9 * pane->CellWidth() && !written; ++x)
+        for (int y = firstRow.top(); y <= firstRow.bottom() && !written; ++y)
+            written = image.pixelColor(x, y) == fore;
+    QVERIFY(written);
+    // What the holder takes from the pane is what the pane paints with, never a sheet's colours.
+    TEditorProp kept;
+    kept.Assign(*pane);
+    QCOMPARE(kept.background, back);
+    QCOMPARE(kept.text, fore);
 }
 
 void TestTEditor::inputMethod() {
