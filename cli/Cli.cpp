@@ -407,10 +407,10 @@ void SaveCombined(const std::string& path, Side& left, Side& right, const Combin
 class PairedLineCounter final : public LineSource {
 public:
     PairedLineCounter(LineSource& from, const CombineOptions& opt)
-        : from_(from), tmx_(opt.format == ResultFormat::Tmx) {}
+        : from_(from), skipMarkers_(PairsSkipMarkers(opt)) {}
     bool Next(std::string_view& line) override {
         if (!from_.Next(line)) return false;
-        if (!tmx_ || !IsMarkerLine(line)) ++count_;
+        if (PairsLine(line, skipMarkers_)) ++count_;
         return true;
     }
     // Reads the lines the result did not need, and returns the count of all.
@@ -423,7 +423,7 @@ public:
 
 private:
     LineSource& from_;
-    bool tmx_;
+    bool skipMarkers_;
     std::size_t count_ = 0;
 };
 
@@ -436,9 +436,10 @@ std::size_t PairedLineCount(const LineList& lines, const CombineOptions& opt) {
 // Says on err how many lines of the longer side found no partner on the other and were left
 // out of the result; nothing when the sides pair up evenly.
 void ReportUnpartnered(std::size_t countA, std::size_t countB, std::ostream& err) {
-    if (countA == countB) return;
-    const bool aLonger = countA > countB;
-    const std::size_t extra = aLonger ? countA - countB : countB - countA;
+    const PairTally tally = TallyOf(countA, countB);
+    if (tally.leftOutA == tally.leftOutB) return;
+    const bool aLonger = tally.leftOutA > 0;
+    const std::size_t extra = aLonger ? tally.leftOutA : tally.leftOutB;
     const bool one = extra == 1;
     err << "quillmesh-cli: " << extra << (one ? " line of " : " lines of ") << (aLonger ? "A" : "B")
         << (one ? " has" : " have") << " no partner in " << (aLonger ? "B" : "A") << " and "

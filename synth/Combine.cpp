@@ -42,7 +42,7 @@ void Combine(LineSource& a, LineSource& b, const CombineOptions& opt, LineSink& 
 }
 
 PairTally CombinedPairs(const LineList& a, const LineList& b, const CombineOptions& opt) {
-    return TallyPairs(a, b, opt.format == ResultFormat::Tmx);
+    return TallyPairs(a, b, PairsSkipMarkers(opt));
 }
 
 void Combine(const LineList& a, const LineList& b, const CombineOptions& opt, LineList& out) {

@@ -40,4 +40,9 @@ void Combine(LineSource& a, LineSource& b, const CombineOptions& opt, LineSink& 
 // horizontal forms, those that are no marker line in TMX.
 PairTally CombinedPairs(const LineList& a, const LineList& b, const CombineOptions& opt);
 
+// Whether the result in opt.format leaves the marker lines out of its pairs (TMX does).
+constexpr bool PairsSkipMarkers(const CombineOptions& opt) noexcept {
+    return opt.format == ResultFormat::Tmx;
+}
+
 } // namespace qm

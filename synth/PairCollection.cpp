@@ -12,12 +12,11 @@ void DeleteMarkerLines(LineList& lines) {
 PairTally TallyPairs(const LineList& a, const LineList& b, bool skipMarkers) {
     const auto count = [skipMarkers](const LineList& lines) {
         if (!skipMarkers) return lines.Count();
-        return static_cast<std::size_t>(std::count_if(
-            lines.begin(), lines.end(), [](std::string_view line) { return !IsMarkerLine(line); }));
+        return static_cast<std::size_t>(
+            std::count_if(lines.begin(), lines.end(),
+                          [](std::string_view line) { return PairsLine(line, true); }));
     };
-    const std::size_t na = count(a), nb = count(b);
-    const std::size_t pairs = std::min(na, nb);
-    return {pairs, na - pairs, nb - pairs};
+    return TallyOf(count(a), count(b));
 }
 
 } // namespace qm

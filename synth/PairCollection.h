@@ -31,8 +31,19 @@ struct PairTally {
     std::size_t leftOutB = 0;
 };
 
-// The tally of the pairs that ForEachPair forms of a and b; with skipMarkers, of their lines that
-// are no marker line, as the TMX writer pairs them.
+// Whether line takes part in the pairs: every line does, or with skipMarkers every line that is
+// no marker line, as the TMX writer pairs them.
+constexpr bool PairsLine(std::string_view line, bool skipMarkers) noexcept {
+    return !skipMarkers || !IsMarkerLine(line);
+}
+
+// The tally of two sides of countA and countB lines that take part in the pairs.
+constexpr PairTally TallyOf(std::size_t countA, std::size_t countB) noexcept {
+    const std::size_t pairs = countA < countB ? countA : countB;
+    return {pairs, countA - pairs, countB - pairs};
+}
+
+// The tally of the pairs that ForEachPair forms of a and b, counting the lines PairsLine takes.
 PairTally TallyPairs(const LineList& a, const LineList& b, bool skipMarkers);
 
 // s without the bytes 0x00-0x20 at its start and end.  Double-byte spaces stay.
