@@ -192,17 +192,13 @@ T Choice(const Arguments& args, const std::string& name, T fallback,
 // The names --code takes for each encoding, in lower case: the program's own and the usual
 // spellings of the encodings' names.
 const std::map<std::string, CodeType> kCodeNames = {
-    {"unicode", CodeType::Unicode},   {"utf16", CodeType::Unicode},
-    {"utf-16", CodeType::Unicode},    {"utf16le", CodeType::Unicode},
-    {"utf-16le", CodeType::Unicode},  {"utf8", CodeType::Utf8},
-    {"utf-8", CodeType::Utf8},        {"sjis", CodeType::Sjis},
-    {"shift_jis", CodeType::Sjis},    {"shift-jis", CodeType::Sjis},
-    {"shiftjis", CodeType::Sjis},     {"cp932", CodeType::Sjis},
-    {"windows-31j", CodeType::Sjis},  {"ms932", CodeType::Sjis},
-    {"jis", CodeType::Jis},           {"iso-2022-jp", CodeType::Jis},
-    {"iso2022jp", CodeType::Jis},     {"euc", CodeType::Euc},
-    {"euc-jp", CodeType::Euc},        {"eucjp", CodeType::Euc},
-    {"euc_jp", CodeType::Euc}};
+    {"unicode", CodeType::Unicode},  {"utf16", CodeType::Unicode},    {"utf-16", CodeType::Unicode},
+    {"utf16le", CodeType::Unicode},  {"utf-16le", CodeType::Unicode}, {"utf8", CodeType::Utf8},
+    {"utf-8", CodeType::Utf8},       {"sjis", CodeType::Sjis},        {"shift_jis", CodeType::Sjis},
+    {"shift-jis", CodeType::Sjis},   {"shiftjis", CodeType::Sjis},    {"cp932", CodeType::Sjis},
+    {"windows-31j", CodeType::Sjis}, {"ms932", CodeType::Sjis},       {"jis", CodeType::Jis},
+    {"iso-2022-jp", CodeType::Jis},  {"iso2022jp", CodeType::Jis},    {"euc", CodeType::Euc},
+    {"euc-jp", CodeType::Euc},       {"eucjp", CodeType::Euc},        {"euc_jp", CodeType::Euc}};
 
 // The --code value, any case.
 CodeType ParseCode(const Arguments& args) {

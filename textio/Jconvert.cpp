@@ -340,8 +340,8 @@ std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
                     *o++ = static_cast<char>(c[1]);
                 }
                 i += 2;
-            } while (i < stop && static_cast<uchar>(s[i]) != kEsc && !IsBreak(static_cast<uchar>(s[i])) &&
-                     !IsBreak(static_cast<uchar>(s[i + 1])));
+            } while (i < stop && static_cast<uchar>(s[i]) != kEsc &&
+                     !IsBreak(static_cast<uchar>(s[i])) && !IsBreak(static_cast<uchar>(s[i + 1])));
         }
     }
     w.Finish(o);
@@ -429,7 +429,8 @@ inline bool IsHankana(uchar b) noexcept {
 // The stand-in of the character at p that JIS X 0208 lacks (Cp932StandIn), p moved past the
 // character; a "?" is counted in lost.
 std::string_view StandInAt(const uchar*& p, const uchar* end, std::size_t& lost) {
-    const std::string_view text(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p));
+    const std::string_view text(reinterpret_cast<const char*>(p),
+                                static_cast<std::size_t>(end - p));
     const std::size_t length = Cp932CharLength(text, 0);
     const Cp932StandIn standIn = StandInForJisX0208(text.substr(0, length));
     if (standIn.lost) ++lost;
@@ -456,7 +457,8 @@ public:
                 Ascii(b);
                 ++p;
             } else if (IsHankana(b)) {
-                std::size_t pos = static_cast<std::size_t>(p - reinterpret_cast<const uchar*>(s.data()));
+                std::size_t pos =
+                    static_cast<std::size_t>(p - reinterpret_cast<const uchar*>(s.data()));
                 const BytePair c = HankanaToJis(s, pos);
                 Kanji(static_cast<std::uint16_t>(c[0] | (c[1] << 8)));
                 p = reinterpret_cast<const uchar*>(s.data()) + pos;
