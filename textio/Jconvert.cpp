@@ -286,6 +286,12 @@ namespace {
 inline bool IsBreak(uchar b) noexcept {
     return b == '\r' || b == '\n';
 }
+
+// Whether a kanji run ends before the pair (a, b): at an escape, or at a line break standing
+// first or second.  Control bytes are rare in a run, so one comparison each settles most pairs.
+inline bool EndsKanjiRun(uchar a, uchar b) noexcept {
+    return (a < 0x20 && (a == kEsc || IsBreak(a))) || (b < 0x20 && IsBreak(b));
+}
 } // namespace
 
 std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
@@ -294,31 +300,33 @@ std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
     char* o = w.Start();
     const std::size_t n = s.size();
     std::size_t i = 0;
+    Set set = set_; // a local the stores through o cannot change
     while (i < n) {
         while (i < n && static_cast<uchar>(s[i]) == kEsc) {
             // An escape takes its two following bytes, whatever they are.
             if (!last && i + 2 >= n) {
                 w.Finish(o);
+                set_ = set;
                 return i;
             }
             const uchar b = At(s, i + 1);
             if (b == 0x24)
-                set_ = Set::Kanji;
+                set = Set::Kanji;
             else if (b == 0x28)
-                set_ = At(s, i + 2) == 0x49 ? Set::Katakana : Set::Roman;
+                set = At(s, i + 2) == 0x49 ? Set::Katakana : Set::Roman;
             i += 3;
         }
         if (i >= n) break;
         o = w.Room(o);
         const uchar b = static_cast<uchar>(s[i]);
-        if (set_ == Set::Roman && b < 0x80 && n - i >= 8 && EightAsciiWithoutEscape(s.data() + i)) {
+        if (set == Set::Roman && b < 0x80 && n - i >= 8 && EightAsciiWithoutEscape(s.data() + i)) {
             std::memcpy(o, s.data() + i, 8);
             o += 8;
             i += 8;
             continue;
         }
-        if (set_ != Set::Kanji || IsBreak(b)) {
-            const bool kana = set_ == Set::Katakana && In(b, 0x21, 0x5F);
+        if (set != Set::Kanji || IsBreak(b)) {
+            const bool kana = set == Set::Katakana && In(b, 0x21, 0x5F);
             *o++ = static_cast<char>(kana ? b + 0x80 : b);
             ++i;
         } else if (i + 1 == n && !last) {
@@ -340,11 +348,12 @@ std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
                     *o++ = static_cast<char>(c[1]);
                 }
                 i += 2;
-            } while (i < stop && static_cast<uchar>(s[i]) != kEsc &&
-                     !IsBreak(static_cast<uchar>(s[i])) && !IsBreak(static_cast<uchar>(s[i + 1])));
+            } while (i < stop &&
+                     !EndsKanjiRun(static_cast<uchar>(s[i]), static_cast<uchar>(s[i + 1])));
         }
     }
     w.Finish(o);
+    set_ = set;
     return std::min(i, n);
 }
 
