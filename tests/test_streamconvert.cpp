@@ -25,6 +25,8 @@ const std::string kFragments[] = {
     "\xb6\xde\xca\xdf",                                              // ｶﾞﾊﾟ
     "\x87\x40",                                                      // ①
     "\xfa\x40",                                                      // ⅰ (IBM extension)
+    "\xfb\xfc",                                                      // 髙, 高 in EUC-JP and JIS
+    "\x87\x94",                                                      // ∑, "?" in EUC-JP and JIS
     "<?xml version=\"1.0\" ?>", " ", "\t", "\\~",
 };
 
