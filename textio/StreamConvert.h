@@ -54,7 +54,6 @@ private:
     std::size_t DecodeUnit(std::string_view unit, bool last);
 
     KanjiCode kind_;
-    CodeType code_;
     std::string lineBreak_;
     const ByteSink& sink_;
     StreamLimits limits_;
