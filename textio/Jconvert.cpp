@@ -287,11 +287,6 @@ inline bool IsBreak(uchar b) noexcept {
     return b == '\r' || b == '\n';
 }
 
-// Whether a kanji run ends before the pair (a, b): at an escape, or at a line break standing
-// first or second.  Control bytes are rare in a run, so one comparison each settles most pairs.
-inline bool EndsKanjiRun(uchar a, uchar b) noexcept {
-    return (a < 0x20 && (a == kEsc || IsBreak(a))) || (b < 0x20 && IsBreak(b));
-}
 } // namespace
 
 std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
@@ -325,32 +320,41 @@ std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
             i += 8;
             continue;
         }
-        if (set != Set::Kanji || IsBreak(b)) {
+        if (set != Set::Kanji) {
             const bool kana = set == Set::Katakana && In(b, 0x21, 0x5F);
             *o++ = static_cast<char>(kana ? b + 0x80 : b);
             ++i;
-        } else if (i + 1 == n && !last) {
-            break; // the character may go on in the next piece
-        } else if (i + 1 == n || IsBreak(static_cast<uchar>(s[i + 1]))) {
-            // A byte without a partner before the end of the text or a line break is kept as it
-            // stands rather than paired with what is not part of its character.
-            *o++ = s[i++];
-        } else {
-            // A run of pairs, up to the room of one step; an escape or a line break ends it.
-            const std::size_t stop = i + std::min<std::size_t>(n - i - 1, 2 * 12);
-            do {
-                const uchar j1 = static_cast<uchar>(s[i]), j2 = static_cast<uchar>(s[i + 1]);
-                if (j1 < 0x80 && j2 < 0x80) {
-                    o = PutJisPair(j1, j2, o);
-                } else {
-                    const BytePair c = JisToSjisChar(j1, j2);
-                    *o++ = static_cast<char>(c[0]);
-                    *o++ = static_cast<char>(c[1]);
-                }
-                i += 2;
-            } while (i < stop &&
-                     !EndsKanjiRun(static_cast<uchar>(s[i]), static_cast<uchar>(s[i + 1])));
+            continue;
         }
+        const bool partner = i + 1 < n;
+        const uchar next = partner ? static_cast<uchar>(s[i + 1]) : 0;
+        // Every byte that can end a run of pairs (ESC, CR, LF) is below 0x1C, so a pair of
+        // bytes above is a character at once; any other is looked at closely.
+        if (!partner || std::min(b, next) <= kEsc) {
+            if (!partner && !last && !IsBreak(b))
+                break; // the character may go on in the next piece
+            if (!partner || IsBreak(b) || IsBreak(next)) {
+                // A line break, or a byte without a partner before the end of the text or a line
+                // break, kept as it stands rather than paired with what is not part of its
+                // character.
+                *o++ = s[i++];
+                continue;
+            }
+        }
+        // A run of pairs, up to the room of one step, while no byte below 0x1C comes.
+        const std::size_t stop = i + std::min<std::size_t>(n - i - 1, 2 * 12);
+        do {
+            const uchar j1 = static_cast<uchar>(s[i]), j2 = static_cast<uchar>(s[i + 1]);
+            if (j1 < 0x80 && j2 < 0x80) {
+                o = PutJisPair(j1, j2, o);
+            } else {
+                const BytePair c = JisToSjisChar(j1, j2);
+                *o++ = static_cast<char>(c[0]);
+                *o++ = static_cast<char>(c[1]);
+            }
+            i += 2;
+        } while (i < stop &&
+                 std::min(static_cast<uchar>(s[i]), static_cast<uchar>(s[i + 1])) > kEsc);
     }
     w.Finish(o);
     set_ = set;
