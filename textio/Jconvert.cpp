@@ -343,8 +343,8 @@ std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
         }
         // A run of pairs, up to the room of one step, while no byte below 0x1C comes.
         const std::size_t stop = i + std::min<std::size_t>(n - i - 1, 2 * 12);
-        do {
-            const uchar j1 = static_cast<uchar>(s[i]), j2 = static_cast<uchar>(s[i + 1]);
+        uchar j1 = b, j2 = next;
+        for (;;) {
             if (j1 < 0x80 && j2 < 0x80) {
                 o = PutJisPair(j1, j2, o);
             } else {
@@ -353,8 +353,11 @@ std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
                 *o++ = static_cast<char>(c[1]);
             }
             i += 2;
-        } while (i < stop &&
-                 std::min(static_cast<uchar>(s[i]), static_cast<uchar>(s[i + 1])) > kEsc);
+            if (i >= stop) break;
+            j1 = static_cast<uchar>(s[i]);
+            j2 = static_cast<uchar>(s[i + 1]);
+            if (j1 <= kEsc || j2 <= kEsc) break;
+        }
     }
     w.Finish(o);
     set_ = set;
@@ -414,13 +417,14 @@ namespace {
 
 // The EUC-JP bytes of every Shift_JIS pair with a first byte of 0x80 or above (the first byte
 // less 0x80 in the high half of the index), as two bytes in memory order; 0 where the pair is no
-// character of JIS X 0208 (a second byte out of range, a code page 932 row of its own).  The
-// ISO-2022-JP form is the same with the top bits cleared.
+// character of JIS X 0208 (a second byte out of range, a code page 932 row of its own, a first
+// byte that is a half-width katakana).  The ISO-2022-JP form is the same with the top bits
+// cleared.
 constexpr std::array<std::uint16_t, 128 * 256> kSjisPairToEuc = [] {
     std::array<std::uint16_t, 128 * 256> t{};
     for (unsigned s1 = 0x80; s1 < 0x100; ++s1)
         for (unsigned s2 = 0x40; s2 <= 0xFC; ++s2) {
-            if (s2 == 0x7F) continue;
+            if (s2 == 0x7F || (s1 >= 0xA1 && s1 <= 0xDF)) continue;
             const BytePair c = SjisToJisChar(s1, s2);
             if (!IsJisX0208Char(c[0], c[1])) continue;
             t[(s1 - 0x80) * 256 + s2] =
@@ -475,9 +479,20 @@ public:
                 const BytePair c = HankanaToJis(s, pos);
                 Kanji(static_cast<std::uint16_t>(c[0] | (c[1] << 8)));
                 p = reinterpret_cast<const uchar*>(s.data()) + pos;
-            } else if (const std::uint16_t euc = EucOfPair(p, end)) {
+            } else if (std::uint16_t euc = EucOfPair(p, end)) {
                 Kanji(euc & 0x7F7F);
                 p += 2;
+                // A run of JIS X 0208 characters, up to the room of one step.
+                const uchar* const stop = p + std::min<std::ptrdiff_t>(end - p - 1, 2 * 12);
+                char* o = o_;
+                while (p < stop && *p >= 0x80 &&
+                       (euc = kSjisPairToEuc[(*p - 0x80u) * 256 + p[1]]) != 0) {
+                    o[0] = static_cast<char>(euc & 0x7F);
+                    o[1] = static_cast<char>((euc >> 8) & 0x7F);
+                    o += 2;
+                    p += 2;
+                }
+                o_ = o;
             } else {
                 // The stand-in holds ASCII and JIS X 0208 characters only.
                 const std::string_view standIn = StandInAt(p, end, lost);
@@ -607,7 +622,8 @@ void AppendSjisAsEuc(std::string_view s, std::string& out, std::size_t* unmappab
                 o[1] = static_cast<char>(v >> 8);
                 o += 2;
                 p += 2;
-            } while (p < stop && *p >= 0x80 && !IsHankana(*p) && (v = EucOfPair(p, end)) != 0);
+            } while (p < stop && *p >= 0x80 &&
+                     (v = kSjisPairToEuc[(*p - 0x80u) * 256 + p[1]]) != 0);
         }
     }
     w.Finish(o);
