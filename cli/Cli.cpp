@@ -42,13 +42,18 @@ const char* const kCliUsage =
     "  quillmesh-cli --help | --version\n"
     "\n"
     "Input files are read with automatic encoding detection (UTF-16, UTF-8, Shift_JIS,\n"
-    "ISO-2022-JP, EUC-JP).  CODE is unicode, utf8, sjis (default), jis or euc; RET is crlf\n"
-    "(default), cr or lf.  Up to ten --delim values replace a side's whole delimiter list.\n"
+    "ISO-2022-JP, EUC-JP).  CODE is unicode (UTF-16 little-endian; also utf16, utf-16,\n"
+    "utf16le, utf-16le), utf8 (utf-8), sjis (the default; shift_jis, shift-jis, cp932,\n"
+    "windows-31j), jis (iso-2022-jp) or euc (euc-jp, eucjp), in any case.  EUC-JP and JIS lack\n"
+    "the NEC and IBM characters of Shift_JIS: each is written in a near form (a circled 1 as 1)\n"
+    "or as \"?\", and the \"?\" are counted on standard error.  RET is crlf (default), cr or\n"
+    "lf.  Up to ten --delim values replace a side's whole delimiter list.\n"
     "STAMP fixes the TMX creation date, as YYYYMMDDTHHMMSSZ.  OUT - writes to standard output.\n"
     "The values of --delim*, --separator, --lang-a, --lang-b and --id must be UTF-8.  After --\n"
     "every argument is a file name; -h or --help where an option may stand prints this text.\n"
     "combine and align say on standard error how many lines of the longer side had no partner\n"
-    "and were left out.\n"
+    "and were left out, and how many control characters a TMX document cannot hold and left\n"
+    "out.\n"
     "propose (and align --auto) lines the sentences of A and B up: row n of OUT_A translates\n"
     "row n of OUT_B.  The EDICT dictionary of Debian's edict package is used when installed;\n"
     "--confidence writes each row's confidence, one number a line.  propose writes its\n"
@@ -160,6 +165,7 @@ private:
 struct Output {
     CodeType code = CodeType::Sjis;
     int ret = ReturnCrLf;
+    std::ostream* messages = nullptr; // where what the writing lost is told
 };
 
 const std::map<std::string, bool> kOutputOptions = {{"--code", true}, {"--return", true}};
@@ -185,16 +191,36 @@ T Choice(const Arguments& args, const std::string& name, T fallback,
     return it->second;
 }
 
-Output ParseOutput(const Arguments& args) {
+// The names --code takes for each encoding, in lower case: the program's own and the usual
+// spellings of the encodings' names.
+const std::map<std::string, CodeType> kCodeNames = {
+    {"unicode", CodeType::Unicode},  {"utf16", CodeType::Unicode},    {"utf-16", CodeType::Unicode},
+    {"utf16le", CodeType::Unicode},  {"utf-16le", CodeType::Unicode}, {"utf8", CodeType::Utf8},
+    {"utf-8", CodeType::Utf8},       {"sjis", CodeType::Sjis},        {"shift_jis", CodeType::Sjis},
+    {"shift-jis", CodeType::Sjis},   {"shiftjis", CodeType::Sjis},    {"cp932", CodeType::Sjis},
+    {"windows-31j", CodeType::Sjis}, {"ms932", CodeType::Sjis},       {"jis", CodeType::Jis},
+    {"iso-2022-jp", CodeType::Jis},  {"iso2022jp", CodeType::Jis},    {"euc", CodeType::Euc},
+    {"euc-jp", CodeType::Euc},       {"eucjp", CodeType::Euc},        {"euc_jp", CodeType::Euc}};
+
+// The --code value, any case.
+CodeType ParseCode(const Arguments& args) {
+    const auto v = args.Value("--code");
+    if (!v) return CodeType::Sjis;
+    std::string lower = *v;
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const auto it = kCodeNames.find(lower);
+    if (it == kCodeNames.end()) throw UsageError("bad value for --code: " + *v);
+    return it->second;
+}
+
+// The output options; what the writing loses is told on messages.
+Output ParseOutput(const Arguments& args, std::ostream& messages) {
     Output o;
-    o.code = Choice<CodeType>(args, "--code", CodeType::Sjis,
-                              {{"unicode", CodeType::Unicode},
-                               {"utf8", CodeType::Utf8},
-                               {"sjis", CodeType::Sjis},
-                               {"jis", CodeType::Jis},
-                               {"euc", CodeType::Euc}});
+    o.code = ParseCode(args);
     o.ret = Choice<int>(args, "--return", ReturnCrLf,
                         {{"crlf", ReturnCrLf}, {"cr", ReturnCr}, {"lf", ReturnLf}});
+    o.messages = &messages;
     return o;
 }
 
@@ -205,6 +231,25 @@ void ReportUnmappable(const std::string& where, std::size_t count, std::ostream&
     err << "quillmesh-cli: " << where << ": " << count
         << (count == 1 ? " character" : " characters")
         << " had no Shift_JIS form and became \"?\"\n";
+}
+
+// Says on err that count characters written to where had no form in code, nothing standing
+// for them, and became "?"; nothing when there were none.
+void ReportUnmappableWritten(const std::string& where, CodeType code, std::size_t count,
+                             std::ostream& err) {
+    if (count == 0) return;
+    err << "quillmesh-cli: " << (where == "-" ? "standard output" : where) << ": " << count
+        << (count == 1 ? " character" : " characters") << " had no "
+        << (code == CodeType::Jis ? "ISO-2022-JP" : "EUC-JP") << " form and became \"?\"\n";
+}
+
+// Says on err that count control characters could not stand in the TMX document written to
+// where and were left out; nothing when there were none.
+void ReportLeftOut(const std::string& where, std::size_t count, std::ostream& err) {
+    if (count == 0) return;
+    err << "quillmesh-cli: " << (where == "-" ? "standard output" : where) << ": " << count
+        << (count == 1 ? " control character" : " control characters")
+        << " cannot stand in TMX and " << (count == 1 ? "was" : "were") << " left out\n";
 }
 
 // Text options arrive as UTF-8; bytes that are not would silently become "?".
@@ -291,12 +336,13 @@ void Write(const std::string& path, const ByteProducer& produce, const Output& o
     TNxFileUnit file;
     if (path != "-") {
         file.SavePieces(o.code, path, produce);
-        return;
+    } else {
+        file.EncodePiecesTo(o.code, produce, [&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        });
+        CheckWritten(out);
     }
-    file.EncodePiecesTo(o.code, produce, [&out](std::string_view piece) {
-        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    });
-    CheckWritten(out);
+    if (o.messages) ReportUnmappableWritten(path, o.code, file.UnmappableWritten, *o.messages);
 }
 
 // An output of a job that writes several, named as the usage names it ("OUT_A"), and its path.
@@ -399,7 +445,11 @@ void Save(const std::string& path, LineSource& lines, const Output& o, std::ostr
 template <class Side>
 void SaveCombined(const std::string& path, Side& left, Side& right, const CombineOptions& s,
                   const Output& o, std::ostream& out) {
-    WriteLines(path, o, out, [&](LineSink& text) { Combine(left, right, s, text); });
+    std::size_t leftOut = 0;
+    CombineOptions counted = s;
+    counted.tmx.leftOut = &leftOut;
+    WriteLines(path, o, out, [&](LineSink& text) { Combine(left, right, counted, text); });
+    if (o.messages) ReportLeftOut(path, leftOut, *o.messages);
 }
 
 // Counts the lines of a source that the result pairs: all of them, or for TMX those that are
@@ -495,7 +545,7 @@ int Detect(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Arguments a(args, kOutputOptions);
     const auto& files = a.Positional(2);
-    const Output o = ParseOutput(a);
+    const Output o = ParseOutput(a, err);
     static constexpr std::string_view kBreaks[] = {"\r\n", "\r\n", "\r", "\n"};
     TNxFileUnit file(RefusalPrinter(files[0], err));
     auto convert = [&](const ByteSink& sink) {
@@ -511,6 +561,7 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         WriteFileAtomically(files[1], convert);
     }
     ReportUnmappable(files[0], file.Unmappable, err);
+    ReportUnmappableWritten(files[1], o.code, file.UnmappableWritten, err);
     return CliOk;
 }
 
@@ -521,7 +572,7 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const bool sideB = Choice<bool>(a, "--side", false, {{"a", false}, {"b", true}});
     const DelimiterList delimiters =
         ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA(), err);
-    const Output o = ParseOutput(a);
+    const Output o = ParseOutput(a, err);
     // The sentences are written as they are found: neither they nor the working text with its
     // marker lines is held whole.
     const std::string source = LoadText(files[0], err);
@@ -534,7 +585,7 @@ int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const Arguments a(args, kCombineOptions);
     const auto& files = a.Positional(3);
     const CombineOptions s = ParseCombine(a, err);
-    const Output o = ParseOutput(a);
+    const Output o = ParseOutput(a, err);
     // Both texts are read whole, their lines found as the result needs them.
     const std::string left = LoadText(files[0], err);
     const std::string right = LoadText(files[1], err);
@@ -585,7 +636,7 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
     const DelimiterList db = ParseDelimiters(a, "--delim-b", DefaultDelimitersB(), err);
     const bool markers = !a.Has("--no-markers");
     const CombineOptions s = ParseCombine(a, err);
-    const Output o = ParseOutput(a);
+    const Output o = ParseOutput(a, err);
     const bool deleteBlank = a.Has("--delete-blank-lines");
     if (!a.Has("--auto")) {
         const std::string textA = LoadText(files[0], err);
@@ -633,7 +684,7 @@ std::string ConfidenceText(const std::vector<double>& confidence) {
 int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Arguments a(args, Merge(Merge(kProposeOptions, {{"--confidence", true}}), kOutputOptions));
     const auto& files = a.Positional(4);
-    const Output o = ParseOutput(a);
+    const Output o = ParseOutput(a, err);
     const std::optional<std::string> confidence = a.Value("--confidence");
     std::vector<NamedOutput> named = {{"OUT_A", files[2]}, {"OUT_B", files[3]}};
     if (confidence) named.push_back({"--confidence", *confidence});

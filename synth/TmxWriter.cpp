@@ -75,8 +75,9 @@ std::string_view EntityOf(char c, bool attribute, bool& dropped) noexcept {
 }
 
 // Calls put on the pieces of the escaped form of s: runs of bytes that stand as they are, and
-// entities.
-template <class Put> void Escape(std::string_view s, bool attribute, Put&& put) {
+// entities.  Returns how many control bytes were left out.
+template <class Put> std::size_t Escape(std::string_view s, bool attribute, Put&& put) {
+    std::size_t leftOut = 0;
     std::size_t run = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
@@ -88,18 +89,24 @@ template <class Put> void Escape(std::string_view s, bool attribute, Put&& put) 
         const std::string_view entity = EntityOf(c, attribute, dropped);
         if (entity.empty() && !dropped) continue;
         if (i > run) put(s.substr(run, i - run));
-        if (!dropped) put(entity);
+        if (dropped)
+            ++leftOut;
+        else
+            put(entity);
         run = i + 1;
     }
     if (s.size() > run) put(s.substr(run));
+    return leftOut;
 }
 
 } // namespace
 
-std::string TmxEscape(std::string_view s, bool attribute) {
+std::string TmxEscape(std::string_view s, bool attribute, std::size_t* leftOut) {
     std::string out;
     out.reserve(s.size());
-    Escape(s, attribute, [&out](std::string_view piece) { out.append(piece); });
+    const std::size_t dropped =
+        Escape(s, attribute, [&out](std::string_view piece) { out.append(piece); });
+    if (leftOut) *leftOut += dropped;
     return out;
 }
 
@@ -139,10 +146,10 @@ void HeaderLines(std::string_view text, LineSink& out) {
     if (from < text.size()) out.Line(text.substr(from));
 }
 
-// The line "<seg>text</seg>", text escaped.
-void SegmentLine(std::string_view text, LineSink& out) {
+// The line "<seg>text</seg>", text escaped; the control bytes left out are added to leftOut.
+void SegmentLine(std::string_view text, LineSink& out, std::size_t& leftOut) {
     out.Append("<seg>");
-    Escape(text, false, [&out](std::string_view piece) { out.Append(piece); });
+    leftOut += Escape(text, false, [&out](std::string_view piece) { out.Append(piece); });
     out.Line("</seg>");
 }
 
@@ -150,9 +157,10 @@ void SegmentLine(std::string_view text, LineSink& out) {
 
 void WriteTmx(LineSource& a, LineSource& b, const PairOptions& opt, const TmxOptions& tmx,
               const std::function<std::string()>& stamp, LineSink& out) {
-    const std::string l1 = TmxEscape(opt.bToA ? tmx.langB : tmx.langA, true);
-    const std::string l2 = TmxEscape(opt.bToA ? tmx.langA : tmx.langB, true);
-    const std::string id = TmxEscape(tmx.creationId, true);
+    std::size_t leftOut = 0;
+    const std::string l1 = TmxEscape(opt.bToA ? tmx.langB : tmx.langA, true, &leftOut);
+    const std::string l2 = TmxEscape(opt.bToA ? tmx.langA : tmx.langB, true, &leftOut);
+    const std::string id = TmxEscape(tmx.creationId, true, &leftOut);
     HeaderLines(Concat({kXmlDeclaration,
                         "\r\n"
                         "<!DOCTYPE tmx SYSTEM \"tmx11.dtd\">\r\n"
@@ -178,10 +186,10 @@ void WriteTmx(LineSource& a, LineSource& b, const PairOptions& opt, const TmxOpt
         out.Append(stamp());
         out.Line(unitTail);
         out.Line(tuv1);
-        SegmentLine(first, out);
+        SegmentLine(first, out, leftOut);
         out.Line("</tuv>");
         out.Line(tuv2);
-        SegmentLine(second, out);
+        SegmentLine(second, out, leftOut);
         out.Line("</tuv>");
         out.Line("</tu>");
         out.Line(" ");
@@ -189,6 +197,7 @@ void WriteTmx(LineSource& a, LineSource& b, const PairOptions& opt, const TmxOpt
     out.Line("</body>");
     out.Append("</tmx>");
     out.EndOpenLine();
+    if (tmx.leftOut) *tmx.leftOut += leftOut;
 }
 
 void WriteTmx(const LineList& a, const LineList& b, const PairOptions& opt, const TmxOptions& tmx,

@@ -6,6 +6,7 @@
 #include "textio/LineList.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ struct TmxOptions {
     std::string langA = "EN-US "; // CBSourceA, used as it stands
     std::string langB = "JA-01";  // CBSourceB
     std::string creationId = "QM_TEST";
+    // When given, the control characters that the document cannot hold and leaves out (see
+    // TmxEscape) are added to it: each of the segments, and each of the language codes and
+    // the creation id once, however often the document repeats them.
+    std::size_t* leftOut = nullptr;
 };
 
 // The 16-character UTC stamp "YYYYMMDDTHHMMSSZ" of t, e.g. 20240305T140709Z.
@@ -35,9 +40,10 @@ std::string TmxDateTime();
 bool IsTmxDateTime(std::string_view stamp) noexcept;
 
 // s with "&", "<", ">" and, when attribute is true, '"' replaced by their entities.  Control
-// bytes below 0x20 other than the tab are left out, since XML 1.0 cannot hold them.  Works
-// byte by byte: none of these bytes occurs inside a double-byte character.
-std::string TmxEscape(std::string_view s, bool attribute);
+// bytes below 0x20 other than the tab are left out, since XML 1.0 cannot hold them; when
+// leftOut is given, they are added to it.  Works byte by byte: none of these bytes occurs
+// inside a double-byte character.
+std::string TmxEscape(std::string_view s, bool attribute, std::size_t* leftOut = nullptr);
 
 // The whole TMX document for the pairs of a and b, after their marker lines are removed, to
 // out.  stamp is called once for the header and once for every unit.  The last line "</tmx>"

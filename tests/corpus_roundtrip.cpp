@@ -1,12 +1,24 @@
 // Saves every distinct line of a Shift_JIS corpus alone, as EUC-JP and as Shift_JIS, and checks
-// that reading the file back detects its encoding and gives the line as written.
+// that reading the file back detects its encoding and gives the line as written.  A file whose
+// bytes are well-formed UTF-8 with a multi-byte sequence is UTF-8 by rule (a kanji or two of
+// EUC-JP can be, such as 分 0xCA 0xAC): such saves are counted, not checked.
 // Usage: corpus_roundtrip CORPUS.sjis     (prints each failing line; status 1 if any)
 #include "textio/NxFileUnit.h"
+#include "textio/Utf8.h"
 
 #include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
+
+namespace {
+// The bytes of 0x80 and above, one of which a multi-byte UTF-8 sequence has.
+const std::string kHigh = [] {
+    std::string s;
+    for (int b = 0x80; b < 0x100; ++b) s += static_cast<char>(b);
+    return s;
+}();
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -19,7 +31,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::set<std::string> seen;
-    std::size_t lines = 0, failures = 0;
+    std::size_t lines = 0, failures = 0, utf8 = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || !seen.insert(line).second) continue;
         ++lines;
@@ -28,6 +40,10 @@ int main(int argc, char** argv) {
             qm::LineList written;
             written.SetText(line);
             const std::string bytes = qm::TNxFileUnit().Encode(code, written, 3);
+            if (qm::IsWellFormedUtf8(bytes) && bytes.find_first_of(kHigh) != std::string::npos) {
+                ++utf8;
+                continue;
+            }
             qm::LineList read;
             qm::TNxFileUnit reader;
             if (!reader.LoadBytes(bytes, read) || read.Text() != written.Text()) {
@@ -38,6 +54,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("%zu distinct lines, %zu failed round trips\n", lines, failures);
+    std::printf("%zu distinct lines, %zu failed round trips, %zu saves that are UTF-8\n", lines,
+                failures, utf8);
     return failures == 0 && lines > 0 ? 0 : 1;
 }

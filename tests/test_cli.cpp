@@ -254,7 +254,7 @@ TEST(Cli, ConvertEqualsLoadingAndSavingTheLines) {
         {"a\nb\r\nc\rd", {"--return", "lf"}, "a\nb\nc\nd"},        // every break kind
         {"a\n\rb\n", {}, "a\r\n\r\nb\r\n"},                      // LF then CR are two
         {"", {"--code", "utf8"}, "\xef\xbb\xbf"},                   // empty file, mark only
-        {"\x82\xa0\r\n", {"--code", "jis", "--return", "cr"}, "\x1b$B\x24\x22\x1b(J\r"},
+        {"\x82\xa0\r\n", {"--code", "jis", "--return", "cr"}, "\x1b$B\x24\x22\x1b(B\r"},
         {"\xa4\xa2\xa4\xa4\n", {"--code", "sjis"}, "\x82\xa0\x82\xa2\r\n"}, // EUC in
     };
     for (const auto& r : rows) {

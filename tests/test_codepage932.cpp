@@ -1,6 +1,8 @@
 // Tests of the code page 932 conversions on ICU.
 #include "textio/CodePage932.h"
 
+#include "textio/Jconvert.h"
+
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -244,6 +246,37 @@ TEST(CodePage932, EveryBmpCharacterKeepsItsExactMappingOrTakesOneCharacter) {
     // The hundreds of best fits; Hangul and the rarer kanji stay "?".
     EXPECT_GT(fitted, 400);
     EXPECT_GT(lost, 20000);
+}
+
+TEST(CodePage932, StandInsForJisX0208HoldOnlyAsciiAndJisX0208) {
+    int fitted = 0, lost = 0;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            const BytePair j = SjisToJisChar(lead, trail);
+            if (trail == 0x7F || IsJisX0208Char(j[0], j[1])) continue;
+            const std::string c{static_cast<char>(lead), static_cast<char>(trail)};
+            const Cp932StandIn standIn = StandInForJisX0208(c);
+            if (standIn.lost) {
+                ASSERT_EQ(standIn.text, "?");
+                ++lost;
+                continue;
+            }
+            ++fitted;
+            for (std::size_t i = 0; i < standIn.text.size(); i += Cp932CharLength(standIn.text, i)) {
+                const auto b = static_cast<unsigned char>(standIn.text[i]);
+                if (b < 0x80) continue;
+                const BytePair sj =
+                    SjisToJisChar(b, static_cast<unsigned char>(standIn.text[i + 1]));
+                ASSERT_TRUE(IsJisX0208Char(sj[0], sj[1])) << std::hex << lead << ' ' << trail;
+            }
+        }
+    }
+    // The NEC row, the Roman numerals and the compatibility kanji of the extensions find a
+    // stand-in; most extension kanji and the user-defined area do not.
+    EXPECT_GT(fitted, 150);
+    EXPECT_GT(lost, 2000);
+    EXPECT_EQ(StandInForJisX0208("\x80").text, "?"); // a byte that forms no character
 }
 
 TEST(CodePage932, Cp932ToUtf8KeepsMarksAndControlCodes) {

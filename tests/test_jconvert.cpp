@@ -1,6 +1,9 @@
 // Tests of encoding detection, the Shift_JIS <-> JIS / EUC-JP converters and line breaks.
 #include "textio/Jconvert.h"
 
+#include "textio/CodePage932.h"
+#include "textio/Cp932Char.h"
+
 #include <gtest/gtest.h>
 
 #include <iconv.h>
@@ -37,10 +40,15 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"ESC $ B first, whatever follows", "\x1b$B\x93\xfa\xa4\xa2", KanjiCode::Jis83},
         DetectCase{"ESC $ @ is the 1978 designation", "\x1b$@\x30\x21", KanjiCode::Jis78},
         DetectCase{"ESC ( B alone changes nothing", "\x1b(Babc", KanjiCode::Ascii},
-        DetectCase{"control byte at 100 beats ESC $ B at 1 (pre-scan)",
-                   "\x1b$B" + Filler(96) + "\x01" + Filler(20), KanjiCode::Binary},
-        DetectCase{"control byte at 600, scan undecided, is seen by the scan",
-                   Filler(599) + "\x01" + Filler(5), KanjiCode::Binary},
+        DetectCase{"ESC ( I is JIS (half-width katakana)", "\x1b(I125", KanjiCode::Jis83},
+        DetectCase{"0xFF at 100 beats ESC $ B at 1 (pre-scan)",
+                   "\x1b$B" + Filler(96) + "\xff" + Filler(20), KanjiCode::Binary},
+        DetectCase{"a control byte 0x01-0x07 decides nothing: ESC $ B after it decides",
+                   "\x01" + Filler(96) + "\x1b$B" + Filler(20), KanjiCode::Jis83},
+        DetectCase{"EUC-JP with a control byte is EUC-JP", "\x07\xc6\xfc\xcb\xdc\x01z",
+                   KanjiCode::Euc},
+        DetectCase{"0xFF at 600, scan undecided, is seen by the scan",
+                   Filler(599) + "\xff" + Filler(5), KanjiCode::Binary},
         DetectCase{"control byte at 600 after a decision is not seen",
                    "\x93\xfa" + Filler(597) + "\x01" + Filler(5), KanjiCode::Sjis},
         DetectCase{"control byte at the last position is never seen", "abc\x01",
@@ -62,7 +70,30 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"look-ahead stops below 0x40 and eats that byte",
                    "\xb1\xe5 \x88z", KanjiCode::Sjis},
         DetectCase{"look-ahead stops below 0x40; the byte it ended on is not classified",
-                   "\xb1\xe5\x01z", KanjiCode::Binary}));
+                   "\xb1\xe5\x01z", KanjiCode::EucOrSjis}));
+
+TEST(CouldBeEucOrSjis, TellByTheByteStructure) {
+    const struct {
+        const char* what;
+        std::string sample;
+        bool euc, sjis;
+    } rows[] = {
+        {"髙橋さん。 in Shift_JIS: 0x8B is no EUC-JP byte",
+         "\xfb\xfc\x8b\xb4\x82\xb3\x82\xf1\x81\x42\n", false, true},
+        {"日本 in EUC-JP: 0xFC is no Shift_JIS second byte before 0xCB 0xDC", "\xc6\xfc\xcb\xdc",
+         true, true},
+        {"あ in EUC-JP then 0xFD: no Shift_JIS lead", "\xa4\xa2\xfd\xa1", true, false},
+        {"JIS X 0212 丂 and あ in EUC-JP, then 0xFE, no Shift_JIS byte", "\x8f\xb0\xa1\xa4\xa2\xfe",
+         true, false},
+        {"0x8E before a byte that is no katakana", "\x8e\xe0", false, true},
+        {"a character cut by the end of the sample", "ab\xc6", true, true},
+        {"ASCII", "plain", true, true},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(CouldBeEuc(r.sample), r.euc) << r.what;
+        EXPECT_EQ(CouldBeSjis(r.sample), r.sjis) << r.what;
+    }
+}
 
 TEST(ResolveEucOrSjis, CountsHiraganaAndIdeographs) {
     EXPECT_TRUE(ResolveEucOrSjis("\xa4\xa2"));  // あ in EUC-JP, ､｢ in Shift_JIS
@@ -159,10 +190,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"a kanji run", JisToSjis, "\x1b$B\x24\x22\x1b(B", "\x82\xa0"},
         ConvertCase{"escape at the end gives nothing", JisToSjis, "ab\x1b$B", "ab"},
         ConvertCase{"1978 designation and JIS Roman", JisToSjis, "\x1b$@\x30\x21\x1b(Jx", "\x88\x9fx"},
-        ConvertCase{"a line break inside a run is paired", JisToSjis, "\x1b$B\r\n", "w)"},
+        ConvertCase{"LF stands inside a run, which goes on after it", JisToSjis,
+                    "\x1b$BF|K\\\nF|K\\\x1b(B\nabc\n", "\x93\xfa\x96\x7b\n\x93\xfa\x96\x7b\nabc\n"},
+        ConvertCase{"CR LF stands inside a run", JisToSjis, "\x1b$B\r\n", "\r\n"},
+        ConvertCase{"a byte cut off by a break stands alone", JisToSjis, "\x1b$B$\r$\"", "$\r\x82\xa0"},
         ConvertCase{"a lone byte at the end is kept as it stands", JisToSjis, "\x1b$B\x24", "\x24"},
         ConvertCase{"a text ending inside a kanji after a whole one", JisToSjis, "\x1b$B\x30\x21\x31", "\x88\x9f\x31"},
-        ConvertCase{"text after ESC ( I is copied as 7-bit bytes", JisToSjis, "\x1b(I\x31", "\x31"},
+        ConvertCase{"text after ESC ( I is half-width katakana", JisToSjis, "\x1b(I125", "\xb1\xb2\xb5"},
+        ConvertCase{"ESC ( B ends the katakana; breaks and bytes beyond 0x5F stay", JisToSjis,
+                    "\x1b(I1\r\n`\x1b(B1", "\xb1\r\n`1"},
         ConvertCase{"a zero from the arithmetic cuts the text", JisToSjis, "\x1b$B\x9f\x21\x24\x22", ""},
         // EUC-JP to Shift_JIS
         ConvertCase{"ASCII and 0x80 and 0xFF copied", EucToSjis, "a\x80\xff", "a\x80\xff"},
@@ -171,18 +207,20 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"0x8F pairs with the next byte; the third starts anew", EucToSjis, "\x8f\xa2\xaf", "xA\x88\x1f"},
         ConvertCase{"lead byte at the end pairs with 0", EucToSjis, "\xa4", "\x82\x7e"},
         // Shift_JIS to JIS
-        ConvertCase{"あ", SjisToJis, "\x82\xa0", "\x1b$B\x24\x22\x1b(J"},
-        ConvertCase{"ｶﾞ becomes ガ", SjisToJis, "\xb6\xde", "\x1b$B\x25\x2c\x1b(J"},
+        ConvertCase{"あ", SjisToJis, "\x82\xa0", "\x1b$B\x24\x22\x1b(B"},
+        ConvertCase{"ｶﾞ becomes ガ", SjisToJis, "\xb6\xde", "\x1b$B\x25\x2c\x1b(B"},
         ConvertCase{"ASCII with CR LF unchanged", SjisToJis, "a\r\n", "a\r\n"},
-        ConvertCase{"back to Roman before the break", SjisToJis, "\x82\xa0\r\n", "\x1b$B\x24\x22\x1b(J\r\n"},
-        ConvertCase{"ｳﾞ becomes ヴ", SjisToJis, "\xb3\xde", "\x1b$B\x25\x74\x1b(J"},
-        ConvertCase{"ﾎﾟ becomes ポ", SjisToJis, "\xce\xdf", "\x1b$B\x25\x5d\x1b(J"},
-        ConvertCase{"ﾜﾞ keeps the mark apart", SjisToJis, "\xdc\xde", "\x1b$B\x25\x6f\x21\x2b\x1b(J"},
-        ConvertCase{"a lone sound mark", SjisToJis, "\xdf", "\x1b$B\x21\x2c\x1b(J"},
+        ConvertCase{"back to ASCII before the break", SjisToJis, "\x82\xa0\r\n", "\x1b$B\x24\x22\x1b(B\r\n"},
+        ConvertCase{"~ and \\ after kanji are ASCII, not overline and yen", SjisToJis,
+                    "\x93\xfa\x96\x7b ~/bin C:\\tmp", "\x1b$BF|K\\\x1b(B ~/bin C:\\tmp"},
+        ConvertCase{"ｳﾞ becomes ヴ", SjisToJis, "\xb3\xde", "\x1b$B\x25\x74\x1b(B"},
+        ConvertCase{"ﾎﾟ becomes ポ", SjisToJis, "\xce\xdf", "\x1b$B\x25\x5d\x1b(B"},
+        ConvertCase{"ﾜﾞ keeps the mark apart", SjisToJis, "\xdc\xde", "\x1b$B\x25\x6f\x21\x2b\x1b(B"},
+        ConvertCase{"a lone sound mark", SjisToJis, "\xdf", "\x1b$B\x21\x2c\x1b(B"},
         ConvertCase{"｡｢｣､･ｰ", SjisToJis, "\xa1\xa2\xa3\xa4\xa5\xb0",
-                    "\x1b$B\x21\x23\x21\x56\x21\x57\x21\x22\x21\x26\x21\x3c\x1b(J"},
+                    "\x1b$B\x21\x23\x21\x56\x21\x57\x21\x22\x21\x26\x21\x3c\x1b(B"},
         ConvertCase{"one run for kanji and kana together", SjisToJis, "\x93\xfa\xb1\x96\x7b",
-                    "\x1b$B\x46\x7c\x25\x22\x4b\x5c\x1b(J"},
+                    "\x1b$B\x46\x7c\x25\x22\x4b\x5c\x1b(B"},
         // Shift_JIS to EUC-JP
         ConvertCase{"half-width stays half-width", SjisToEuc, "\xb1", "\x8e\xb1"},
         ConvertCase{"日本", SjisToEuc, "\x93\xfa\x96\x7b", "\xc6\xfc\xcb\xdc"},
@@ -248,6 +286,79 @@ std::string Iconv(const char* to, const char* from, const std::string& in) {
     return out;
 }
 
+// Whether glibc's iconv reads in, in the encoding from, without an error.
+bool IconvReads(const char* from, const std::string& in) {
+    iconv_t cd = iconv_open("UTF-8", from);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+    std::string out(in.size() * 4 + 16, '\0');
+    char* ip = const_cast<char*>(in.data());
+    char* op = out.data();
+    std::size_t il = in.size(), ol = out.size();
+    const bool read = iconv(cd, &ip, &il, &op, &ol) != static_cast<std::size_t>(-1) &&
+                      iconv(cd, nullptr, nullptr, &op, &ol) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    return read;
+}
+
+TEST(IsJisX0208Char, HoldsTheCodePage932CharactersThatEucJpReadersRead) {
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+            const BytePair j = SjisToJisChar(lead, trail);
+            if (trail == 0x7F || j[0] < 0x21 || j[0] > 0x7E || Cp932ToUtf16(pair) == u"\uFFFD")
+                continue; // no character, or no row of JIS X 0208's 94
+            const std::string euc{static_cast<char>(j[0] | 0x80), static_cast<char>(j[1] | 0x80)};
+            ASSERT_EQ(IsJisX0208Char(j[0], j[1]), IconvReads("EUC-JP", euc))
+                << std::hex << lead << ' ' << trail;
+        }
+    }
+}
+
+TEST(SjisToEucAndJis, WriteAStandInOrAQuestionMarkForWhatJisX0208Lacks) {
+    const struct {
+        const char* what;
+        std::string sjis, euc, jis;
+        std::size_t lost;
+    } rows[] = {
+        {"髙橋: 髙 as 高", "\xfb\xfc\x8b\xb4", "\xb9\xe2\xb6\xb6", "\x1b$B9b66\x1b(B", 0},
+        {"NEC-selected 髙 and 﨑 as 高 and 崎", "\xee\xe0\xed\x95", "\xb9\xe2\xba\xea",
+         "\x1b$B9b:j\x1b(B", 0},
+        {"① ⅰ Ⅰ as 1 i I", "\x87\x40\xfa\x40\x87\x54", "1iI", "1iI", 0},
+        {"㈱ as (株), a run of ASCII and kanji", "\x87\x8a", "(\xb3\xf4)", "(\x1b$B3t\x1b(B)", 0},
+        {"№ as No after kanji", "\x93\xfa\x87\x82", "\xc6\xfcNo", "\x1b$BF|\x1b(BNo", 0},
+        {"∵ of the NEC row as ∵ of row 2", "\x87\x9a", "\xa2\xe8", "\x1b$B\"h\x1b(B", 0},
+        {"∑ and 纊 have nothing", "\x87\x94\xed\x40", "??", "??", 2},
+        {"a user-defined character", "\xf0\x40", "?", "?", 1},
+        {"stray bytes: 0x80, 0xA0, 0xFD", "\x80\xa0\xfd", "???", "???", 3},
+        {"a lead byte before a break or at the end", "\x93\r\n\x93", "?\r\n?", "?\r\n?", 2},
+        {"an empty cell of row 2", "\x81\xad", "?", "?", 1},
+    };
+    for (const auto& r : rows) {
+        std::size_t lostEuc = 0, lostJis = 0;
+        EXPECT_EQ(SjisToEuc(r.sjis, &lostEuc), r.euc) << r.what;
+        EXPECT_EQ(SjisToJis(r.sjis, &lostJis), r.jis) << r.what;
+        EXPECT_EQ(lostEuc, r.lost) << r.what;
+        EXPECT_EQ(lostJis, r.lost) << r.what;
+    }
+}
+
+TEST(ConvertersAgainstIconv, AnyBytesGiveEucJpAndIso2022JpThatIconvReads) {
+    std::mt19937 rng(20261217);
+    for (int round = 0; round < 2000; ++round) {
+        std::string s(rng() % 60, '\0');
+        for (auto& c : s) {
+            // Any byte but the ones that shift ISO-2022-JP (ESC, SO, SI), which text passes on
+            // as it holds them.
+            do
+                c = static_cast<char>(1 + rng() % 255);
+            while (c == 0x1B || c == 0x0E || c == 0x0F);
+        }
+        ASSERT_TRUE(IconvReads("EUC-JP", SjisToEuc(s))) << round;
+        ASSERT_TRUE(IconvReads("ISO-2022-JP", SjisToJis(s))) << round;
+    }
+}
+
 // Random text of ASCII, hiragana, katakana and level-1 kanji (all defined in both tables).
 std::string RandomSjis(std::mt19937& rng, std::size_t chars, bool halfWidth) {
     std::string s;
@@ -286,12 +397,8 @@ TEST(ConvertersAgainstIconv, SeededRandomText) {
         ASSERT_EQ(EucToSjis(euc), withKana);
 
         const std::string plain = RandomSjis(rng, 1 + rng() % 300, false);
-        std::string reference = Iconv("ISO-2022-JP", "CP932", plain);
-        // iconv returns to ASCII (ESC ( B); this program returns to JIS Roman (ESC ( J).
-        for (std::size_t i; (i = reference.find("\x1b(B")) != std::string::npos;)
-            reference[i + 2] = 'J';
         const std::string jis = SjisToJis(plain);
-        ASSERT_EQ(jis, reference);
+        ASSERT_EQ(jis, Iconv("ISO-2022-JP", "CP932", plain));
         ASSERT_EQ(JisToSjis(jis), plain);
     }
 }
@@ -318,21 +425,35 @@ std::string EucToSjisByRule(std::string_view s) {
     return out;
 }
 
-std::string SjisToEucByRule(std::string_view s) {
+// The character of s at i and its JIS X 0208 pair, when it is one of JIS X 0208.
+bool JisX0208At(std::string_view s, std::size_t i, BytePair& jis) {
+    if (Cp932CharLength(s, i) != 2) return false;
+    jis = SjisToJisChar(static_cast<unsigned char>(s[i]), static_cast<unsigned char>(s[i + 1]));
+    return static_cast<unsigned char>(s[i + 1]) != 0x7F && IsJisX0208Char(jis[0], jis[1]);
+}
+
+std::string SjisToEucByRule(std::string_view s, std::size_t& lost) {
     std::string out;
-    auto at = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
     for (std::size_t i = 0; i < s.size();) {
-        const unsigned b = at(i);
+        const unsigned b = static_cast<unsigned char>(s[i]);
+        BytePair c;
         if (b < 0x80) {
             out += static_cast<char>(b);
             i += 1;
         } else if (b >= 0xA1 && b <= 0xDF) {
             out += {'\x8e', static_cast<char>(b)};
             i += 1;
-        } else {
-            const BytePair c = SjisToJisChar(b, at(i + 1));
+        } else if (JisX0208At(s, i, c)) {
             out += {static_cast<char>(c[0] | 0x80), static_cast<char>(c[1] | 0x80)};
             i += 2;
+        } else {
+            const std::size_t n = Cp932CharLength(s, i);
+            const Cp932StandIn standIn = StandInForJisX0208(s.substr(i, n));
+            lost += standIn.lost;
+            std::size_t lostInside = 0;
+            out += SjisToEucByRule(standIn.text, lostInside);
+            EXPECT_EQ(lostInside, 0u); // a stand-in is all JIS X 0208 and ASCII
+            i += n;
         }
     }
     return out;
@@ -340,17 +461,20 @@ std::string SjisToEucByRule(std::string_view s) {
 
 std::string JisToSjisByRule(std::string_view s) {
     std::string out;
-    bool kanji = false;
+    enum { Roman, Kanji, Katakana } set = Roman;
     auto at = [&](std::size_t i) { return i < s.size() ? static_cast<unsigned char>(s[i]) : 0u; };
+    auto isBreak = [](unsigned b) { return b == '\r' || b == '\n'; };
     for (std::size_t i = 0; i < s.size();) {
         if (at(i) == 0x1B) { // an escape takes the next two bytes
-            if (at(i + 1) == 0x24) kanji = true;
-            if (at(i + 1) == 0x28) kanji = false;
+            if (at(i + 1) == 0x24) set = Kanji;
+            if (at(i + 1) == 0x28) set = at(i + 2) == 0x49 ? Katakana : Roman;
             i += 3;
-        } else if (kanji && i + 1 < s.size()) {
+        } else if (set == Kanji && i + 1 < s.size() && !isBreak(at(i)) && !isBreak(at(i + 1))) {
             const BytePair c = JisToSjisChar(at(i), at(i + 1));
             out += {static_cast<char>(c[0]), static_cast<char>(c[1])};
             i += 2;
+        } else if (set == Katakana && at(i) >= 0x21 && at(i) <= 0x5F) {
+            out += static_cast<char>(at(i++) + 0x80);
         } else {
             out += s[i++];
         }
@@ -375,7 +499,9 @@ TEST(ConvertersByRule, SeededRandomBytes) {
             if (rng() % 16 == 0) c = static_cast<char>(picks[rng() % sizeof picks]);
         }
         ASSERT_EQ(EucToSjis(s), EucToSjisByRule(s)) << round;
-        ASSERT_EQ(SjisToEuc(s), SjisToEucByRule(s)) << round;
+        std::size_t lost = 0, lostByRule = 0;
+        ASSERT_EQ(SjisToEuc(s, &lost), SjisToEucByRule(s, lostByRule)) << round;
+        ASSERT_EQ(lost, lostByRule) << round;
         ASSERT_EQ(JisToSjis(s), JisToSjisByRule(s)) << round;
     }
 }

@@ -53,8 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
         DetectCase{"UTF-8 mark", "\xef\xbb\xbfplain", KanjiCode::Utf8, "UTF"},
         DetectCase{"three-byte UTF-8 from the first byte", "\xe3\x81\x82\xe3\x81\x84 ok",
                    KanjiCode::Utf8, "UTF"},
-        DetectCase{"a two-byte UTF-8 character sends it to the Japanese detector",
-                   "caf\xc3\xa9 \xe3\x81\x82 ok", KanjiCode::Sjis, "SJIS"},
+        DetectCase{"well-formed UTF-8 with a two-byte character is UTF-8",
+                   "caf\xc3\xa9 \xe3\x81\x82 ok", KanjiCode::Utf8, "UTF"},
         DetectCase{"pure ASCII", "Just ASCII text.\r\n", KanjiCode::Ascii, "ASCII"},
         DetectCase{"zero byte at position 1 of a longer file", kAsciiWithZeroAt1,
                    KanjiCode::Binary, "BINARY"},
@@ -62,8 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "ASCII"},
         DetectCase{"a zero in the last five bytes is not looked at", "abcdef\0xyzw"s,
                    KanjiCode::Ascii, "ASCII"},
-        DetectCase{"control byte 0x01 without zero", "abc\x01" "defghij",
-                   KanjiCode::Sjis, "UnKnown(SJIS?)"},
+        DetectCase{"control byte 0x01 without zero decides nothing", "abc\x01" "defghij",
+                   KanjiCode::Ascii, "ASCII"},
+        DetectCase{"0xFF without zero", "abc\xff" "defghij", KanjiCode::Sjis, "UnKnown(SJIS?)"},
         DetectCase{"EUC-JP", "\xc6\xfc\xcb\xdc\xb8\xec", KanjiCode::Euc, "EUC"},
         DetectCase{"undecided, settled as EUC-JP by its hiragana", "\xa4\xa2\xa4\xa4\xa4\xa6",
                    KanjiCode::Euc, "EUC"},
@@ -129,9 +130,9 @@ TEST(LoadFile, ReadingDetails) {
     lines.SetText("kept");
     EXPECT_FALSE(f.LoadFile(dir.Write("z", std::string(699, 'a') + "\0tail"s), lines));
     EXPECT_EQ(lines.Text(), "kept");
-    // A control byte: detected as "UnKnown(SJIS?)", read as Shift_JIS.
+    // A control byte is read as it stands.
     ASSERT_TRUE(f.LoadFile(dir.Write("c", "ab\x01" "cdefgh\nx"), lines));
-    EXPECT_EQ(f.CodeName, "SJIS");
+    EXPECT_EQ(f.CodeName, "ASCII");
     EXPECT_EQ(f.ReturnName, "LF");
     EXPECT_EQ(lines.Lines(), (Lines{"ab\x01" "cdefgh", "x"}));
     // An empty file: no lines, and no break means "CRLF".
@@ -383,7 +384,7 @@ TEST(SaveOperations, MarksBreaksAndEmptyLists) {
     EXPECT_EQ(f.ReturnName, "LF");
     EXPECT_EQ(f.CodeName, "SJIS");
     f.SaveJis(dir.File("j"), LineList{"\x82\xa0"}, ReturnCr);
-    EXPECT_EQ(ReadAll(dir.File("j")), "\x1b$B\x24\x22\x1b(J\r");
+    EXPECT_EQ(ReadAll(dir.File("j")), "\x1b$B\x24\x22\x1b(B\r");
     EXPECT_EQ(f.CodeName, "JIS83");
 }
 

@@ -88,7 +88,7 @@ TEST(SavedTmx, EveryCodeReadsBackAsTheSentences) {
         CodeType code;
         const char* declaration; // the first line as saved, after any byte-order mark
     } rows[] = {
-        {CodeType::Sjis, "<?xml version=\"1.0\" encoding=\"Shift_JIS\" ?>"},
+        {CodeType::Sjis, "<?xml version=\"1.0\" encoding=\"Windows-31J\" ?>"},
         {CodeType::Euc, "<?xml version=\"1.0\" encoding=\"EUC-JP\" ?>"},
         {CodeType::Jis, "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\" ?>"},
         {CodeType::Utf8, "\xef\xbb\xbf<?xml version=\"1.0\" ?>"},
@@ -118,6 +118,110 @@ TEST(SavedTmx, CliDefaultCodeGivesAReadableDocument) {
             << e.str();
         EXPECT_EQ(Segments(ReadAll(out)), ExpectedSegments()) << code;
     }
+}
+
+// 髙橋さん① and ∑: characters of code page 932 that JIS X 0208 lacks.
+const LineList kExtA{"Takahashi 1", "Sum"};
+const LineList kExtB{"\xfb\xfc\x8b\xb4\x82\xb3\x82\xf1\x87\x40", "\x87\x94"};
+
+TEST(SavedTmx, CharactersOutsideJisX0208ReadBackInEveryCode) {
+    LineList tmx;
+    WriteTmx(kExtA, kExtB, {}, {}, [] { return std::string("20240305T140709Z"); }, tmx);
+    const std::string exact = "\xe9\xab\x99\xe6\xa9\x8b\xe3\x81\x95\xe3\x82\x93\xe2\x91\xa0";
+    const std::string standIn = "\xe9\xab\x98\xe6\xa9\x8b\xe3\x81\x95\xe3\x82\x93" "1"; // 高橋さん1
+    const struct {
+        CodeType code;
+        std::string first, sum; // the two segments of B, as an XML reader decodes them
+        std::size_t lost;
+    } rows[] = {
+        {CodeType::Sjis, exact, "\xe2\x88\x91", 0}, // Windows-31J holds them all
+        {CodeType::Euc, standIn, "?", 1},
+        {CodeType::Jis, standIn, "?", 1},
+        {CodeType::Utf8, exact, "\xe2\x88\x91", 0},
+        {CodeType::Unicode, exact, "\xe2\x88\x91", 0},
+    };
+    for (const auto& r : rows) {
+        TNxFileUnit file;
+        const std::string bytes = file.Encode(r.code, tmx, ReturnLf);
+        EXPECT_EQ(Segments(bytes), (std::vector<std::string>{"Takahashi 1", r.first, "Sum", r.sum}))
+            << static_cast<int>(r.code);
+        EXPECT_EQ(file.UnmappableWritten, r.lost) << static_cast<int>(r.code);
+    }
+}
+
+// The command line says how many characters became "?" and how many control characters were
+// left out, as it says it of what it reads.
+TEST(SavedTmx, CliReportsWhatTheDocumentCouldNotHold) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "Takahashi\r\nSum \x01of\x02 all\r\n");
+    const std::string b = dir.Write("b.txt", "\xef\xbb\xbf\xe9\xab\x99\xe6\xa9\x8b\xe3\x81\x95"
+                                             "\xe3\x82\x93\r\n\xe2\x88\x91\r\n"); // 髙橋さん, ∑
+    const struct {
+        const char* code;
+        const char* said; // on standard error
+    } rows[] = {
+        {"euc", "1 character had no EUC-JP form and became \"?\""},
+        {"jis", "1 character had no ISO-2022-JP form and became \"?\""},
+        {"sjis", nullptr},
+    };
+    for (const auto& r : rows) {
+        const std::string out = dir.File(std::string("out-") + r.code + ".tmx");
+        std::ostringstream o, e;
+        ASSERT_EQ(RunCli({"combine", "--format", "tmx", "--code", r.code, a, b, out}, o, e), 0)
+            << e.str();
+        EXPECT_EQ(Segments(ReadAll(out)).size(), 4u) << r.code;
+        EXPECT_NE(e.str().find(out + ": 2 control characters cannot stand in TMX and were left out"),
+                  std::string::npos)
+            << e.str();
+        EXPECT_EQ(r.said != nullptr && e.str().find(out + ": " + r.said) != std::string::npos,
+                  r.said != nullptr)
+            << r.code << ": " << e.str();
+    }
+}
+
+TEST(SavedTmx, ControlCharactersLeftOutAreCountedOnce) {
+    std::size_t leftOut = 0;
+    TmxOptions options;
+    options.creationId = "Q\x01M"; // repeated in every unit, counted once
+    options.leftOut = &leftOut;
+    LineList tmx;
+    WriteTmx(LineList{"a\x01z", "b\x1f\x02z"}, LineList{"c", "\td"}, {}, options,
+             [] { return std::string("20240305T140709Z"); }, tmx);
+    EXPECT_EQ(leftOut, 4u);
+    EXPECT_EQ(tmx.Text().find('\x01'), std::string::npos);
+}
+
+TEST(SavedTmx, CliCodeTakesTheUsualSpellingsInAnyCase) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", kA.Text());
+    const std::string b = dir.Write("b.txt", kB.Text());
+    const struct {
+        const char* spelling;
+        const char* start; // what the document begins with
+    } rows[] = {
+        {"unicode", "\xff\xfe<"}, {"utf16", "\xff\xfe<"},   {"UTF-16", "\xff\xfe<"},
+        {"utf16le", "\xff\xfe<"}, {"UTF-16LE", "\xff\xfe<"}, {"utf8", "\xef\xbb\xbf<"},
+        {"utf-8", "\xef\xbb\xbf<"}, {"UTF-8", "\xef\xbb\xbf<"},
+        {"sjis", "<?xml version=\"1.0\" encoding=\"Windows-31J\""},
+        {"Shift_JIS", "<?xml version=\"1.0\" encoding=\"Windows-31J\""},
+        {"shift-jis", "<?xml version=\"1.0\" encoding=\"Windows-31J\""},
+        {"cp932", "<?xml version=\"1.0\" encoding=\"Windows-31J\""},
+        {"Windows-31J", "<?xml version=\"1.0\" encoding=\"Windows-31J\""},
+        {"jis", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\""},
+        {"ISO-2022-JP", "<?xml version=\"1.0\" encoding=\"ISO-2022-JP\""},
+        {"euc", "<?xml version=\"1.0\" encoding=\"EUC-JP\""},
+        {"EUC-JP", "<?xml version=\"1.0\" encoding=\"EUC-JP\""},
+        {"eucjp", "<?xml version=\"1.0\" encoding=\"EUC-JP\""},
+    };
+    for (const auto& r : rows) {
+        std::ostringstream o, e;
+        ASSERT_EQ(RunCli({"combine", "--format", "tmx", "--code", r.spelling, a, b, "-"}, o, e), 0)
+            << r.spelling << ": " << e.str();
+        EXPECT_EQ(o.str().substr(0, std::string_view(r.start).size()), r.start) << r.spelling;
+        EXPECT_EQ(Segments(o.str()), ExpectedSegments()) << r.spelling;
+    }
+    std::ostringstream o, e;
+    EXPECT_EQ(RunCli({"convert", "--code", "utf-7", a, "-"}, o, e), CliUsage);
 }
 
 } // namespace

@@ -25,6 +25,8 @@ const std::string kFragments[] = {
     "\xb6\xde\xca\xdf",                                              // ｶﾞﾊﾟ
     "\x87\x40",                                                      // ①
     "\xfa\x40",                                                      // ⅰ (IBM extension)
+    "\xfb\xfc",                                                      // 髙, 高 in EUC-JP and JIS
+    "\x87\x94",                                                      // ∑, "?" in EUC-JP and JIS
     "<?xml version=\"1.0\" ?>", " ", "\t", "\\~",
 };
 
@@ -212,4 +214,64 @@ TEST(ConvertFile, ConvertsAFileAsLoadingAndSavingIt) {
     EXPECT_THROW(unit.ConvertFile(dir.File("missing"), CodeType::Sjis, "\n",
                                   [](std::string_view) {}),
                  FileError);
+}
+
+// Files as other tools of the trade read and write them (iconv, nkf, XML readers): the
+// detection and the reading of UTF-8, Shift_JIS, EUC-JP and JIS, and EUC-JP and JIS written
+// with nothing their readers do not know.
+TEST(ConvertFile, ReadsAndWritesAsOtherToolsDo) {
+    const std::string bom = "\xef\xbb\xbf";
+    const struct {
+        const char* what;
+        std::string bytes;
+        CodeType to;
+        std::string out;
+        const char* codeName;
+        std::size_t lostWritten;
+    } rows[] = {
+        // UTF-8 with two-byte characters only, without a mark; the letters take their best fit
+        // in code page 932 inside the program.
+        {"accented Latin", "The caf\xc3\xa9 opened in 1998. Z\xc3\xbcrich and K\xc3\xb6ln.\n",
+         CodeType::Utf8, bom + "The cafe opened in 1998. Zurich and Koln.\n", "UTF", 0},
+        {"a short accented word", "caf\xc3\xa9\n", CodeType::Utf8, bom + "cafe\n", "UTF", 0},
+        // 髙橋さん。: 0xFB is an EUC-JP byte to the scan, 0x8B none at all.
+        {"Shift_JIS beginning with an IBM kanji", "\xfb\xfc\x8b\xb4\x82\xb3\x82\xf1\x81\x42\n",
+         CodeType::Utf8, bom + "\xe9\xab\x99\xe6\xa9\x8b\xe3\x81\x95\xe3\x82\x93\xe3\x80\x82\n",
+         "SJIS", 0},
+        // 日本語の文章です。 and a control byte 0x01.
+        {"EUC-JP with a control byte",
+         "\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xca\xb8\xbe\xcf\xa4\xc7\xa4\xb9\xa1\xa3\x01\n",
+         CodeType::Utf8,
+         bom + "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe6\x96\x87\xe7\xab\xa0\xe3\x81"
+               "\xa7\xe3\x81\x99\xe3\x80\x82\x01\n",
+         "EUC", 0},
+        // 日本 / 日本 / abc: the kanji set goes on over the line break.
+        {"JIS with a line break in a kanji run", "\x1b$BF|K\\\nF|K\\\x1b(B\nabc\n", CodeType::Utf8,
+         bom + "\xe6\x97\xa5\xe6\x9c\xac\n\xe6\x97\xa5\xe6\x9c\xac\nabc\n", "JIS83", 0},
+        {"JIS half-width katakana", "\x1b(I125\n", CodeType::Utf8,
+         bom + "\xef\xbd\xb1\xef\xbd\xb2\xef\xbd\xb5\n", "JIS83", 0},
+        // ①㈱№∑纊髙﨑ⅰ: stand-ins, and "?" for ∑ and 纊.
+        {"NEC and IBM characters to EUC-JP",
+         bom + "\xe2\x91\xa0\xe3\x88\xb1\xe2\x84\x96\xe2\x88\x91\xe7\xba\x8a\xe9\xab\x99\xef\xa8"
+               "\x91\xe2\x85\xb0\n",
+         CodeType::Euc, "1(\xb3\xf4)No??\xb9\xe2\xba\xeai\n", "UTF", 2},
+        {"NEC and IBM characters to JIS",
+         bom + "\xe2\x91\xa0\xe3\x88\xb1\xe2\x84\x96\xe2\x88\x91\xe7\xba\x8a\xe9\xab\x99\xef\xa8"
+               "\x91\xe2\x85\xb0\n",
+         CodeType::Jis, "1(\x1b$B3t\x1b(B)No??\x1b$B9b:j\x1b(Bi\n", "UTF", 2},
+        // 日本 ~/bin C:\tmp: back to ASCII, not JIS-Roman, after the kanji.
+        {"tilde and backslash to JIS", "\xe6\x97\xa5\xe6\x9c\xac ~/bin C:\\tmp\n", CodeType::Jis,
+         "\x1b$BF|K\\\x1b(B ~/bin C:\\tmp\n", "UTF", 0},
+    };
+    TempDir dir;
+    for (const auto& r : rows) {
+        TNxFileUnit unit;
+        std::string out;
+        ASSERT_TRUE(unit.ConvertFile(dir.Write("in.txt", r.bytes), r.to, "\n",
+                                     [&](std::string_view p) { out.append(p); }))
+            << r.what;
+        EXPECT_EQ(out, r.out) << r.what;
+        EXPECT_EQ(unit.CodeName, r.codeName) << r.what;
+        EXPECT_EQ(unit.UnmappableWritten, r.lostWritten) << r.what;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "textio/AsciiRun.h"
 #include "textio/ChunkWriter.h"
+#include "textio/Jconvert.h"
 #include "textio/Utf8.h"
 
 #include <unicode/ucnv.h>
@@ -17,6 +18,7 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 namespace qm {
@@ -577,6 +579,119 @@ std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable) {
     std::string out;
     AppendUtf8AsCp932(utf8, out, unmappable);
     return out;
+}
+
+namespace {
+
+// Kanji of the NEC-selected and IBM extensions that stand for a kanji of JIS X 0208 in everyday
+// writing (an old or variant form and its usual one), by their code points.
+constexpr std::pair<char16_t, char16_t> kVariantKanji[] = {
+    {0x9AD9, 0x9AD8}, // 髙 高
+    {0xFA11, 0x5D0E}, // 﨑 崎
+    {0x5FB7, 0x5FB3}, // 德 徳
+    {0x7028, 0x702C}, // 瀨 瀬
+    {0x9ED1, 0x9ED2}, // 黑 黒
+    {0x90DE, 0x90CE}, // 郞 郎
+    {0x9751, 0x9752}, // 靑 青
+    {0x589E, 0x5897}, // 增 増
+    {0x6A6B, 0x6A2A}, // 橫 横
+    {0x7DD6, 0x7DD2}, // 緖 緒
+    {0x7DA0, 0x7DD1}, // 綠 緑
+    {0x8CF4, 0x983C}, // 賴 頼
+    {0x654E, 0x6559}, // 敎 教
+    {0x5BEC, 0x5BDB}, // 寬 寛
+    {0x6DF8, 0x6E05}, // 淸 清
+    {0x7501, 0x74F6}, // 甁 瓶
+    {0x6801, 0x67F3}, // 栁 柳
+    {0x6852, 0x6851}, // 桒 桑
+    {0x6085, 0x60A6}, // 悅 悦
+    {0x9115, 0x90F7}, // 鄕 郷
+    {0x66FB, 0x6607}, // 曻 昇
+    {0xFA14, 0x6B05}, // 﨔 欅
+};
+
+// The stand-ins of the code page 932 characters that JIS X 0208 lacks and that something
+// stands for, by their two bytes (the first in the high half); built once.
+class StandIns {
+public:
+    StandIns() : t_(Table()) {
+        UErrorCode err = U_ZERO_ERROR;
+        nfkc_ = unorm2_getNFKCInstance(&err);
+        if (U_FAILURE(err))
+            throw std::runtime_error(std::string("Cannot open ICU's normalization data: ") +
+                                     u_errorName(err));
+        for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!IsCp932LeadByte(static_cast<unsigned char>(lead))) continue;
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                const BytePair jis = SjisToJisChar(lead, trail);
+                if (trail == 0x7F || IsJisX0208Char(jis[0], jis[1])) continue;
+                const char16_t u = t_.pair[lead * 256 + trail];
+                if (u == Tables::kLeadAlone || u == 0xFFFD) continue;
+                std::string fit = FitOf(u);
+                if (!fit.empty()) fits_.emplace(static_cast<std::uint16_t>(lead << 8 | trail), fit);
+            }
+        }
+    }
+
+    // The stand-in of the character with the two bytes code, or empty when there is none.
+    std::string_view Of(std::uint16_t code) const {
+        const auto it = fits_.find(code);
+        return it == fits_.end() ? std::string_view() : std::string_view(it->second);
+    }
+
+private:
+    // Appends the code page 932 form of u to out when it is ASCII or a JIS X 0208 character.
+    bool AppendInJis(char16_t u, std::string& out) const {
+        if (U16_IS_SURROGATE(u) || !t_.exact[u]) return false;
+        const std::uint16_t v = t_.bytes[u];
+        if (v < 0x80) {
+            out += static_cast<char>(v);
+            return true;
+        }
+        const unsigned lead = v & 0xFF, trail = v >> 8;
+        const BytePair jis = SjisToJisChar(lead, trail);
+        if (v <= 0xFF || trail < 0x40 || trail == 0x7F || !IsJisX0208Char(jis[0], jis[1]))
+            return false;
+        out += static_cast<char>(lead);
+        out += static_cast<char>(trail);
+        return true;
+    }
+
+    // What stands for u in ASCII and JIS X 0208, or empty.
+    std::string FitOf(char16_t u) const {
+        std::string fit;
+        if (AppendInJis(u, fit)) return fit;
+        const UChar in[1] = {u};
+        UChar form[32];
+        UErrorCode err = U_ZERO_ERROR;
+        const int32_t n = unorm2_normalize(nfkc_, in, 1, form, 32, &err);
+        if (U_SUCCESS(err) && n > 0 && !(n == 1 && form[0] == u)) {
+            bool whole = true;
+            for (int32_t i = 0; i < n && whole; ++i) whole = AppendInJis(form[i], fit);
+            if (whole) return fit;
+            fit.clear();
+        }
+        for (const auto& [variant, usual] : kVariantKanji)
+            if (variant == u && AppendInJis(usual, fit)) return fit;
+        return {};
+    }
+
+    const Tables& t_;
+    const UNormalizer2* nfkc_ = nullptr;
+    std::unordered_map<std::uint16_t, std::string> fits_;
+};
+
+} // namespace
+
+Cp932StandIn StandInForJisX0208(std::string_view character) {
+    static const StandIns standIns;
+    if (character.size() == 2) {
+        const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(character[0]) << 8 |
+                                                     static_cast<unsigned char>(character[1]));
+        const std::string_view fit = standIns.Of(code);
+        if (!fit.empty()) return {fit, false};
+    }
+    return {"?", true};
 }
 
 } // namespace qm

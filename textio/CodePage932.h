@@ -43,6 +43,19 @@ void AppendUtf16AsCp932(std::u16string_view utf16, std::string& out,
 void AppendUtf16LeAsCp932(std::string_view bytes, std::string& out,
                           std::size_t* unmappable = nullptr);
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable = nullptr);
+
+// What stands for a code page 932 character that JIS X 0208 lacks, in a text that EUC-JP or
+// ISO-2022-JP is to hold: code page 932 bytes of ASCII and JIS X 0208 characters only.
+struct Cp932StandIn {
+    std::string_view text;
+    bool lost; // text is "?": nothing stands for the character
+};
+// The stand-in of character (one or two bytes, as Cp932CharLength cuts them): the same
+// character where JIS X 0208 has it at another code (∵ of the NEC row as that of row 2); else
+// its compatibility form, when JIS X 0208 and ASCII hold all of it (① as 1, ㈱ as (株), ⅰ as i,
+// ㍉ as ミリ); else the usual form of a variant kanji (髙 as 高, 﨑 as 崎); else "?", as for a
+// byte that forms no character and the user-defined area.  Throws as Cp932ToUtf16 does.
+Cp932StandIn StandInForJisX0208(std::string_view character);
 // Utf8ToCp932 appended to out.
 void AppendUtf8AsCp932(std::string_view utf8, std::string& out,
                        std::size_t* unmappable = nullptr);

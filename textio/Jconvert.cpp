@@ -39,6 +39,12 @@ constexpr uchar HankanaFirst(unsigned k) noexcept {
     return (k <= 0x25 || k == 0x30 || k >= 0x5E) ? 0x21 : 0x25;
 }
 
+// A byte that no text holds: zero or 0xFF.  The other control bytes below 0x08 turn up in text
+// now and then (a stray ^A, a bell) and say nothing about its encoding.
+inline bool IsBinaryByte(uchar b) noexcept {
+    return b == 0x00 || b == 0xFF;
+}
+
 // The look-ahead after a byte 0xA1-0xDF followed by 0xE0-0xEF: returns the new result and
 // sets p past the byte at which the look-ahead ended.
 KanjiCode LookAhead(std::string_view s, std::size_t& p) noexcept {
@@ -66,17 +72,21 @@ KanjiCode Classify(std::string_view s, std::size_t& p, KanjiCode r) noexcept {
     const uchar c = static_cast<uchar>(s[p]);
     const uchar d = At(s, p + 1);
     if (c == kEsc) {
+        const uchar e = At(s, p + 2);
+        if (d == 0x28 && e == 0x49) { // ESC ( I, JIS X 0201 katakana
+            p += 3;
+            return KanjiCode::Jis83;
+        }
         if (d != 0x24) {
             p += 2;
             return r;
         }
-        const uchar e = At(s, p + 2);
         p += 3;
         if (e == 0x42) return KanjiCode::Jis83;
         if (e == 0x40) return KanjiCode::Jis78;
         return r;
     }
-    if (c <= 0x07 || c == 0xFF) {
+    if (IsBinaryByte(c)) {
         p += 1;
         return KanjiCode::Binary;
     }
@@ -172,14 +182,50 @@ std::string CutAtZero(std::string s) {
 
 KanjiCode DetectKanjiCode(std::string_view s) noexcept {
     const std::size_t n = s.size();
-    for (std::size_t p = 0; p < DetectWindow && p + 1 < n; ++p) {
-        const uchar b = static_cast<uchar>(s[p]);
-        if (b <= 0x07 || b == 0xFF) return KanjiCode::Binary;
-    }
+    for (std::size_t p = 0; p < DetectWindow && p + 1 < n; ++p)
+        if (IsBinaryByte(static_cast<uchar>(s[p]))) return KanjiCode::Binary;
     KanjiCode r = KanjiCode::Ascii;
     std::size_t p = 0;
     while ((r == KanjiCode::Ascii || r == KanjiCode::EucOrSjis) && p + 1 < n) r = Classify(s, p, r);
     return r;
+}
+
+bool CouldBeEuc(std::string_view s) noexcept {
+    for (std::size_t i = 0; i < s.size();) {
+        const uchar b = static_cast<uchar>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        // The bytes that follow b in its character, all 0xA1-0xFE, the first of a half-width
+        // katakana 0xA1-0xDF.
+        const std::size_t trail = b == 0x8F ? 2 : 1;
+        const uchar firstHigh = b == 0x8E ? 0xDF : 0xFE;
+        if (b != 0x8E && b != 0x8F && !In(b, 0xA1, 0xFE)) return false;
+        for (std::size_t k = 1; k <= trail; ++k) {
+            if (i + k == s.size()) return true; // cut by the end of the sample
+            if (!In(static_cast<uchar>(s[i + k]), 0xA1, k == 1 ? firstHigh : 0xFE)) return false;
+        }
+        i += 1 + trail;
+    }
+    return true;
+}
+
+bool CouldBeSjis(std::string_view s) noexcept {
+    const std::size_t n = s.size();
+    for (std::size_t i = 0; i < n;) {
+        const uchar b = static_cast<uchar>(s[i]);
+        if (b < 0x80 || In(b, 0xA1, 0xDF)) {
+            ++i;
+            continue;
+        }
+        if (!IsCp932LeadByte(b)) return false;
+        if (i + 1 == n) break; // cut by the end of the sample
+        const uchar t = static_cast<uchar>(s[i + 1]);
+        if (!In(t, 0x40, 0x7E) && !In(t, 0x80, 0xFC)) return false;
+        i += 2;
+    }
+    return true;
 }
 
 bool ResolveEucOrSjis(std::string_view sample) {
@@ -236,59 +282,85 @@ inline char* PutJisPair(unsigned j1, unsigned j2, char* o) noexcept {
     return o + 2;
 }
 
+namespace {
+inline bool IsBreak(uchar b) noexcept {
+    return b == '\r' || b == '\n';
+}
+
+} // namespace
+
 std::size_t JisDecoder::Feed(std::string_view s, bool last, std::string& out) {
     out.reserve(out.size() + s.size());
     ChunkWriter w(out);
     char* o = w.Start();
     const std::size_t n = s.size();
     std::size_t i = 0;
+    Set set = set_; // a local the stores through o cannot change
     while (i < n) {
         while (i < n && static_cast<uchar>(s[i]) == kEsc) {
             // An escape takes its two following bytes, whatever they are.
             if (!last && i + 2 >= n) {
                 w.Finish(o);
+                set_ = set;
                 return i;
             }
             const uchar b = At(s, i + 1);
             if (b == 0x24)
-                kanji_ = true;
+                set = Set::Kanji;
             else if (b == 0x28)
-                kanji_ = false;
+                set = At(s, i + 2) == 0x49 ? Set::Katakana : Set::Roman;
             i += 3;
         }
         if (i >= n) break;
         o = w.Room(o);
-        if (!kanji_ && static_cast<uchar>(s[i]) < 0x80 && n - i >= 8 &&
-            EightAsciiWithoutEscape(s.data() + i)) {
+        const uchar b = static_cast<uchar>(s[i]);
+        if (set == Set::Roman && b < 0x80 && n - i >= 8 && EightAsciiWithoutEscape(s.data() + i)) {
             std::memcpy(o, s.data() + i, 8);
             o += 8;
             i += 8;
             continue;
         }
-        if (kanji_ && i + 1 == n) {
-            if (!last) break;
-            // The text ends inside a character: its lone byte is kept as it stands rather than
-            // paired with a byte that is not there.
-            *o++ = s[i++];
-        } else if (kanji_) {
-            // A run of pairs, up to the room of one step; an escape ends it.
-            const std::size_t stop = i + std::min<std::size_t>(n - i - 1, 2 * 12);
-            do {
-                const uchar j1 = static_cast<uchar>(s[i]), j2 = static_cast<uchar>(s[i + 1]);
-                if (j1 < 0x80 && j2 < 0x80) {
-                    o = PutJisPair(j1, j2, o);
-                } else {
-                    const BytePair c = JisToSjisChar(j1, j2);
-                    *o++ = static_cast<char>(c[0]);
-                    *o++ = static_cast<char>(c[1]);
-                }
-                i += 2;
-            } while (i < stop && static_cast<uchar>(s[i]) != kEsc);
-        } else {
-            *o++ = s[i++];
+        if (set != Set::Kanji) {
+            const bool kana = set == Set::Katakana && In(b, 0x21, 0x5F);
+            *o++ = static_cast<char>(kana ? b + 0x80 : b);
+            ++i;
+            continue;
+        }
+        const bool partner = i + 1 < n;
+        const uchar next = partner ? static_cast<uchar>(s[i + 1]) : 0;
+        // Every byte that can end a run of pairs (ESC, CR, LF) is below 0x1C, so a pair of
+        // bytes above is a character at once; any other is looked at closely.
+        if (!partner || std::min(b, next) <= kEsc) {
+            if (!partner && !last && !IsBreak(b))
+                break; // the character may go on in the next piece
+            if (!partner || IsBreak(b) || IsBreak(next)) {
+                // A line break, or a byte without a partner before the end of the text or a line
+                // break, kept as it stands rather than paired with what is not part of its
+                // character.
+                *o++ = s[i++];
+                continue;
+            }
+        }
+        // A run of pairs, up to the room of one step, while no byte below 0x1C comes.
+        const std::size_t stop = i + std::min<std::size_t>(n - i - 1, 2 * 12);
+        uchar j1 = b, j2 = next;
+        for (;;) {
+            if (j1 < 0x80 && j2 < 0x80) {
+                o = PutJisPair(j1, j2, o);
+            } else {
+                const BytePair c = JisToSjisChar(j1, j2);
+                *o++ = static_cast<char>(c[0]);
+                *o++ = static_cast<char>(c[1]);
+            }
+            i += 2;
+            if (i >= stop) break;
+            j1 = static_cast<uchar>(s[i]);
+            j2 = static_cast<uchar>(s[i + 1]);
+            if (j1 <= kEsc || j2 <= kEsc) break;
         }
     }
     w.Finish(o);
+    set_ = set;
     return std::min(i, n);
 }
 
@@ -341,81 +413,187 @@ std::string EucToSjis(std::string_view s) {
     return out;
 }
 
-void AppendSjisAsJis(std::string_view s, std::string& out) {
-    static constexpr char kToKanji[3] = {0x1B, 0x24, 0x42}; // ESC $ B
-    static constexpr char kToRoman[3] = {0x1B, 0x28, 0x4A}; // ESC ( J
-    const std::size_t n = s.size();
-    out.reserve(out.size() + n + n / 8 + 16);
-    ChunkWriter w(out);
-    char* o = w.Start();
-    bool kanji = false;
-    std::size_t i = 0;
-    while (i < n) {
-        o = w.Room(o); // at most an escape and two bytes, or eight ASCII bytes, per step
-        const uchar b = static_cast<uchar>(s[i]);
-        if (!kanji && b < 0x80 && n - i >= 8 && EightAscii(s.data() + i)) {
-            std::memcpy(o, s.data() + i, 8);
-            o += 8;
-            i += 8;
-            continue;
-        }
-        if (b < 0x80) {
-            if (kanji) {
-                std::memcpy(o, kToRoman, 3);
-                o += 3;
-                kanji = false;
-            }
-            *o++ = static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        if (!kanji) {
-            std::memcpy(o, kToKanji, 3);
-            o += 3;
-            kanji = true;
-        }
-        BytePair c;
-        if (b >= 0xA1 && b <= 0xDF) {
-            c = HankanaToJis(s, i);
-        } else {
-            c = SjisToJisChar(b, At(s, i + 1));
-            i += 2;
-        }
-        *o++ = static_cast<char>(c[0]);
-        *o++ = static_cast<char>(c[1]);
-    }
-    if (kanji) {
-        o = w.Room(o);
-        std::memcpy(o, kToRoman, 3);
-        o += 3;
-    }
-    w.Finish(o);
-}
+namespace {
 
-std::string SjisToJis(std::string_view s) {
-    std::string out;
-    AppendSjisAsJis(s, out);
-    return out;
-}
-
-// The EUC-JP bytes of every Shift_JIS pair with a first byte of 0x80 or above (the first
-// byte less 0x80 in the high half of the index), as two bytes in memory order.
+// The EUC-JP bytes of every Shift_JIS pair with a first byte of 0x80 or above (the first byte
+// less 0x80 in the high half of the index), as two bytes in memory order; 0 where the pair is no
+// character of JIS X 0208 (a second byte out of range, a code page 932 row of its own, a first
+// byte that is a half-width katakana).  The ISO-2022-JP form is the same with the top bits
+// cleared.
 constexpr std::array<std::uint16_t, 128 * 256> kSjisPairToEuc = [] {
     std::array<std::uint16_t, 128 * 256> t{};
     for (unsigned s1 = 0x80; s1 < 0x100; ++s1)
-        for (unsigned s2 = 0; s2 < 0x100; ++s2) {
+        for (unsigned s2 = 0x40; s2 <= 0xFC; ++s2) {
+            if (s2 == 0x7F || (s1 >= 0xA1 && s1 <= 0xDF)) continue;
             const BytePair c = SjisToJisChar(s1, s2);
+            if (!IsJisX0208Char(c[0], c[1])) continue;
             t[(s1 - 0x80) * 256 + s2] =
                 static_cast<std::uint16_t>((c[0] | 0x80) | ((c[1] | 0x80) << 8));
         }
     return t;
 }();
 
-void AppendSjisAsEuc(std::string_view s, std::string& out) {
+// The EUC-JP form of the character at p, a byte of 0x80 or above that is no half-width
+// katakana, when JIS X 0208 has it; 0 otherwise.
+inline std::uint16_t EucOfPair(const uchar* p, const uchar* end) noexcept {
+    return end - p >= 2 ? kSjisPairToEuc[(p[0] - 0x80u) * 256 + p[1]] : 0;
+}
+
+inline bool IsHankana(uchar b) noexcept {
+    return b >= 0xA1 && b <= 0xDF;
+}
+
+// The stand-in of the character at p that JIS X 0208 lacks (Cp932StandIn), p moved past the
+// character; a "?" is counted in lost.
+std::string_view StandInAt(const uchar*& p, const uchar* end, std::size_t& lost) {
+    const std::string_view text(reinterpret_cast<const char*>(p),
+                                static_cast<std::size_t>(end - p));
+    const std::size_t length = Cp932CharLength(text, 0);
+    const Cp932StandIn standIn = StandInForJisX0208(text.substr(0, length));
+    if (standIn.lost) ++lost;
+    p += length;
+    return standIn.text;
+}
+
+// Writes a Shift_JIS text as ISO-2022-JP a character at a time, keeping the set it is in.
+class JisWriter {
+public:
+    explicit JisWriter(std::string& out) : w_(out), o_(w_.Start()) {}
+
+    void Write(std::string_view s, std::size_t& lost) {
+        const auto* p = reinterpret_cast<const uchar*>(s.data());
+        const auto* const end = p + s.size();
+        while (p < end) {
+            o_ = w_.Room(o_); // at most an escape and two bytes, or eight ASCII bytes, per step
+            const uchar b = *p;
+            if (!kanji_ && b < 0x80 && end - p >= 8 && EightAscii(p)) {
+                std::memcpy(o_, p, 8);
+                o_ += 8;
+                p += 8;
+            } else if (b < 0x80) {
+                Ascii(b);
+                ++p;
+            } else if (IsHankana(b)) {
+                std::size_t pos =
+                    static_cast<std::size_t>(p - reinterpret_cast<const uchar*>(s.data()));
+                const BytePair c = HankanaToJis(s, pos);
+                Kanji(static_cast<std::uint16_t>(c[0] | (c[1] << 8)));
+                p = reinterpret_cast<const uchar*>(s.data()) + pos;
+            } else if (std::uint16_t euc = EucOfPair(p, end)) {
+                Kanji(euc & 0x7F7F);
+                p += 2;
+                // A run of JIS X 0208 characters, up to the room of one step.
+                const uchar* const stop = p + std::min<std::ptrdiff_t>(end - p - 1, 2 * 12);
+                char* o = o_;
+                while (p < stop && *p >= 0x80 &&
+                       (euc = kSjisPairToEuc[(*p - 0x80u) * 256 + p[1]]) != 0) {
+                    o[0] = static_cast<char>(euc & 0x7F);
+                    o[1] = static_cast<char>((euc >> 8) & 0x7F);
+                    o += 2;
+                    p += 2;
+                }
+                o_ = o;
+            } else {
+                // The stand-in holds ASCII and JIS X 0208 characters only.
+                const std::string_view standIn = StandInAt(p, end, lost);
+                const auto* q = reinterpret_cast<const uchar*>(standIn.data());
+                const auto* const qEnd = q + standIn.size();
+                while (q < qEnd) {
+                    o_ = w_.Room(o_);
+                    if (*q < 0x80) {
+                        Ascii(*q++);
+                    } else {
+                        Kanji(EucOfPair(q, qEnd) & 0x7F7F);
+                        q += 2;
+                    }
+                }
+            }
+        }
+    }
+
+    // Returns to ASCII when the text ended in kanji, and hands the bytes over.
+    void Finish() {
+        o_ = w_.Room(o_);
+        if (kanji_) Escape(kToAscii);
+        w_.Finish(o_);
+    }
+
+private:
+    static constexpr char kToKanji[3] = {0x1B, 0x24, 0x42}; // ESC $ B
+    static constexpr char kToAscii[3] = {0x1B, 0x28, 0x42}; // ESC ( B
+
+    void Escape(const char (&sequence)[3]) {
+        std::memcpy(o_, sequence, 3);
+        o_ += 3;
+    }
+    void Ascii(uchar b) {
+        if (kanji_) Escape(kToAscii);
+        kanji_ = false;
+        *o_++ = static_cast<char>(b);
+    }
+    // The two bytes of a JIS X 0208 character, the first in the low half.
+    void Kanji(std::uint16_t jis) {
+        if (!kanji_) Escape(kToKanji);
+        kanji_ = true;
+        *o_++ = static_cast<char>(jis & 0xFF);
+        *o_++ = static_cast<char>(jis >> 8);
+    }
+
+    ChunkWriter w_;
+    char* o_;
+    bool kanji_ = false;
+};
+
+} // namespace
+
+void AppendSjisAsJis(std::string_view s, std::string& out, std::size_t* unmappable) {
+    out.reserve(out.size() + s.size() + s.size() / 8 + 16);
+    std::size_t lost = 0;
+    JisWriter writer(out);
+    writer.Write(s, lost);
+    writer.Finish();
+    if (unmappable) *unmappable += lost;
+}
+
+std::string SjisToJis(std::string_view s, std::size_t* unmappable) {
+    std::string out;
+    AppendSjisAsJis(s, out, unmappable);
+    return out;
+}
+
+std::string SjisToJis(std::string_view s) {
+    return SjisToJis(s, nullptr);
+}
+
+namespace {
+
+// Writes the EUC-JP form of a JIS X 0208 character or ASCII byte of a stand-in.
+char* PutEucStandIn(std::string_view standIn, ChunkWriter& w, char* o) {
+    const auto* q = reinterpret_cast<const uchar*>(standIn.data());
+    const auto* const end = q + standIn.size();
+    while (q < end) {
+        o = w.Room(o);
+        if (*q < 0x80) {
+            *o++ = static_cast<char>(*q++);
+            continue;
+        }
+        const std::uint16_t v = EucOfPair(q, end);
+        o[0] = static_cast<char>(v & 0xFF);
+        o[1] = static_cast<char>(v >> 8);
+        o += 2;
+        q += 2;
+    }
+    return o;
+}
+
+} // namespace
+
+void AppendSjisAsEuc(std::string_view s, std::string& out, std::size_t* unmappable) {
     const std::size_t n = s.size();
     out.reserve(out.size() + n + n / 16 + 16);
     ChunkWriter w(out);
     char* o = w.Start();
+    std::size_t lost = 0;
     const auto* p = reinterpret_cast<const uchar*>(s.data());
     const auto* const end = p + n;
     while (p < end) {
@@ -430,34 +608,36 @@ void AppendSjisAsEuc(std::string_view s, std::string& out) {
                 *o++ = static_cast<char>(b);
                 ++p;
             }
-        } else if (b >= 0xA1 && b <= 0xDF) {
+        } else if (IsHankana(b)) {
             *o++ = static_cast<char>(0x8E);
             *o++ = static_cast<char>(b);
             ++p;
-        } else if (end - p < 2) {
-            const BytePair c = SjisToJisChar(b, 0);
-            *o++ = static_cast<char>(c[0] | 0x80);
-            *o++ = static_cast<char>(c[1] | 0x80);
-            ++p;
+        } else if (std::uint16_t v = EucOfPair(p, end); v == 0) {
+            o = PutEucStandIn(StandInAt(p, end, lost), w, o);
         } else {
-            // A run of double-byte characters, up to the room of one step.
+            // A run of double-byte characters of JIS X 0208, up to the room of one step.
             const uchar* const stop = p + std::min<std::ptrdiff_t>(end - p - 1, 2 * 12);
             do {
-                const std::uint16_t v = kSjisPairToEuc[(p[0] - 0x80u) * 256 + p[1]];
                 o[0] = static_cast<char>(v & 0xFF);
                 o[1] = static_cast<char>(v >> 8);
                 o += 2;
                 p += 2;
-            } while (p < stop && *p >= 0x80 && !(*p >= 0xA1 && *p <= 0xDF));
+            } while (p < stop && *p >= 0x80 &&
+                     (v = kSjisPairToEuc[(*p - 0x80u) * 256 + p[1]]) != 0);
         }
     }
     w.Finish(o);
+    if (unmappable) *unmappable += lost;
+}
+
+std::string SjisToEuc(std::string_view s, std::size_t* unmappable) {
+    std::string out;
+    AppendSjisAsEuc(s, out, unmappable);
+    return out;
 }
 
 std::string SjisToEuc(std::string_view s) {
-    std::string out;
-    AppendSjisAsEuc(s, out);
-    return out;
+    return SjisToEuc(s, nullptr);
 }
 
 int DetectReturn(std::string_view text) noexcept {

@@ -36,13 +36,51 @@ constexpr std::string_view LineBreakOf(int returnType) noexcept {
 
 using BytePair = std::array<unsigned char, 2>;
 
-// All operations below are total: any byte string is accepted and converted by the same rules
-// and 8-bit arithmetic, without range checks.  A read past the end of the input reads 0.
+// True when the JIS pair (j1, j2) is a character of JIS X 0208 (1990): rows 1-8 and 16-84,
+// without the empty cells of rows 2-8, 47 and 84.  Code page 932 holds exactly these in those
+// rows; its NEC row 13, NEC-selected and IBM extensions and user-defined area are its own, and
+// EUC-JP and ISO-2022-JP readers know none of them.
+constexpr bool IsJisX0208Char(unsigned j1, unsigned j2) noexcept {
+    struct Cells {
+        unsigned char row, from, to;
+    };
+    // The cells in use of rows 2-8, which are not full.
+    constexpr Cells kRows2To8[] = {
+        {2, 0x21, 0x2E}, {2, 0x3A, 0x41}, {2, 0x4A, 0x50}, {2, 0x5C, 0x6A},
+        {2, 0x72, 0x79}, {2, 0x7E, 0x7E}, {3, 0x30, 0x39}, {3, 0x41, 0x5A},
+        {3, 0x61, 0x7A}, {4, 0x21, 0x73}, {5, 0x21, 0x76}, {6, 0x21, 0x38},
+        {6, 0x41, 0x58}, {7, 0x21, 0x41}, {7, 0x51, 0x71}, {8, 0x21, 0x40}};
+    if (j1 < 0x21 || j1 > 0x74 || j2 < 0x21 || j2 > 0x7E) return false;
+    const unsigned row = j1 - 0x20;
+    if (row >= 9 && row <= 15) return false;
+    if (row >= 2 && row <= 8) {
+        for (const Cells& c : kRows2To8)
+            if (c.row == row && j2 >= c.from && j2 <= c.to) return true;
+        return false;
+    }
+    if (row == 47) return j2 <= 0x53;
+    if (row == 84) return j2 <= 0x26;
+    return true;
+}
+
+// All operations below are total: any byte string is accepted.  The readers convert it by the
+// same rules and 8-bit arithmetic, without range checks; a read past the end of the input reads
+// 0.  The writers to EUC-JP and ISO-2022-JP write only what their readers know.
 
 // Classifies a sample (the reader passes at most 2049 bytes cut at the first zero byte).
-// Returns a kind 0-6.  Runs a control-byte pre-scan of the first DetectWindow bytes, then a
-// scan that stops at the first decisive byte.
+// Returns a kind 0-6.  Runs a pre-scan of the first DetectWindow bytes for a zero byte or
+// 0xFF, then a scan that stops at the first decisive byte.  The control bytes 0x01-0x07 stand
+// in text now and then and decide nothing.  Besides the kanji designations, ESC ( I (JIS X 0201
+// katakana) marks JIS too.
 KanjiCode DetectKanjiCode(std::string_view sample) noexcept;
+
+// Whether sample keeps to the byte structure of EUC-JP: a byte of 0x80 or above is 0x8E
+// before a half-width katakana byte 0xA1-0xDF, 0x8F before two bytes 0xA1-0xFE, or a byte
+// 0xA1-0xFE before another.  A character cut by the end of the sample passes.
+bool CouldBeEuc(std::string_view sample) noexcept;
+// The same for Shift_JIS: a byte of 0x80 or above is a half-width katakana 0xA1-0xDF, or a
+// lead byte 0x81-0x9F or 0xE0-0xFC before a second byte 0x40-0x7E or 0x80-0xFC.
+bool CouldBeSjis(std::string_view sample) noexcept;
 
 // Settles an EUC-JP / Shift_JIS sample by how Japanese each reading looks (kana, ideographs,
 // CJK punctuation, and for the Shift_JIS reading half-width katakana that follow the rules of
@@ -80,6 +118,13 @@ std::string JisToSjis(std::string_view jis);
 
 // JisToSjis a piece at a time: the pieces fed in order give what the whole text gives, apart
 // from the end at a zero byte, which the caller applies.
+//
+// ESC $ B and ESC $ @ switch to kanji, ESC ( I to JIS X 0201 katakana, any other ESC ( to the
+// single-byte set (ASCII and JIS-Roman alike); other escapes keep the set.  In kanji, byte
+// pairs are JIS X 0208 characters, but CR and LF stand as line breaks and are never paired
+// (the set stays, as other readers keep it); a byte left without a partner by a break or the
+// end of the text stands as it is.  In katakana, the bytes 0x21-0x5F are the half-width
+// katakana 0xA1-0xDF.
 class JisDecoder {
 public:
     // Appends the Shift_JIS of piece to out and returns how many of its bytes were used.  When
@@ -88,15 +133,23 @@ public:
     std::size_t Feed(std::string_view piece, bool last, std::string& out);
 
 private:
-    bool kanji_ = false;
+    enum class Set { Roman, Kanji, Katakana };
+    Set set_ = Set::Roman;
 };
 std::string EucToSjis(std::string_view euc);
+// Shift_JIS to ISO-2022-JP and EUC-JP write only what their readers know: ASCII, JIS X 0208
+// and, in EUC-JP, half-width katakana (ISO-2022-JP gets the full-width ones).  A character of
+// code page 932 that JIS X 0208 lacks is written as its stand-in (Cp932StandIn); bytes that
+// form no character become "?".  When unmappable is given, every "?" written for a character
+// or a stray byte is added to it.  Kanji runs of ISO-2022-JP end with ESC ( B, back in ASCII.
+std::string SjisToJis(std::string_view sjis, std::size_t* unmappable);
+std::string SjisToEuc(std::string_view sjis, std::size_t* unmappable);
 std::string SjisToJis(std::string_view sjis);
 std::string SjisToEuc(std::string_view sjis);
 // The same appended to out.
 void AppendEucAsSjis(std::string_view euc, std::string& out);
-void AppendSjisAsJis(std::string_view sjis, std::string& out);
-void AppendSjisAsEuc(std::string_view sjis, std::string& out);
+void AppendSjisAsJis(std::string_view sjis, std::string& out, std::size_t* unmappable = nullptr);
+void AppendSjisAsEuc(std::string_view sjis, std::string& out, std::size_t* unmappable = nullptr);
 
 // The kind of the first line break of text: 1 CR LF, 2 CR, 3 LF, 0 when there is none.
 int DetectReturn(std::string_view text) noexcept;

@@ -95,7 +95,9 @@ bool TNxFileUnit::ConvertFile(const std::string& fileName, CodeType code,
         // A pipe or device can be read only once: it is read whole.
         std::string text;
         if (!LoadFileRejoined(fileName, lineBreak, text)) return false;
-        TNxFileUnit().EncodeJoinedTo(code, std::move(text), sink);
+        TNxFileUnit writer;
+        writer.EncodeJoinedTo(code, std::move(text), sink);
+        UnmappableWritten = writer.UnmappableWritten;
         return true;
     }
     const KanjiCode kind = DetectFile(fileName);
@@ -116,6 +118,7 @@ bool TNxFileUnit::ConvertFile(const std::string& fileName, CodeType code,
         throw FileError("Cannot read", fileName, "the file became shorter while it was read");
     converter.Finish();
     Unmappable = converter.Unmappable();
+    UnmappableWritten = converter.UnmappableWritten();
     return true;
 }
 

@@ -29,11 +29,10 @@ bool StartsWith(std::string_view s, std::string_view prefix) noexcept {
     return s.substr(0, prefix.size()) == prefix;
 }
 
-// UTF-8 without a mark is recognised by its window alone: only three-byte sequences count,
-// and a window of pure ASCII does not pass.  `head` holds at least the window and the two bytes
-// a sequence may reach past it; fileSize is the size of the whole file.
-bool LooksLikeUtf8(std::string_view head, std::size_t fileSize) noexcept {
-    if (fileSize >= 3 && StartsWith(head, "\xEF\xBB\xBF")) return true;
+// The first test of UTF-8 without a mark, by its window alone: only three-byte sequences
+// count, and a window of pure ASCII does not pass.  `head` holds at least the window and the two
+// bytes a sequence may reach past it; fileSize is the size of the whole file.
+bool WindowHasOnlyThreeByteUtf8(std::string_view head, std::size_t fileSize) noexcept {
     if (fileSize <= 5) return false;
     const std::size_t limit = std::min(DetectWindow, fileSize - 5); // last 1-based position
     bool valid = false;
@@ -65,28 +64,39 @@ bool HasZeroInWindow(std::string_view head, std::size_t fileSize) noexcept {
     return head.substr(0, limit).find('\0') != std::string_view::npos;
 }
 
-// UTF-8 as the test of a late sample sees it: the sample starts at the text's first non-ASCII
-// byte, and every sequence starting in the window is a valid two-, three- or four-byte
-// character.  A sequence cut by the end of the file fails; one cut by the end of the sample
-// (past the window) does not count.
-bool LateLooksLikeUtf8(std::string_view late, bool endOfFile) noexcept {
+// Whether every sequence of text that starts in its first `limit` bytes is a well-formed UTF-8
+// character of two, three or four bytes, and there is at least one.  A sequence cut by the end
+// of the file fails; one cut by the end of the text while the file goes on does not count.
+bool StartsAsUtf8(std::string_view text, std::size_t limit, bool endOfFile) noexcept {
     bool valid = false;
     std::size_t p = 0;
-    while (p < std::min(DetectWindow, late.size())) {
-        const uchar b = At(late, p);
+    while (p < std::min(limit, text.size())) {
+        const uchar b = At(text, p);
         if (b < 0x80) {
             ++p;
             continue;
         }
-        const auto* start = reinterpret_cast<const uchar*>(late.data());
-        const Utf8Piece piece = Utf8PieceAt(start + p, start + late.size());
+        const auto* start = reinterpret_cast<const uchar*>(text.data());
+        const Utf8Piece piece = Utf8PieceAt(start + p, start + text.size());
         if (piece.length == 0) return false;
-        if (p + piece.length > late.size()) return valid && !endOfFile;
+        if (p + piece.length > text.size()) return valid && !endOfFile;
         if (!piece.wellFormed) return false;
         valid = true;
         p += piece.length;
     }
     return valid;
+}
+
+// UTF-8 without a mark: the window has only three-byte sequences, or the whole sample (the
+// first kSampleSize bytes, cut at a zero byte) is well-formed UTF-8 with sequences of any
+// length.  Either needs at least one sequence.
+bool LooksLikeUtf8(std::string_view head, std::size_t fileSize) noexcept {
+    if (fileSize >= 3 && StartsWith(head, "\xEF\xBB\xBF")) return true;
+    if (WindowHasOnlyThreeByteUtf8(head, fileSize)) return true;
+    // A whole sample may end inside a character that the file goes on with; a shorter one ends
+    // with the text or at a zero byte.
+    const std::string_view sample = UpToZero(head.substr(0, kSampleSize));
+    return StartsAsUtf8(sample, sample.size(), sample.size() < kSampleSize);
 }
 
 // UTF-8 whose first non-ASCII byte lies past the UTF-8 test's window but inside the sample: the
@@ -99,12 +109,12 @@ bool LooksLikeUtf8PastWindow(std::string_view head, std::string_view sample,
     std::size_t q = 0;
     while (q < sample.size() && static_cast<uchar>(sample[q]) < 0x80) ++q;
     if (q >= sample.size() || q < window) return false;
-    return LateLooksLikeUtf8(head.substr(q), head.size() != kSampleSize);
+    return StartsAsUtf8(head.substr(q), DetectWindow, head.size() != kSampleSize);
 }
 
 // Finds the late sample of a text whose first sample is pure ASCII: the kSampleSize bytes from
-// the first byte that can decide (a byte of 0x80 or above, or a JIS kanji escape ESC $ B or
-// ESC $ @).  The text is fed in pieces; a zero byte before that ends the search, as the first
+// the first byte that can decide (a byte of 0x80 or above, or a JIS escape ESC $ B, ESC $ @ or
+// ESC ( I).  The text is fed in pieces; a zero byte before that ends the search, as the first
 // sample would have been cut there.
 class LateSampleFinder {
 public:
@@ -125,7 +135,9 @@ public:
                     carry_ = text.substr(i);
                     return true;
                 }
-                if (text[i + 1] != '$' || (text[i + 2] != 'B' && text[i + 2] != '@')) continue;
+                // ESC $ B, ESC $ @ and ESC ( I mark JIS.
+                const bool kanji = text[i + 1] == '$' && (text[i + 2] == 'B' || text[i + 2] == '@');
+                if (!kanji && !(text[i + 1] == '(' && text[i + 2] == 'I')) continue;
             } else if (b < 0x80) {
                 continue;
             }
@@ -244,7 +256,7 @@ const char* const kBinaryRefusalText =
 
 std::string_view XmlEncodingName(CodeType code) noexcept {
     switch (code) {
-    case CodeType::Sjis: return "Shift_JIS";
+    case CodeType::Sjis: return "Windows-31J";
     case CodeType::Euc: return "EUC-JP";
     case CodeType::Jis: return "ISO-2022-JP";
     case CodeType::Unicode:
@@ -317,7 +329,13 @@ KanjiCode TNxFileUnit::DetectFromHead(std::string_view head, std::size_t fileSiz
 
 KanjiCode TNxFileUnit::SampleKind(KanjiCode k, std::string_view sample, const char*& name) {
     KanjiCode kind;
-    if (k == KanjiCode::EucOrSjis) {
+    if ((k == KanjiCode::Euc || k == KanjiCode::EucOrSjis) && !CouldBeEuc(sample) &&
+        CouldBeSjis(sample)) {
+        // Bytes that EUC-JP never has, all in their places in Shift_JIS (an extension kanji of
+        // code page 932 at the start looks like EUC-JP to the scan).
+        kind = KanjiCode::Sjis;
+        name = KanjiCodeName(kind);
+    } else if (k == KanjiCode::EucOrSjis) {
         kind = ResolveEucOrSjis(sample) ? KanjiCode::Euc : KanjiCode::Sjis;
         name = KanjiCodeName(kind);
     } else if (k == KanjiCode::Binary) {
@@ -337,7 +355,7 @@ KanjiCode TNxFileUnit::SampleKind(KanjiCode k, std::string_view sample, const ch
 KanjiCode TNxFileUnit::DetectLate(std::string_view late, bool endOfFile) {
     const char* name = "UTF";
     KanjiCode kind = KanjiCode::Utf8;
-    if (!LateLooksLikeUtf8(late, endOfFile)) {
+    if (!StartsAsUtf8(late, DetectWindow, endOfFile)) {
         const std::string_view sample = UpToZero(late);
         kind = SampleKind(DetectKanjiCode(sample), sample, name);
     }
@@ -512,6 +530,7 @@ bool TNxFileUnit::Prepare(CodeType code, std::string& text) {
     if (!xmlName.empty()) NameXmlEncoding(text, xmlName);
     // The encodings keep every CR and LF where the text had it, so the text tells the break.
     NoteReturn(text);
+    UnmappableWritten = 0;
     switch (code) {
     case CodeType::Unicode: SetCode(KanjiCode::Unicode, "Unicode"); break;
     case CodeType::Utf8: SetCode(KanjiCode::Utf8, "UTF"); break;
@@ -527,8 +546,8 @@ std::string TNxFileUnit::EncodeJoined(CodeType code, std::string text) {
     switch (code) {
     case CodeType::Unicode: return Cp932ToUtf16LeBytes(text, true);
     case CodeType::Utf8: return Cp932ToUtf8(text, true);
-    case CodeType::Jis: return SjisToJis(text);
-    case CodeType::Euc: return SjisToEuc(text);
+    case CodeType::Jis: return SjisToJis(text, &UnmappableWritten);
+    case CodeType::Euc: return SjisToEuc(text, &UnmappableWritten);
     case CodeType::Sjis: break;
     }
     return text;
@@ -570,8 +589,8 @@ void TNxFileUnit::EncodeJoinedTo(CodeType code, std::string text, const ByteSink
         sink("\xEF\xBB\xBF");
         ForEachChunk(text, [&](std::string_view piece) { sink(Cp932ToUtf8(piece, false)); });
         return;
-    case CodeType::Jis: sink(SjisToJis(text)); return;
-    case CodeType::Euc: sink(SjisToEuc(text)); return;
+    case CodeType::Jis: sink(SjisToJis(text, &UnmappableWritten)); return;
+    case CodeType::Euc: sink(SjisToEuc(text, &UnmappableWritten)); return;
     case CodeType::Sjis: sink(text); return;
     }
 }
@@ -598,6 +617,7 @@ void TNxFileUnit::WriteKeepingFields(const std::string& fileName, const ByteProd
         CodeName = before.CodeName;
         ReturnKind = before.ReturnKind;
         ReturnName = before.ReturnName;
+        UnmappableWritten = before.UnmappableWritten;
         throw;
     }
 }

@@ -18,8 +18,10 @@ enum class CodeType : int { Unicode = 1, Utf8 = 2, Sjis = 3, Jis = 4, Euc = 5 };
 // of the file road goes from a file's encoding to this one and back; today it is code page 932.
 enum class InternalEncoding { Cp932 };
 
-// The name an XML declaration gives to code's encoding ("Shift_JIS", "EUC-JP", "ISO-2022-JP"),
-// or nothing for the Unicode forms, whose byte-order mark tells a reader already.
+// The name an XML declaration gives to code's encoding ("Windows-31J", "EUC-JP",
+// "ISO-2022-JP"), or nothing for the Unicode forms, whose byte-order mark tells a reader
+// already.  Shift_JIS is named by the name of code page 932, which holds every character the
+// text can carry: XML readers take "Shift_JIS" for JIS X 0208 alone.
 std::string_view XmlEncodingName(CodeType code) noexcept;
 
 // Text shown when a file is refused as binary (UTF-8).
@@ -73,7 +75,8 @@ public:
     bool LoadEuc(const std::string& fileName, LineList& lines);
 
     // Write the lines, each followed by the break of returnType (1 CR LF, 2 CR, 3 LF; any other
-    // value CR LF) except an open last line.
+    // value CR LF) except an open last line.  EUC-JP and JIS write a stand-in or "?" for what
+    // they lack (SjisToEuc), counted in UnmappableWritten.
     void SaveUnicode(const std::string& fileName, const LineList& lines, int returnType);
     void SaveUtf8(const std::string& fileName, const LineList& lines, int returnType);
     void SaveSjis(const std::string& fileName, const LineList& lines, int returnType);
@@ -93,8 +96,9 @@ public:
     // single byte below 0x40, or one of more than 1 MiB of encoded text without one, is held
     // whole); a pipe or device is read whole once, or given up as LoadFile gives it up.
     // Returns false, having written nothing, when the file is refused as binary (LoadFile's
-    // rules; the handler is told).  CodeKind and
-    // CodeName describe the file read; Unmappable counts its characters that became "?".
+    // rules; the handler is told).  CodeKind and CodeName describe the file read; Unmappable
+    // counts its characters that became "?", UnmappableWritten those that the encoding written
+    // lacks.
     // Throws FileError when the file cannot be read or becomes shorter while it is read.
     bool ConvertFile(const std::string& fileName, CodeType code, std::string_view lineBreak,
                      const ByteSink& sink);
@@ -140,6 +144,10 @@ public:
     // best fit, and became "?" (only UTF-8 and UTF-16 texts can hold such characters); 0 after
     // any other read.
     std::size_t Unmappable = 0;
+    // Characters of the last text written that the encoding written lacks, with nothing to
+    // stand for them (see SjisToEuc), and stray bytes, each written as "?"; only EUC-JP and JIS
+    // lack characters of code page 932.  0 after any other write.
+    std::size_t UnmappableWritten = 0;
 
 private:
     friend class PieceEncoder; // encodes as EncodeJoinedTo does, a piece at a time

@@ -49,8 +49,8 @@ void PieceEncoder::EncodeAfterFirst(std::string_view piece) {
     switch (code_) {
     case CodeType::Unicode: AppendCp932AsUtf16Le(piece, out_); break;
     case CodeType::Utf8: AppendCp932AsUtf8(piece, out_); break;
-    case CodeType::Jis: AppendSjisAsJis(piece, out_); break;
-    case CodeType::Euc: AppendSjisAsEuc(piece, out_); break;
+    case CodeType::Jis: AppendSjisAsJis(piece, out_, &writer_.UnmappableWritten); break;
+    case CodeType::Euc: AppendSjisAsEuc(piece, out_, &writer_.UnmappableWritten); break;
     case CodeType::Sjis: sink_(piece); return;
     }
     sink_(out_);

@@ -50,8 +50,7 @@ std::size_t InputCut(KanjiCode kind, std::string_view bytes, std::size_t longLin
 
 StreamConverter::StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
                                  const ByteSink& sink, StreamLimits limits)
-    : kind_(kind), code_(code), lineBreak_(lineBreak), sink_(sink), limits_(limits),
-      want_(limits.unit),
+    : kind_(kind), lineBreak_(lineBreak), sink_(sink), limits_(limits), want_(limits.unit),
       // The Unicode forms go through the code page 932 tables, which the worker builds while
       // the first unit is read.
       encoder_(code, writer_, sink_,

@@ -44,6 +44,8 @@ public:
 
     // Characters that had no code page 932 form and became "?".
     std::size_t Unmappable() const noexcept { return unmappable_; }
+    // Characters that the encoding written lacks and that became "?" (after Finish).
+    std::size_t UnmappableWritten() const noexcept { return writer_.UnmappableWritten; }
     bool Ended() const noexcept { return ended_; }
 
 private:
@@ -52,7 +54,6 @@ private:
     std::size_t DecodeUnit(std::string_view unit, bool last);
 
     KanjiCode kind_;
-    CodeType code_;
     std::string lineBreak_;
     const ByteSink& sink_;
     StreamLimits limits_;
