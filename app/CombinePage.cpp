@@ -4,6 +4,7 @@
 #include "FormControls.h"
 #include "PaneText.h"
 #include "TEditor.h"
+#include "synth/TmxWriter.h"
 #include "textio/LineList.h"
 
 #include <QCheckBox>
@@ -113,8 +114,8 @@ QWidget* TCombinePage::BuildFormatPanels() {
 
     auto* t = new QGridLayout(panels_[2]);
     t->addWidget(BoldLabel(QStringLiteral("TMX"), panels_[2]), 0, 0);
-    t->addWidget(new QLabel(QStringLiteral("(Translation Memory eXchagnge):"), panels_[2]), 0, 1,
-                 1, 3);
+    t->addWidget(new QLabel(QStringLiteral("(Translation Memory eXchagnge):"), panels_[2]), 0, 1, 1,
+                 3);
     QStringList codes;
     for (const char* code : qm::kTmxLanguageCodes) codes << QString::fromLatin1(code);
     auto addCombo = [&](const QString& name, const QString& caption, int item, int column) {
@@ -169,10 +170,16 @@ void TCombinePage::Recycle(const qm::LineList& a, const qm::LineList& b,
     if (format < 0 || format > 2) return;
     qm::CombineOptions options = Options();
     options.stamp = stamp;
+    std::size_t controlsLeftOut = 0;
+    options.tmx.leftOut = &controlsLeftOut;
     qm::LineList result;
     qm::Combine(a, b, options, result);
     ReplaceResult(PaneTextOf(result), false);
-    emit statusNote(RecycleNote(qm::CombinedPairs(a, b, options)));
+    QString note = RecycleNote(qm::CombinedPairs(a, b, options));
+    if (controlsLeftOut > 0)
+        note +=
+            QStringLiteral("; ") + QString::fromStdString(qm::LeftOutControlText(controlsLeftOut));
+    emit statusNote(note);
 }
 
 void TCombinePage::DeleteMarkers() {

@@ -13,8 +13,8 @@
 namespace qm::gui {
 
 std::string ToCp932(QStringView text) {
-    return qm::Utf16ToCp932(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
+    return qm::Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                std::size_t(text.size())));
 }
 
 QString FromCp932(std::string_view bytes) {
@@ -118,10 +118,8 @@ int IndexOfCell(QStringView line, int cell, int fromCells) {
     return int(i);
 }
 
-QString UnmappableNote(const QString& what, std::size_t count) {
-    return what + (count == 1 ? QStringLiteral("1 character had")
-                              : QStringLiteral("%1 characters had").arg(count)) +
-           QStringLiteral(" no Shift_JIS form and became \"?\"");
+QString UnmappableNote(const QString& what, std::size_t count, qm::CodeType code) {
+    return what + QString::fromStdString(qm::UnmappableText(count, code));
 }
 
 QString CaretReadOut(int col, int row) {

@@ -1,9 +1,11 @@
 // PaneText: conversions between the panes' QString text and the core's code page 932 bytes.
 #pragma once
 
+#include "textio/NxFileUnit.h"
+
 #include <QString>
-#include <QTextDocument>
 #include <QStringView>
+#include <QTextDocument>
 #include <string>
 #include <string_view>
 
@@ -41,9 +43,11 @@ int CellColumn(QStringView linePrefix);
 // With fromCells the line starts that many cells into its row (tabs count from the row's start).
 int IndexOfCell(QStringView line, int cell, int fromCells = 0);
 
-// The status note for characters that had no Shift_JIS form: what, then «N characters had no
-// Shift_JIS form and became "?"» (or «1 character had ...»).
-QString UnmappableNote(const QString& what, std::size_t count);
+// The status note for characters that had no form in code (Shift_JIS, the program's own, when
+// text comes in): what, then «N characters had no Shift_JIS form and became "?"» (or
+// «1 character had ...»).
+QString UnmappableNote(const QString& what, std::size_t count,
+                       qm::CodeType code = qm::CodeType::Sjis);
 
 // The caret read-out "[col:row]" of a 0-based column and row.
 QString CaretReadOut(int col, int row);

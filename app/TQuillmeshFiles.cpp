@@ -56,7 +56,8 @@ bool TQuillmesh::OpenSourceFile(int target, const QString& fileName) {
         pane->moveCursor(QTextCursor::Start); // the new text is read from the top
         QString note = QStringLiteral("Opened ") +
                        FileNote(fileName, *fileUnit_, target == 1 ? "source A" : "source B");
-        if (const std::size_t lost = fileUnit_->Unmappable) note = UnmappableNote(note + "; ", lost);
+        if (const std::size_t lost = fileUnit_->Unmappable)
+            note = UnmappableNote(note + "; ", lost);
         statusBar()->showMessage(note);
         opened = true;
     });
@@ -103,7 +104,10 @@ void TQuillmesh::BitBtn6Click() {
         std::string text = ToCp932Joined(*editors_[5]->document(), qm::LineBreakOf(ret));
         fileUnit_->SaveJoined(static_cast<qm::CodeType>(codeType_), FileSystemName(fileName),
                               std::move(text));
-        statusBar()->showMessage(QStringLiteral("Saved ") + FileNote(fileName, *fileUnit_));
+        QString note = QStringLiteral("Saved ") + FileNote(fileName, *fileUnit_);
+        if (const std::size_t lost = fileUnit_->UnmappableWritten)
+            note = UnmappableNote(note + "; ", lost, static_cast<qm::CodeType>(codeType_));
+        statusBar()->showMessage(note);
     });
 }
 

@@ -228,9 +228,7 @@ Output ParseOutput(const Arguments& args, std::ostream& messages) {
 // not even a best fit; nothing when there were none.
 void ReportUnmappable(const std::string& where, std::size_t count, std::ostream& err) {
     if (count == 0) return;
-    err << "quillmesh-cli: " << where << ": " << count
-        << (count == 1 ? " character" : " characters")
-        << " had no Shift_JIS form and became \"?\"\n";
+    err << "quillmesh-cli: " << where << ": " << UnmappableText(count, CodeType::Sjis) << "\n";
 }
 
 // Says on err that count characters written to where had no form in code, nothing standing
@@ -238,18 +236,16 @@ void ReportUnmappable(const std::string& where, std::size_t count, std::ostream&
 void ReportUnmappableWritten(const std::string& where, CodeType code, std::size_t count,
                              std::ostream& err) {
     if (count == 0) return;
-    err << "quillmesh-cli: " << (where == "-" ? "standard output" : where) << ": " << count
-        << (count == 1 ? " character" : " characters") << " had no "
-        << (code == CodeType::Jis ? "ISO-2022-JP" : "EUC-JP") << " form and became \"?\"\n";
+    err << "quillmesh-cli: " << (where == "-" ? "standard output" : where) << ": "
+        << UnmappableText(count, code) << "\n";
 }
 
 // Says on err that count control characters could not stand in the TMX document written to
 // where and were left out; nothing when there were none.
 void ReportLeftOut(const std::string& where, std::size_t count, std::ostream& err) {
     if (count == 0) return;
-    err << "quillmesh-cli: " << (where == "-" ? "standard output" : where) << ": " << count
-        << (count == 1 ? " control character" : " control characters")
-        << " cannot stand in TMX and " << (count == 1 ? "was" : "were") << " left out\n";
+    err << "quillmesh-cli: " << (where == "-" ? "standard output" : where) << ": "
+        << LeftOutControlText(count) << "\n";
 }
 
 // Text options arrive as UTF-8; bytes that are not would silently become "?".

@@ -101,6 +101,12 @@ template <class Put> std::size_t Escape(std::string_view s, bool attribute, Put&
 
 } // namespace
 
+std::string LeftOutControlText(std::size_t count) {
+    return std::to_string(count) +
+           (count == 1 ? " control character cannot stand in TMX and was left out"
+                       : " control characters cannot stand in TMX and were left out");
+}
+
 std::string TmxEscape(std::string_view s, bool attribute, std::size_t* leftOut) {
     std::string out;
     out.reserve(s.size());

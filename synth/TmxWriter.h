@@ -45,6 +45,10 @@ bool IsTmxDateTime(std::string_view stamp) noexcept;
 // inside a double-byte character.
 std::string TmxEscape(std::string_view s, bool attribute, std::size_t* leftOut = nullptr);
 
+// The note on count control characters (count > 0) that a TMX document could not hold and
+// left out: «2 control characters cannot stand in TMX and were left out».
+std::string LeftOutControlText(std::size_t count);
+
 // The whole TMX document for the pairs of a and b, after their marker lines are removed, to
 // out.  stamp is called once for the header and once for every unit.  The last line "</tmx>"
 // is the open last line, without a line break.  The pairs end when either source runs out of

@@ -265,6 +265,22 @@ std::string_view XmlEncodingName(CodeType code) noexcept {
     return {};
 }
 
+const char* EncodingName(CodeType code) noexcept {
+    switch (code) {
+    case CodeType::Unicode: return "UTF-16";
+    case CodeType::Utf8: return "UTF-8";
+    case CodeType::Sjis: return "Shift_JIS";
+    case CodeType::Jis: return "ISO-2022-JP";
+    case CodeType::Euc: return "EUC-JP";
+    }
+    return "";
+}
+
+std::string UnmappableText(std::size_t count, CodeType code) {
+    return std::to_string(count) + (count == 1 ? " character had no " : " characters had no ") +
+           EncodingName(code) + " form and became \"?\"";
+}
+
 const char* KanjiCodeName(KanjiCode kind) noexcept {
     switch (kind) {
     case KanjiCode::Ascii: return "ASCII";

@@ -24,6 +24,14 @@ enum class InternalEncoding { Cp932 };
 // text can carry: XML readers take "Shift_JIS" for JIS X 0208 alone.
 std::string_view XmlEncodingName(CodeType code) noexcept;
 
+// code's name in messages: "UTF-16", "UTF-8", "Shift_JIS", "ISO-2022-JP" or "EUC-JP".
+const char* EncodingName(CodeType code) noexcept;
+
+// The note on count characters (count > 0) that had no form in code, nothing standing for
+// them, and became "?": «3 characters had no EUC-JP form and became "?"».  Text read into the
+// program is measured against Shift_JIS, its own code.
+std::string UnmappableText(std::size_t count, CodeType code);
+
 // Text shown when a file is refused as binary (UTF-8).
 extern const char* const kBinaryRefusalText;
 

@@ -474,9 +474,15 @@ void TestFileRoad::statusBarNotes() {
              QStringLiteral("Opened mixed.txt into source A: UTF, CRLF; 2 characters had no "
                             "Shift_JIS form and became \"?\""));
     QCOMPARE(E(3)->WholeText(), QStringLiteral("ok ? ?\nnext\n"));
-    SetPane(5, QStringLiteral("a\n"));
+    // ∑ is in code page 932 (an NEC extension) but not in JIS X 0208, and nothing stands for it.
+    SetPane(5, QStringLiteral("a \u2211\n"));
     Trigger("EUC");
     Trigger("LF");
+    Save(Path(QStringLiteral("saved.txt")));
+    QCOMPARE(window->statusBar()->currentMessage(),
+             QStringLiteral("Saved saved.txt: EUC, LF; 1 character had no EUC-JP form and became "
+                            "\"?\""));
+    SetPane(5, QStringLiteral("a\n"));
     Save(Path(QStringLiteral("saved.txt")));
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Saved saved.txt: EUC, LF"));
     // The choice made last carries the check mark, one in each group.

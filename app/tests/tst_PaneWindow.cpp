@@ -151,6 +151,12 @@ void TestPaneWindow::recycleTellsWhatWasLeftOut_data() {
                                       << "b1\nb2\n"
                                       << "TMX"
                                       << "Recycle: 2 pairs";
+    // a control character TMX cannot hold is left out of the document and counted
+    QTest::newRow("TMX, control character") << "a\x01" "1\n"
+                                            << "b1\n"
+                                            << "TMX"
+                                            << "Recycle: 1 pair; 1 control character cannot stand "
+                                               "in TMX and was left out";
     // while the vertical form pairs it like any other line
     QTest::newRow("vertical, marker of A")
         << "= Par(1)==============\na1\na2\n"
