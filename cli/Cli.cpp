@@ -3,8 +3,8 @@
 
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
-#include "align/DivideText.h"
-#include "align/DivisionStream.h"
+#include "divide/DivideText.h"
+#include "divide/DivisionStream.h"
 #include "synth/Combine.h"
 #include "synth/JoinedTextSink.h"
 #include "synth/PairCollection.h"

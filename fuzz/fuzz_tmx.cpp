@@ -6,7 +6,7 @@
 // side A and side B in turn.
 #include "fuzz/FuzzCheck.h"
 
-#include "align/DivideText.h"
+#include "divide/DivideText.h"
 #include "synth/PairCollection.h"
 #include "synth/TmxWriter.h"
 #include "textio/CodePage932.h"

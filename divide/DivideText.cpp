@@ -1,7 +1,7 @@
 // DivideText: cutting a source text into one sentence a line, with paragraph marker lines.
-#include "align/DivideText.h"
+#include "divide/DivideText.h"
 
-#include "align/DelimiterMatcher.h"
+#include "divide/DelimiterMatcher.h"
 
 #include <cstring>
 #include <utility>
