@@ -7,11 +7,11 @@
 #include "divide/DivisionStream.h"
 #include "synth/Combine.h"
 #include "synth/JoinedTextSink.h"
-#include "synth/PairCollection.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/LineSource.h"
 #include "textio/NxFileUnit.h"
+#include "textio/ParagraphMarker.h"
 #include "textio/Utf8.h"
 
 #include "QuillmeshVersion.h"
