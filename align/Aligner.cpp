@@ -2,8 +2,8 @@
 #include "align/Aligner.h"
 
 #include "align/AlignModel.h"
-#include "synth/PairCollection.h"
 #include "textio/CodePage932.h"
+#include "textio/ParagraphMarker.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 
 #include "Actions.h"
 #include "AutoAlignJob.h"
-#include "align/DivideText.h"
+#include "divide/DivideText.h"
 
 #include <QMainWindow>
 #include <QMetaObject>

@@ -12,9 +12,9 @@
 //   python3 evaluate.py DEV_DIR OUT_DIR
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
-#include "synth/PairCollection.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
+#include "textio/ParagraphMarker.h"
 
 #include <algorithm>
 #include <chrono>

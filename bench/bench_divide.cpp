@@ -2,7 +2,7 @@
 // Each case runs at 1 MB and 10 MB: equal bytes/s at both sizes shows the divider is linear.
 #include "bench/BenchText.h"
 
-#include "align/DivideText.h"
+#include "divide/DivideText.h"
 
 #include <benchmark/benchmark.h>
 

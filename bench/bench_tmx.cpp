@@ -1,7 +1,7 @@
 // The TMX writer on 20,000 sentence pairs (English and Japanese, with marker lines).
 #include "bench/BenchText.h"
 
-#include "align/DivideText.h"
+#include "divide/DivideText.h"
 #include "synth/TmxWriter.h"
 
 #include <benchmark/benchmark.h>

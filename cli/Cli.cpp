@@ -3,15 +3,15 @@
 
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
-#include "align/DivideText.h"
-#include "align/DivisionStream.h"
+#include "divide/DivideText.h"
+#include "divide/DivisionStream.h"
 #include "synth/Combine.h"
 #include "synth/JoinedTextSink.h"
-#include "synth/PairCollection.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/LineSource.h"
 #include "textio/NxFileUnit.h"
+#include "textio/ParagraphMarker.h"
 #include "textio/Utf8.h"
 
 #include "QuillmeshVersion.h"

@@ -6,8 +6,8 @@
 
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
-#include "synth/PairCollection.h"
 #include "textio/CodePage932.h"
+#include "textio/ParagraphMarker.h"
 
 #include <cstdio>
 #include <memory>

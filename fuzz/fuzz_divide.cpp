@@ -8,8 +8,8 @@
 // the input) must give the lines of the whole-text one.
 #include "fuzz/FuzzCheck.h"
 
-#include "align/DivideText.h"
-#include "align/DivisionStream.h"
+#include "divide/DivideText.h"
+#include "divide/DivisionStream.h"
 #include "textio/CodePage932.h"
 
 #include <algorithm>

@@ -6,10 +6,10 @@
 // side A and side B in turn.
 #include "fuzz/FuzzCheck.h"
 
-#include "align/DivideText.h"
 #include "synth/PairCollection.h"
 #include "synth/TmxWriter.h"
 #include "textio/CodePage932.h"
+#include "textio/ParagraphMarker.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

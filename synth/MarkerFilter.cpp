@@ -1,14 +1,9 @@
 // MarkerFilter: dropping the paragraph marker lines from a stream of lines.
 #include "synth/MarkerFilter.h"
 
-#include "synth/PairCollection.h"
+#include "textio/ParagraphMarker.h"
 
 namespace qm {
-
-namespace {
-// IsMarkerLine reads no further than this.
-constexpr std::size_t kMarkerPrefix = 6;
-} // namespace
 
 void MarkerFilter::Decide() {
     drop_ = IsMarkerLine(head_);
@@ -20,7 +15,8 @@ void MarkerFilter::Decide() {
 void MarkerFilter::Append(std::string_view bytes) {
     if (!decided_) {
         head_.append(bytes);
-        if (head_.size() >= kMarkerPrefix) Decide();
+        // IsMarkerLine reads no further than the prefix.
+        if (head_.size() >= kMarkerPrefix.size()) Decide();
         return;
     }
     if (!drop_) out_.Append(bytes);

@@ -8,10 +8,10 @@
 namespace qm {
 
 // Hands every line it receives on to out, except the lines IsMarkerLine takes for paragraph
-// markers, which it drops whole.  Only the first six bytes of a line are held back until the
-// line is known, so a long line passes through as it comes.  The writers never end a text with
-// an open marker line, so dropping one never has to take the break from the line before it.
-// out must outlive the filter.
+// markers, which it drops whole.  Only the first bytes of a line, as many as the marker prefix
+// has, are held back until the line is known, so a long line passes through as it comes.  The
+// writers never end a text with an open marker line, so dropping one never has to take the
+// break from the line before it.  out must outlive the filter.
 class MarkerFilter final : public LineSink {
 public:
     explicit MarkerFilter(LineSink& out) : out_(out) {}

@@ -3,6 +3,7 @@
 
 #include "textio/LineList.h"
 #include "textio/LineSource.h"
+#include "textio/ParagraphMarker.h"
 
 #include <cstddef>
 #include <string_view>
@@ -15,12 +16,7 @@ struct PairOptions {
     bool trim = true;  // remove bytes 0x00-0x20 from both ends of both texts
 };
 
-// True when the first six bytes of line are "= Par(".
-constexpr bool IsMarkerLine(std::string_view line) noexcept {
-    return line.substr(0, 6) == "= Par(";
-}
-
-// Removes every paragraph marker line; the other lines keep their order.
+// Removes every paragraph marker line (IsMarkerLine); the other lines keep their order.
 void DeleteMarkerLines(LineList& lines);
 
 // How the lines of two sides pair up: the pairs, and the lines of each side beyond the other

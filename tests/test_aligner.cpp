@@ -4,9 +4,9 @@
 #include "align/AlignTokens.h"
 #include "align/Aligner.h"
 #include "align/BeadSearch.h"
-#include "synth/PairCollection.h"
 #include "textio/CodePage932.h"
 #include "textio/Jconvert.h"
+#include "textio/ParagraphMarker.h"
 
 #include "TempDir.h"
 

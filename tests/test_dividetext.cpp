@@ -1,6 +1,6 @@
 // Tests of the sentence divider: cutting, marker lines, Shift_JIS-aware matching.
-#include "align/DivideText.h"
-#include "align/DivisionStream.h"
+#include "divide/DivideText.h"
+#include "divide/DivisionStream.h"
 
 #include <gtest/gtest.h>
 

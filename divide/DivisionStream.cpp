@@ -1,7 +1,7 @@
 // DivisionStream: the lines of a divided text made a window at a time.
-#include "align/DivisionStream.h"
+#include "divide/DivisionStream.h"
 
-#include "align/DelimiterMatcher.h"
+#include "divide/DelimiterMatcher.h"
 
 #include <algorithm>
 

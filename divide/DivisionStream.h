@@ -2,7 +2,7 @@
 // working text with its marker lines nor the list of lines is ever held whole.
 #pragma once
 
-#include "align/DivideText.h"
+#include "divide/DivideText.h"
 #include "textio/LineSource.h"
 
 #include <cstddef>

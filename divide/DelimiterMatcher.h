@@ -2,7 +2,7 @@
 // streamed division alike.
 #pragma once
 
-#include "align/DivideText.h"
+#include "divide/DivideText.h"
 #include "textio/Cp932Char.h"
 
 #include <cstddef>

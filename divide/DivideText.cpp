@@ -1,42 +1,11 @@
 // DivideText: cutting a source text into one sentence a line, with paragraph marker lines.
-#include "align/DivideText.h"
+#include "divide/DivideText.h"
 
-#include "align/DelimiterMatcher.h"
+#include "divide/DelimiterMatcher.h"
 
-#include <cstring>
 #include <utility>
 
 namespace qm {
-namespace {
-
-using uchar = unsigned char;
-
-constexpr std::string_view kMarkerTail = ")==============";
-
-std::size_t DecimalDigits(std::size_t k) noexcept {
-    std::size_t d = 1;
-    while (k >= 10) {
-        k /= 10;
-        ++d;
-    }
-    return d;
-}
-
-std::size_t MarkerLength(std::size_t k) noexcept {
-    return 6 + DecimalDigits(k) + kMarkerTail.size();
-}
-
-// Writes marker line k into buf, whose first six bytes already hold "= Par("; returns its
-// length.  buf has room for the longest number.
-std::size_t WriteMarker(char* buf, std::size_t k) noexcept {
-    const std::size_t digits = DecimalDigits(k);
-    for (std::size_t i = digits; i > 0; --i, k /= 10)
-        buf[6 + i - 1] = static_cast<char>('0' + k % 10);
-    std::memcpy(buf + 6 + digits, kMarkerTail.data(), kMarkerTail.size());
-    return 6 + digits + kMarkerTail.size();
-}
-
-} // namespace
 
 DelimiterList DefaultDelimitersA() {
     return {". ", "; ", "? ", "\" ", "! ", "", "", "", "", ""};
@@ -46,18 +15,13 @@ DelimiterList DefaultDelimitersB() {
     return {"\x81\x42", "", "", "", "", "", "", "", "", ""};
 }
 
-std::string MarkerLine(std::size_t k) {
-    char marker[48] = "= Par(";
-    return std::string(marker, WriteMarker(marker, k));
-}
-
 void AppendWithMarkers(std::string_view text, std::size_t& marker, std::string& out) {
-    char line[48] = "= Par(";
+    char line[kMarkerLineRoom];
     std::size_t from = 0;
     for (std::size_t crlf; (crlf = text.find("\r\n", from)) != std::string_view::npos;
          from = crlf + 2) {
         out.append(text.substr(from, crlf + 2 - from)); // the source line with its CR LF
-        out.append(line, WriteMarker(line, ++marker));
+        out.append(line, WriteMarkerLine(line, ++marker));
         out.append("\r\n", 2);
     }
     out.append(text.substr(from));
@@ -68,7 +32,7 @@ std::string InsertMarkers(std::string_view text) {
     std::size_t size = text.size(), k = 0;
     for (std::size_t i = text.find("\r\n"); i != std::string_view::npos;
          i = text.find("\r\n", i + 2))
-        size += MarkerLength(++k) + 2;
+        size += MarkerLineLength(++k) + 2;
     std::string out;
     out.reserve(size);
     std::size_t marker = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "textio/LineList.h"
+#include "textio/ParagraphMarker.h"
 
 #include <array>
 #include <cstddef>
@@ -18,11 +19,9 @@ using DelimiterList = std::array<std::string, 10>;
 DelimiterList DefaultDelimitersA();
 DelimiterList DefaultDelimitersB();
 
-// The k-th paragraph marker line (k from 1): "= Par(k)" followed by fourteen "=".
-std::string MarkerLine(std::size_t k);
-
 // The working text of the divider: with markers, after the k-th CR LF of text comes the
-// marker line k and another CR LF; without markers, text itself.
+// marker line k (MarkerLine(k), textio/ParagraphMarker.h) and another CR LF; without markers,
+// text itself.
 std::string InsertMarkers(std::string_view text);
 // The same for a text handed over in pieces, none of which ends between CR and LF: appends
 // text to out with a marker line after each CR LF, numbered on from marker, which ends as the
