@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <unordered_map>
 
@@ -21,6 +22,8 @@ constexpr double kMedianChiSquare1 = 0.4549364; // median of a chi-square with o
 constexpr double kMinRelativeSpread = 0.25;
 constexpr std::size_t kMinFitBeads = 8;
 constexpr double kPriorPseudoCount = 20; // beads' worth of belief in the default priors
+// A side is mostly double-byte text from this share of its characters on.
+constexpr double kMostlyDoubleByte = 0.3;
 
 // -log(2 (1 - Phi(z))) for z >= 0, read from a table with linear interpolation; past the
 // table the asymptotic form of erfc.
@@ -32,7 +35,7 @@ public:
     }
     double operator()(double z) const noexcept {
         const double x = z * kSteps;
-        if (x >= kSize - 1) return z * z / 2 + std::log(z * std::sqrt(M_PI / 2));
+        if (x >= kSize - 1) return z * z / 2 + std::log(z * std::sqrt(std::numbers::pi / 2));
         const auto k = static_cast<std::size_t>(x);
         const double f = x - static_cast<double>(k);
         return table_[k] + f * (table_[k + 1] - table_[k]);
@@ -65,51 +68,46 @@ double Median(std::vector<double>& v) {
     return *mid;
 }
 
-} // namespace
-
-AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
-                     const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
-                     const AlignDictionary* dict) {
-    AlignItems items;
-    std::vector<SentenceScan> scanA(a.size()), scanB(b.size());
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!markerA[i]) scanA[i] = ScanSentence(a[i]);
-    for (std::size_t j = 0; j < b.size(); ++j)
-        if (!markerB[j]) scanB[j] = ScanSentence(b[j]);
-
-    // The dictionary applies when exactly one side is mostly double-byte text.
-    const double wideA = DoubleByteShare(scanA), wideB = DoubleByteShare(scanB);
-    int japanese = -1; // 0: side A, 1: side B
-    if (dict != nullptr && dict->Size() > 0) {
-        if (wideA >= 0.3 && wideB < 0.3) japanese = 0;
-        if (wideB >= 0.3 && wideA < 0.3) japanese = 1;
+char KindChar(TokenKind k) noexcept {
+    switch (k) {
+    case TokenKind::Number: return 'n';
+    case TokenKind::Word: return 'w';
+    case TokenKind::Format: return 'f';
+    case TokenKind::Punct: return 'p';
     }
+    return '?';
+}
 
-    std::unordered_map<std::string, std::uint32_t> ids;
-    const auto intern = [&ids](std::string key) {
-        const auto [it, added] =
-            ids.try_emplace(std::move(key), static_cast<std::uint32_t>(ids.size()));
-        (void)added;
-        return it->second;
-    };
-    const auto kindChar = [](TokenKind k) {
-        switch (k) {
-        case TokenKind::Number: return 'n';
-        case TokenKind::Word: return 'w';
-        case TokenKind::Format: return 'f';
-        case TokenKind::Punct: return 'p';
-        }
-        return '?';
-    };
+std::vector<SentenceScan> ScanSide(const std::vector<std::string_view>& text,
+                                   const std::vector<bool>& marker) {
+    std::vector<SentenceScan> scans(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!marker[i]) scans[i] = ScanSentence(text[i]);
+    return scans;
+}
 
-    const auto readSide = [&](const std::vector<SentenceScan>& scans,
-                              const std::vector<std::string_view>& text,
-                              const std::vector<bool>& marker, int side,
-                              std::vector<AlignItem>& out) {
-        out.resize(scans.size());
-        std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> glossIds;
-        std::vector<std::uint32_t> entries;
-        std::vector<std::string> stems;
+// The side the dictionary looks up (0: A, 1: B), or -1: it applies when exactly one side is
+// mostly double-byte text.
+int JapaneseSide(const AlignDictionary* dict, const std::vector<SentenceScan>& scanA,
+                 const std::vector<SentenceScan>& scanB) {
+    if (dict == nullptr || dict->Size() == 0) return -1;
+    const double wideA = DoubleByteShare(scanA), wideB = DoubleByteShare(scanB);
+    if (wideB >= kMostlyDoubleByte && wideA < kMostlyDoubleByte) return 1;
+    if (wideA >= kMostlyDoubleByte && wideB < kMostlyDoubleByte) return 0;
+    return -1;
+}
+
+// Turns the sentences of one side after the other into items, giving every feature string an
+// id shared by both sides.
+class FeatureReader {
+public:
+    FeatureReader(const AlignDictionary* dict, int japanese) : dict_(dict), japanese_(japanese) {}
+
+    std::vector<AlignItem> ReadSide(const std::vector<SentenceScan>& scans,
+                                    const std::vector<std::string_view>& text,
+                                    const std::vector<bool>& marker, int side) {
+        std::vector<AlignItem> out(scans.size());
+        glossIds_.clear();
         for (std::size_t i = 0; i < scans.size(); ++i) {
             AlignItem& item = out[i];
             if (marker[i]) {
@@ -118,80 +116,131 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
             }
             item.length = static_cast<double>(scans[i].chars);
             for (const Token& t : scans[i].tokens) {
-                item.features.push_back(intern(kindChar(t.kind) + t.text));
-                if (japanese < 0 || side == japanese || t.kind != TokenKind::Word) continue;
-                // The English words as dictionary stems, one per run of letters.
-                for (std::size_t p = 0; p < t.text.size();) {
-                    std::size_t q = p;
-                    while (q < t.text.size() && IsLetter(t.text[q])) ++q;
-                    if (q > p) {
-                        const std::string stem =
-                            EnglishStem(std::string_view(t.text).substr(p, q - p));
-                        if (!stem.empty()) item.features.push_back(intern("c" + stem));
-                    }
-                    p = q + 1;
-                }
+                item.features.push_back(Intern(KindChar(t.kind) + t.text));
+                if (japanese_ >= 0 && side != japanese_ && t.kind == TokenKind::Word)
+                    AddEnglishStems(t.text, item);
             }
-            if (side == japanese) {
-                // The stems of the headwords' glosses that the English side has at all.
-                entries.clear();
-                dict->Lookup(text[i], entries);
-                for (const std::uint32_t e : entries) {
-                    auto [it, added] = glossIds.try_emplace(e);
-                    if (added) {
-                        stems.clear();
-                        GlossStems(dict->Glosses(e), stems);
-                        for (const auto& s : stems) {
-                            const auto found = ids.find("c" + s);
-                            if (found != ids.end()) it->second.push_back(found->second);
-                        }
-                    }
-                    item.features.insert(item.features.end(), it->second.begin(), it->second.end());
-                }
-            }
+            if (side == japanese_) AddGlossStems(text[i], item);
             std::sort(item.features.begin(), item.features.end());
             item.features.erase(std::unique(item.features.begin(), item.features.end()),
                                 item.features.end());
         }
-    };
-    // The English side first, so that the Japanese side looks up only stems it can share.
-    if (japanese == 0) {
-        readSide(scanB, b, markerB, 1, items.b);
-        readSide(scanA, a, markerA, 0, items.a);
-    } else {
-        readSide(scanA, a, markerA, 0, items.a);
-        readSide(scanB, b, markerB, 1, items.b);
+        return out;
     }
 
-    std::vector<std::uint32_t> dfA(ids.size(), 0), dfB(ids.size(), 0);
-    double nA = 0, nB = 0;
-    for (const auto& it : items.a) {
-        if (it.marker) continue;
-        nA += 1;
-        for (const auto f : it.features) ++dfA[f];
+    std::size_t FeatureCount() const noexcept { return ids_.size(); }
+
+private:
+    std::uint32_t Intern(std::string key) {
+        const auto [it, added] =
+            ids_.try_emplace(std::move(key), static_cast<std::uint32_t>(ids_.size()));
+        (void)added;
+        return it->second;
     }
-    for (const auto& it : items.b) {
-        if (it.marker) continue;
-        nB += 1;
-        for (const auto f : it.features) ++dfB[f];
+
+    // The English word as dictionary stems, one per run of letters.
+    void AddEnglishStems(const std::string& word, AlignItem& item) {
+        for (std::size_t p = 0; p < word.size();) {
+            std::size_t q = p;
+            while (q < word.size() && IsLetter(word[q])) ++q;
+            if (q > p) {
+                const std::string stem = EnglishStem(std::string_view(word).substr(p, q - p));
+                if (!stem.empty()) item.features.push_back(Intern("c" + stem));
+            }
+            p = q + 1;
+        }
     }
-    items.weight.assign(ids.size(), 0);
-    for (std::size_t f = 0; f < ids.size(); ++f)
+
+    // The stems of the headwords' glosses that the English side has at all.
+    void AddGlossStems(std::string_view sentence, AlignItem& item) {
+        entries_.clear();
+        dict_->Lookup(sentence, entries_);
+        for (const std::uint32_t e : entries_) {
+            auto [it, added] = glossIds_.try_emplace(e);
+            if (added) KnownStems(e, it->second);
+            item.features.insert(item.features.end(), it->second.begin(), it->second.end());
+        }
+    }
+
+    void KnownStems(std::uint32_t entry, std::vector<std::uint32_t>& out) {
+        stems_.clear();
+        GlossStems(dict_->Glosses(entry), stems_);
+        for (const auto& s : stems_) {
+            const auto found = ids_.find("c" + s);
+            if (found != ids_.end()) out.push_back(found->second);
+        }
+    }
+
+    const AlignDictionary* dict_;
+    int japanese_;
+    std::unordered_map<std::string, std::uint32_t> ids_;
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> glossIds_;
+    std::vector<std::uint32_t> entries_;
+    std::vector<std::string> stems_;
+};
+
+// How many items outside markers hold each feature.
+double CountFeatures(const std::vector<AlignItem>& items, std::vector<std::uint32_t>& df) {
+    double n = 0;
+    for (const auto& it : items) {
+        if (it.marker) continue;
+        n += 1;
+        for (const auto f : it.features) ++df[f];
+    }
+    return n;
+}
+
+void WeighFeatures(AlignItems& items, std::size_t featureCount) {
+    std::vector<std::uint32_t> dfA(featureCount, 0), dfB(featureCount, 0);
+    const double nA = CountFeatures(items.a, dfA), nB = CountFeatures(items.b, dfB);
+    items.weight.assign(featureCount, 0);
+    for (std::size_t f = 0; f < featureCount; ++f)
         if (dfA[f] > 0 && dfB[f] > 0)
             items.weight[f] = std::max(0.0, std::log((nA + nB) / (dfA[f] + dfB[f])));
     // Features of no weight can never count: dropping them keeps the comparisons short.
     for (auto* side : {&items.a, &items.b})
         for (AlignItem& it : *side)
             std::erase_if(it.features, [&](std::uint32_t f) { return items.weight[f] <= 0; });
+}
+
+// d^2 / mean of a pair of lengths under the ratio: what the spread is the median of.
+double SquaredDeviation(double la, double lb, double ratio) noexcept {
+    const double mean = (la + lb / ratio) / 2;
+    const double d = ratio * la - lb;
+    return d * d / mean;
+}
+
+double SpreadOf(std::vector<double>& deviations, double ratio) {
+    return std::max(kMinRelativeSpread * ratio * ratio, Median(deviations) / kMedianChiSquare1);
+}
+
+} // namespace
+
+AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
+                     const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
+                     const AlignDictionary* dict) {
+    const std::vector<SentenceScan> scanA = ScanSide(a, markerA), scanB = ScanSide(b, markerB);
+    const int japanese = JapaneseSide(dict, scanA, scanB);
+    FeatureReader reader(dict, japanese);
+    AlignItems items;
+    // The English side first, so that the Japanese side looks up only stems it can share.
+    if (japanese == 0) {
+        items.b = reader.ReadSide(scanB, b, markerB, 1);
+        items.a = reader.ReadSide(scanA, a, markerA, 0);
+    } else {
+        items.a = reader.ReadSide(scanA, a, markerA, 0);
+        items.b = reader.ReadSide(scanB, b, markerB, 1);
+    }
+    WeighFeatures(items, reader.FeatureCount());
     return items;
 }
 
 std::array<double, 16> DefaultPriors() {
     std::array<double, 16> p{};
     for (auto& x : p) x = -std::log(0.0099 / 2);
-    p[1 * 4 + 1] = -std::log(0.89);
-    p[2 * 4 + 1] = p[1 * 4 + 2] = -std::log(0.089 / 2);
-    p[2 * 4 + 2] = -std::log(0.011);
+    p[PriorIndex({1, 1})] = -std::log(0.89);
+    p[PriorIndex({2, 1})] = p[PriorIndex({1, 2})] = -std::log(0.089 / 2);
+    p[PriorIndex({2, 2})] = -std::log(0.011);
     return p;
 }
 
@@ -279,8 +328,8 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
         return k == BeadKind{1, 1} && markers == 2 ? 0 : kInf;
     }
     // A sentence without partner has no length to compare: its bead costs the prior alone.
-    if (k.a == 0 || k.b == 0) return p_.prior[k.a * 4 + k.b];
-    double cost = p_.prior[k.a * 4 + k.b] + LengthCost(la, lb);
+    if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
+    double cost = p_.prior[PriorIndex(k)] + LengthCost(la, lb);
     // Sentences with nothing to compare get no lexical term, neither reward nor penalty.
     double features = 0;
     for (std::size_t x = i0; x < i0 + k.a; ++x) features += totalA_[x];
@@ -323,13 +372,9 @@ ModelParams FirstGuess(const std::vector<AlignItem>& a, const std::vector<AlignI
     std::vector<double> dev;
     for (std::size_t i = 0; i < la.size() && !lb.empty(); ++i) {
         const std::size_t j = la.size() == 1 ? 0 : i * (lb.size() - 1) / (la.size() - 1);
-        const double mean = (la[i] + lb[j] / p.ratio) / 2;
-        const double d = p.ratio * la[i] - lb[j];
-        dev.push_back(d * d / mean);
+        dev.push_back(SquaredDeviation(la[i], lb[j], p.ratio));
     }
-    p.spread = dev.empty() ? p.ratio
-                           : std::max(kMinRelativeSpread * p.ratio * p.ratio,
-                                      Median(dev) / kMedianChiSquare1);
+    p.spread = dev.empty() ? p.ratio : SpreadOf(dev, p.ratio);
     return p;
 }
 
@@ -340,7 +385,6 @@ ModelParams Refit(const ModelParams& old, const std::vector<AlignItem>& a,
     double sa = 0, sb = 0;
     std::vector<std::pair<double, double>> ones;
     std::array<double, 16> count{};
-    double beadsSeen = 0;
     for (const PathBead& bead : beads) {
         bool marker = false;
         double la = 0, lb = 0;
@@ -353,8 +397,7 @@ ModelParams Refit(const ModelParams& old, const std::vector<AlignItem>& a,
             lb += b[j].length;
         }
         if (marker) continue;
-        count[bead.kind.a * 4 + bead.kind.b] += 1;
-        beadsSeen += 1;
+        count[PriorIndex(bead.kind)] += 1;
         if (bead.kind == BeadKind{1, 1} && la > 0 && lb > 0) {
             ones.emplace_back(la, lb);
             sa += la;
@@ -364,28 +407,23 @@ ModelParams Refit(const ModelParams& old, const std::vector<AlignItem>& a,
     if (ones.size() < kMinFitBeads) return p;
     p.ratio = sb / sa;
     std::vector<double> dev;
-    for (const auto& [la, lb] : ones) {
-        const double mean = (la + lb / p.ratio) / 2;
-        const double d = p.ratio * la - lb;
-        dev.push_back(d * d / mean);
-    }
-    p.spread = std::max(kMinRelativeSpread * p.ratio * p.ratio, Median(dev) / kMedianChiSquare1);
+    for (const auto& [la, lb] : ones) dev.push_back(SquaredDeviation(la, lb, p.ratio));
+    p.spread = SpreadOf(dev, p.ratio);
 
     const std::array<double, 16> def = DefaultPriors();
     double defTotal = 0;
-    for (const BeadKind k : kinds) defTotal += std::exp(-def[k.a * 4 + k.b]);
+    for (const BeadKind k : kinds) defTotal += std::exp(-def[PriorIndex(k)]);
     double total = 0;
     std::array<double, 16> smoothed{};
     for (const BeadKind k : kinds) {
-        const std::size_t x = k.a * 4 + k.b;
+        const std::size_t x = PriorIndex(k);
         smoothed[x] = count[x] + kPriorPseudoCount * std::exp(-def[x]) / defTotal;
         total += smoothed[x];
     }
     for (const BeadKind k : kinds) {
-        const std::size_t x = k.a * 4 + k.b;
+        const std::size_t x = PriorIndex(k);
         p.prior[x] = -std::log(smoothed[x] / total);
     }
-    (void)beadsSeen;
     return p;
 }
 

@@ -52,8 +52,13 @@ struct ModelParams {
     double lexicalWeight = 0;
     double chance = 0;
     double loneMarker = 0;
-    std::array<double, 16> prior{}; // by kind: index a * 4 + b
+    std::array<double, 16> prior{}; // by kind: index PriorIndex(kind)
 };
+
+// The place of a bead kind in ModelParams::prior.
+constexpr std::size_t PriorIndex(BeadKind k) noexcept {
+    return std::size_t{k.a} * 4 + k.b;
+}
 
 class AlignModel : public BeadCosts {
 public:
