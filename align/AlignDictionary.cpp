@@ -228,9 +228,7 @@ void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& 
     starts.clear();
     for (std::size_t p = 0; p < text.size();) {
         starts.push_back(p);
-        const bool pair = IsCp932LeadByte(static_cast<unsigned char>(text[p])) &&
-                          p + 1 < text.size() && static_cast<unsigned char>(text[p + 1]) >= 0x40;
-        p += pair ? 2 : 1;
+        p += Cp932CharLength(text, p);
     }
     starts.push_back(text.size());
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {

@@ -147,8 +147,7 @@ SentenceScan ScanSentence(std::string_view s) {
     for (std::size_t p = 0; p < s.size();) {
         const auto b = static_cast<unsigned char>(s[p]);
         ++scan.chars;
-        if (IsCp932LeadByte(b) && p + 1 < s.size() &&
-            static_cast<unsigned char>(s[p + 1]) >= 0x40) {
+        if (Cp932CharLength(s, p) == 2) {
             ++scan.doubleByte;
             norm += AsciiTwin(b, static_cast<unsigned char>(s[p + 1]));
             p += 2;

@@ -104,11 +104,11 @@ std::string JoinSentences(std::string_view left, std::string_view right) {
     std::size_t last = 0;
     for (std::size_t p = 0; p < left.size();) {
         last = p;
-        lastWide = IsCp932LeadByte(static_cast<unsigned char>(left[p])) && p + 1 < left.size();
-        p += lastWide ? 2 : 1;
+        const std::size_t length = Cp932CharLength(left, p);
+        lastWide = length == 2;
+        p += length;
     }
-    const bool firstWide =
-        IsCp932LeadByte(static_cast<unsigned char>(right[0])) && right.size() > 1;
+    const bool firstWide = Cp932CharLength(right, 0) == 2;
     const bool spaced = IsSpace(left.substr(last)) || IsSpace(right.substr(0, firstWide ? 2 : 1));
     std::string out;
     out.reserve(left.size() + right.size() + 1);
