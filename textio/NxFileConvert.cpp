@@ -106,7 +106,7 @@ bool TNxFileUnit::ConvertFile(const std::string& fileName, CodeType code,
         return false;
     }
     const KanjiCode recorded = RecordedKind(kind);
-    SetCode(recorded, KanjiCodeName(recorded));
+    SetCode(recorded);
     StreamConverter converter(kind, code, lineBreak, sink);
     std::size_t read = 0;
     ReadFilePieces(fileName, [&](std::string_view piece) {

@@ -301,6 +301,10 @@ void TNxFileUnit::SetCode(KanjiCode kind, const char* name) {
     CodeName = name;
 }
 
+void TNxFileUnit::SetCode(KanjiCode kind) {
+    SetCode(kind, KanjiCodeName(kind));
+}
+
 void TNxFileUnit::NoteReturn(std::string_view text) {
     switch (DetectReturn(text)) {
     case ReturnCr:
@@ -326,16 +330,16 @@ KanjiCode TNxFileUnit::DetectFromHead(std::string_view head, std::size_t fileSiz
     const char* name;
     if (fileSize >= 2 && StartsWith(head, "\xFF\xFE")) {
         kind = KanjiCode::Unicode;
-        name = "Unicode";
+        name = KanjiCodeName(kind);
         // The break is told by the text's units, not by its bytes (CR is 0D 00).
         const int ret = Utf16Return(head);
         NoteReturn(ret == ReturnNone ? std::string_view() : LineBreakOf(ret));
     } else if (LooksLikeUtf8(head, fileSize) || LooksLikeUtf8PastWindow(head, sample, fileSize)) {
         kind = KanjiCode::Utf8;
-        name = "UTF";
+        name = KanjiCodeName(kind);
     } else if (HasZeroInWindow(head, fileSize)) {
         kind = KanjiCode::Binary;
-        name = "BINARY";
+        name = KanjiCodeName(kind);
     } else {
         kind = SampleKind(k, sample, name);
     }
@@ -369,8 +373,8 @@ KanjiCode TNxFileUnit::SampleKind(KanjiCode k, std::string_view sample, const ch
 // deciding byte: the UTF-8 test of such a sample accepts every valid sequence length, and the
 // Japanese detector then settles the rest as it would for a first sample.
 KanjiCode TNxFileUnit::DetectLate(std::string_view late, bool endOfFile) {
-    const char* name = "UTF";
     KanjiCode kind = KanjiCode::Utf8;
+    const char* name = KanjiCodeName(kind);
     if (!StartsAsUtf8(late, DetectWindow, endOfFile)) {
         const std::string_view sample = UpToZero(late);
         kind = SampleKind(DetectKanjiCode(sample), sample, name);
@@ -428,7 +432,7 @@ std::string_view TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes,
                                      std::string& converted) {
     Unmappable = 0;
     if (kind == KanjiCode::Unicode) {
-        SetCode(KanjiCode::Unicode, "Unicode");
+        SetCode(KanjiCode::Unicode);
         if (StartsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
         const std::u16string units = Utf16LeUnits(bytes);
         converted = Utf16ToCp932(units, &Unmappable);
@@ -450,7 +454,7 @@ std::string_view TNxFileUnit::Decode(KanjiCode kind, std::string_view bytes,
     case KanjiCode::Ascii: break;
     default: code = KanjiCode::Sjis; break;
     }
-    SetCode(code, KanjiCodeName(code));
+    SetCode(code);
     NoteReturn(read);
     return text;
 }
@@ -466,7 +470,7 @@ bool TNxFileUnit::Accept(std::string_view bytes, KanjiCode& kind) {
 }
 
 void TNxFileUnit::Refuse() {
-    SetCode(KanjiCode::Binary, "BINARY");
+    SetCode(KanjiCode::Binary);
     if (onRefuse_) onRefuse_(kBinaryRefusalText);
 }
 
@@ -548,11 +552,11 @@ bool TNxFileUnit::Prepare(CodeType code, std::string& text) {
     NoteReturn(text);
     UnmappableWritten = 0;
     switch (code) {
-    case CodeType::Unicode: SetCode(KanjiCode::Unicode, "Unicode"); break;
-    case CodeType::Utf8: SetCode(KanjiCode::Utf8, "UTF"); break;
-    case CodeType::Jis: SetCode(KanjiCode::Jis83, "JIS83"); break;
-    case CodeType::Euc: SetCode(KanjiCode::Euc, "EUC"); break;
-    case CodeType::Sjis: SetCode(KanjiCode::Sjis, "SJIS"); break;
+    case CodeType::Unicode: SetCode(KanjiCode::Unicode); break;
+    case CodeType::Utf8: SetCode(KanjiCode::Utf8); break;
+    case CodeType::Jis: SetCode(KanjiCode::Jis83); break;
+    case CodeType::Euc: SetCode(KanjiCode::Euc); break;
+    case CodeType::Sjis: SetCode(KanjiCode::Sjis); break;
     }
     return true;
 }

@@ -169,6 +169,7 @@ private:
     void Refuse();
     bool LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines);
     void SetCode(KanjiCode kind, const char* name);
+    void SetCode(KanjiCode kind); // with the name KanjiCodeName gives
     bool Prepare(CodeType code, std::string& text);
     // Writes fileName atomically with the bytes produce makes; when the write fails, the
     // fields keep what they held before and the error goes on.
