@@ -31,11 +31,6 @@ constexpr int OneThirdFirst(int caret, int first, int shown) noexcept {
     return f < 0 ? 0 : f;
 }
 
-// Character cells taken by a code page 932 byte string (the core's rule).
-constexpr int CellsOfCp932(std::string_view bytes) noexcept {
-    return qm::Cp932Cells(bytes);
-}
-
 // Digits of the line-number bar; numbers are shown with leading zeros.
 inline constexpr int kLineNumberDigits = 5;
 // Tab width in cells.

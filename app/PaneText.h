@@ -36,7 +36,8 @@ std::string ToCp932Joined(const QTextDocument& document, std::string_view lineBr
 qm::LineList PaneLines(QStringView paneText);
 QString PaneTextOf(const qm::LineList& lines);
 
-// The caret column in cells of the line prefix before the caret.
+// The caret column in cells of the line prefix before the caret: LineCells (RowBreaks.h)
+// under the name the pane tests use.
 int CellColumn(QStringView linePrefix);
 // The index into line of the character at which `cell` cells are reached (its end when the
 // line is shorter); a cell inside a double-byte character or a tab resolves to that character.

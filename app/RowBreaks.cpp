@@ -104,7 +104,7 @@ const unsigned char* BmpCellTable() {
                 (*t)[c] = 1; // a lone surrogate shows as one replacement character
             } else {
                 const char16_t u = char16_t(c);
-                (*t)[c] = (unsigned char)CellsOfCp932(ToCp932(QStringView(&u, 1)));
+                (*t)[c] = (unsigned char)Cp932Cells(ToCp932(QStringView(&u, 1)));
             }
         }
         return t;
@@ -113,7 +113,7 @@ const unsigned char* BmpCellTable() {
 }
 
 int PairCells(QStringView line, qsizetype i) {
-    return CellsOfCp932(ToCp932(line.mid(i, 2)));
+    return Cp932Cells(ToCp932(line.mid(i, 2)));
 }
 
 } // namespace detail

@@ -88,12 +88,4 @@ void DivideOwnText(std::string text, LineList& lines, const DelimiterList& delim
     DivideWork(std::move(text), lines, delimiters);
 }
 
-void DivideLines(LineList source, LineList& sentences, const DelimiterList& delimiters,
-                 bool markers) {
-    const std::string text = source.Text();
-    source = LineList();
-    sentences.Clear();
-    DivideText(text, sentences, delimiters, markers);
-}
-
 } // namespace qm

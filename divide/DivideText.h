@@ -28,7 +28,9 @@ std::string InsertMarkers(std::string_view text);
 // number of the last one put in (0 before the first piece).
 void AppendWithMarkers(std::string_view text, std::size_t& marker, std::string& out);
 
-// The smallest of the 1-based positions that is greater than 0, or 0 when none is.
+// The smallest of the 1-based positions that is greater than 0, or 0 when none is.  The
+// divider itself does not use it (DivisionCuts finds the earliest delimiter in one scan); it
+// stays for the tests' step-by-step reference divider, which is written with it.
 int EarliestDelimiter(const std::array<int, 10>& positions) noexcept;
 
 // The cut points of a working text: piece i runs from cuts[i-1] (0 for the first) to cuts[i];
@@ -48,10 +50,5 @@ void DivideText(std::string_view text, LineList& lines, const DelimiterList& del
 // text is made; without, it becomes the lines' storage, so nothing is copied.
 void DivideOwnText(std::string text, LineList& lines, const DelimiterList& delimiters,
                    bool markers);
-
-// Replaces sentences by the division of source's text (Text()), as DIVIDING divides a source
-// pane into its sentence pane.  source is taken over and freed once its text is taken.
-void DivideLines(LineList source, LineList& sentences, const DelimiterList& delimiters,
-                 bool markers);
 
 } // namespace qm
