@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -102,6 +103,7 @@ private slots:
     void nextDoubtfulPair();
     void cancelLeavesPanesUnchanged();
     void panesChangedMeanwhileAreKept();
+    void closingTheWindowWhileItRuns();
     void panesShowTheSameRows();
     void noteGoesWhenAPaneChanges_data();
     void noteGoesWhenAPaneChanges();
@@ -382,6 +384,22 @@ void TestAutoAlign::panesChangedMeanwhileAreKept() {
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("Auto Align: the sentence panes changed meanwhile, so they were "
                             "left as they are"));
+}
+
+void TestAutoAlign::closingTheWindowWhileItRuns() {
+    // Panes long enough that the aligner is still at work when the window goes.
+    SetPanes(Repeated(kEnglish, 20000), Repeated(kJapanese, 20000));
+    Act("ExeAutoAlign")->trigger();
+    QVERIFY(window->AutoAligning());
+    QVERIFY(window->close());
+    QVERIFY(window->AutoAligning());
+    // The window cancels the worker and waits for it, which takes a moment, not the whole run.
+    QElapsedTimer clock;
+    clock.start();
+    window.reset();
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // Whatever the worker posted before it stopped goes with it.
+    QTest::qWait(100);
 }
 
 void TestAutoAlign::panesShowTheSameRows() {
