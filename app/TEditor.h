@@ -253,6 +253,9 @@ private:
     void EndEdit(EditRun run);
     void InsertText(const QString& text, EditRun run = EditRun::None);
     void DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run = EditRun::None);
+    // After an edit: Up and Down start from the caret's own column again (unless keepColumn),
+    // the caret is in view, and the caret's move is told if the edit did not tell it.
+    void AfterEdit(bool keepColumn = false);
     void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
     void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;

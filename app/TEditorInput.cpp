@@ -346,9 +346,7 @@ void TEditor::InsertText(const QString& text, EditRun run) {
     BeginEdit(run);
     cursor_.insertText(text);
     EndEdit(run);
-    desiredX_ = -1;
-    EnsureCaretVisible();
-    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
+    AfterEdit();
 }
 
 void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run) {
@@ -371,7 +369,11 @@ void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run) {
     }
     cursor_.removeSelectedText();
     EndEdit(run);
-    desiredX_ = -1;
+    AfterEdit();
+}
+
+void TEditor::AfterEdit(bool keepColumn) {
+    if (!keepColumn) desiredX_ = -1;
     EnsureCaretVisible();
     if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
 }
@@ -416,9 +418,7 @@ void TEditor::undo() {
     hold.beginEditBlock(); // see Place
     doc_->undo(&cursor_);
     hold.endEditBlock();
-    desiredX_ = -1;
-    EnsureCaretVisible();
-    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
+    AfterEdit();
 }
 
 void TEditor::redo() {
@@ -427,9 +427,7 @@ void TEditor::redo() {
     hold.beginEditBlock();
     doc_->redo(&cursor_);
     hold.endEditBlock();
-    desiredX_ = -1;
-    EnsureCaretVisible();
-    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
+    AfterEdit();
 }
 
 void TEditor::selectAll() {
@@ -472,9 +470,8 @@ void TEditor::inputMethodEvent(QInputMethodEvent* e) {
         }
     }
     e->accept();
-    EnsureCaretVisible();
-    viewport()->update();                                 // the text being composed
-    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
+    viewport()->update(); // the text being composed
+    AfterEdit(true);
 }
 
 QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {

@@ -384,10 +384,13 @@ void TQuillmesh::Guarded(const std::function<void()>& f) {
     try {
         f();
     } catch (const std::exception& e) {
-        QString text = QString::fromUtf8(e.what());
-        if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
-        dialogs_->ShowError(this, text);
+        ShowFailure(QString::fromUtf8(e.what()));
     }
+}
+
+void TQuillmesh::ShowFailure(QString text) {
+    if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
+    dialogs_->ShowError(this, text);
 }
 
 } // namespace qm::gui

@@ -194,6 +194,8 @@ private:
     void ApplyAutoAlign(qm::AlignResult& aligned);
     // Runs f; a failure is shown in the error box and the window waits for the next command.
     void Guarded(const std::function<void()>& f);
+    // Shows what failed in the error box, ending as a sentence ends.
+    void ShowFailure(QString text);
 
     std::unique_ptr<DialogSeam> ownDialogs_;
     DialogSeam* dialogs_;

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
-#include <stdexcept>
 
 namespace qm::gui {
 
@@ -91,7 +90,7 @@ void TQuillmesh::AutoAlignFinished() {
         return;
     case AutoAlignJob::Outcome::Failed:
         statusBar()->clearMessage();
-        Guarded([&job] { throw std::runtime_error(job.Error().toStdString()); });
+        ShowFailure(job.Error());
         return;
     case AutoAlignJob::Outcome::Aligned: break;
     }

@@ -2,15 +2,14 @@
 // confidence marks and their life under edits, Next doubtful pair, cancelling and the guard
 // against panes that change while the aligner works.
 #include "ConfidenceMarks.h"
-#include "DialogSeam.h"
 #include "PaneText.h"
-#include "TEditor.h"
-#include "TQuillmesh.h"
 #include "TempSettingsHome.h"
+#include "WindowTestBase.h"
 #include "align/Aligner.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -29,6 +28,13 @@ QStringList LinesOf(TEditor* pane) {
     QStringList lines;
     for (int i = 0; i < pane->Lines().Count(); ++i) lines << pane->Lines().Strings(i);
     return lines;
+}
+
+// The lines over and over, times times.
+QStringList Repeated(const QStringList& lines, int times) {
+    QStringList all;
+    for (int i = 0; i < times; ++i) all << lines;
+    return all;
 }
 
 QString Text(const QStringList& lines) {
@@ -77,7 +83,7 @@ const QStringList kJapanese = {
 
 } // namespace
 
-class TestAutoAlign : public QObject {
+class TestAutoAlign : public qm::gui::test::WindowTestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -97,13 +103,12 @@ private slots:
     void nextDoubtfulPair();
     void cancelLeavesPanesUnchanged();
     void panesChangedMeanwhileAreKept();
+    void closingTheWindowWhileItRuns();
     void panesShowTheSameRows();
     void noteGoesWhenAPaneChanges_data();
     void noteGoesWhenAPaneChanges();
 
 private:
-    TEditor* E(int n) const { return window->Editor(n); }
-    QAction* Act(const char* name) const { return window->findChild<QAction*>(name); }
     void SetPanes(const QStringList& a, const QStringList& b) {
         E(1)->SetWholeText(Text(a), true);
         E(2)->SetWholeText(Text(b), true);
@@ -113,27 +118,15 @@ private:
         Act("ExeAutoAlign")->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!window->AutoAligning(), 20000);
     }
-    void Focus(TEditor* pane) {
-        pane->setFocus();
-        QVERIFY(pane->hasFocus());
-    }
-
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TQuillmesh> window;
 };
 
 void TestAutoAlign::init() {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    window = std::make_unique<TQuillmesh>(dialogs.get());
     // Lengths and shared words alone, so the results do not hang on an installed dictionary.
-    window->SetAlignDictionaryPath({});
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    OpenWindow([](TQuillmesh& w) { w.SetAlignDictionaryPath({}); });
 }
 
 void TestAutoAlign::cleanup() {
-    window.reset();
-    dialogs.reset();
+    CloseWindow();
 }
 
 void TestAutoAlign::alignsTheSentencePanes_data() {
@@ -393,13 +386,25 @@ void TestAutoAlign::panesChangedMeanwhileAreKept() {
                             "left as they are"));
 }
 
+void TestAutoAlign::closingTheWindowWhileItRuns() {
+    // Panes long enough that the aligner is still at work when the window goes.
+    SetPanes(Repeated(kEnglish, 20000), Repeated(kJapanese, 20000));
+    Act("ExeAutoAlign")->trigger();
+    QVERIFY(window->AutoAligning());
+    QVERIFY(window->close());
+    QVERIFY(window->AutoAligning());
+    // The window cancels the worker and waits for it: that returns, if not at once (the aligner
+    // reads its items before it first looks whether it is cancelled).
+    QElapsedTimer clock;
+    clock.start();
+    window.reset();
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    // Whatever the worker posted before it stopped goes with it.
+    QTest::qWait(100);
+}
+
 void TestAutoAlign::panesShowTheSameRows() {
-    QStringList a, b;
-    for (int i = 0; i < 15; ++i) {
-        a << kEnglish;
-        b << kJapanese;
-    }
-    SetPanes(a, b);
+    SetPanes(Repeated(kEnglish, 15), Repeated(kJapanese, 15));
     Focus(E(1));
     for (int i = 0; i < 40; ++i) QTest::keyClick(E(1), Qt::Key_Down);
     AutoAlign();

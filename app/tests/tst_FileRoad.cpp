@@ -1,10 +1,8 @@
 // Tests of the window's whole file road, driven as a user drives it: Open Source Text, DIVIDING,
 // Recycle, Delete Markers and Save as Text, compared with quillmesh-cli on the same files; the
 // errors of opening and saving; Recycle's options; dropped files and the status bar.
-#include "DialogSeam.h"
-#include "TEditor.h"
-#include "TQuillmesh.h"
 #include "TempSettingsHome.h"
+#include "WindowTestBase.h"
 #include "cli/Cli.h"
 #include "textio/NxFileUnit.h"
 
@@ -68,7 +66,7 @@ const char* const kCliFormats[] = {"vertical", "horizontal", "tmx"};
 
 } // namespace
 
-class TestFileRoad : public QObject {
+class TestFileRoad : public qm::gui::test::WindowTestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -91,13 +89,7 @@ private slots:
     void statusBarNotes();
 
 private:
-    TEditor* E(int n) const { return window->Editor(n); }
-    template <class T> T* Find(const QString& name) const {
-        T* w = window->findChild<T*>(name);
-        if (!w) qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-    void Trigger(const char* action) { Find<QAction>(QString::fromLatin1(action))->trigger(); }
+    void Trigger(const char* action) { Act(QString::fromLatin1(action))->trigger(); }
     QString Path(const QString& name) const { return dir->filePath(name); }
     QString Write(const QString& name, const QByteArray& bytes) {
         WriteBytes(Path(name), bytes);
@@ -115,23 +107,16 @@ private:
     void SetPane(int n, const QString& lfText) { E(n)->SetWholeText(lfText); }
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TQuillmesh> window;
 };
 
 void TestFileRoad::init() {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
-    dialogs = std::make_unique<ScriptedDialogs>();
-    window = std::make_unique<TQuillmesh>(dialogs.get());
-    window->SetClock(FixedTime);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    OpenWindow([](TQuillmesh& w) { w.SetClock(FixedTime); });
 }
 
 void TestFileRoad::cleanup() {
-    window.reset();
-    dialogs.reset();
+    CloseWindow();
     dir.reset();
 }
 

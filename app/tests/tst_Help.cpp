@@ -1,13 +1,12 @@
 // Tests of the Help menu: the About box, its memory figures and links, the mail to friends,
 // the manual, the window's start options and the tool bar's pictures.
-#include "DialogSeam.h"
 #include "HelpLinks.h"
 #include "StartOptions.h"
 #include "TAboutBox.h"
 #include "THelpCommands.h"
-#include "TQuillmesh.h"
 #include "TempSettingsHome.h"
 #include "UrlOpener.h"
+#include "WindowTestBase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,7 +42,7 @@ QColor TextColour(const QLabel* label) {
 
 } // namespace
 
-class TestHelp : public QObject {
+class TestHelp : public qm::gui::test::WindowTestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -74,28 +73,20 @@ private:
     QLabel* BoxLabel(const char* name) const {
         return Box()->findChild<QLabel*>(QString::fromLatin1(name));
     }
-    QAction* Act(const char* name) const {
-        return window->findChild<QAction*>(QString::fromLatin1(name));
-    }
 
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TQuillmesh> window;
     RecordingUrlOpener opener;
 };
 
 void TestHelp::init() {
     QLocale::setDefault(QLocale::c());
-    dialogs = std::make_unique<ScriptedDialogs>();
-    window = std::make_unique<TQuillmesh>(dialogs.get());
-    opener = RecordingUrlOpener();
-    window->Help()->SetUrlOpener(&opener);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    OpenWindow([this](TQuillmesh& w) {
+        opener = RecordingUrlOpener();
+        w.Help()->SetUrlOpener(&opener);
+    });
 }
 
 void TestHelp::cleanup() {
-    window.reset();
-    dialogs.reset();
+    CloseWindow();
 }
 
 void TestHelp::aboutCaptions_data() {

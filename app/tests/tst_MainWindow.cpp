@@ -1,9 +1,7 @@
 // Tests of the main window driven as the user drives it: controls, commands, enabling, DIVIDING,
 // focus moves, the edit commands, synchronisation, read-outs, Move to top and the wheel.
-#include "DialogSeam.h"
-#include "TEditor.h"
-#include "TQuillmesh.h"
 #include "TempSettingsHome.h"
+#include "WindowTestBase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +45,7 @@ QString Numbered(int n) {
 
 } // namespace
 
-class TestMainWindow : public QObject {
+class TestMainWindow : public qm::gui::test::WindowTestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -95,33 +93,15 @@ private slots:
     void fontCommands();
 
 private:
-    TEditor* E(int n) const { return window->Editor(n); }
-    template <class T> T* Find(const QString& name) const {
-        T* w = window->findChild<T*>(name);
-        if (!w) qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-    QAction* Act(const QString& name) const { return Find<QAction>(name); }
     QLabel* Label(int n) const { return Find<QLabel>(QStringLiteral("Label%1").arg(n)); }
-    void Focus(TEditor* pane) {
-        pane->setFocus();
-        QVERIFY(pane->hasFocus());
-    }
-
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TQuillmesh> window;
 };
 
 void TestMainWindow::init() {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    window = std::make_unique<TQuillmesh>(dialogs.get());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    OpenWindow();
 }
 
 void TestMainWindow::cleanup() {
-    window.reset();
-    dialogs.reset();
+    CloseWindow();
 }
 
 void TestMainWindow::controls_data() {

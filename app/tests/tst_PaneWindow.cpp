@@ -1,9 +1,7 @@
 // Tests of the window around the sentence panes: the two panes scrolling together, the note of
 // Recycle on the lines left out, and the width the window's controls need.
-#include "DialogSeam.h"
-#include "TEditor.h"
-#include "TQuillmesh.h"
 #include "TempSettingsHome.h"
+#include "WindowTestBase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +32,7 @@ QString Numbered(int n) {
 
 } // namespace
 
-class TestPaneWindow : public QObject {
+class TestPaneWindow : public qm::gui::test::WindowTestBase {
     Q_OBJECT
 private slots:
     void init();
@@ -45,29 +43,14 @@ private slots:
     void recycleTellsWhatWasLeftOut_data();
     void recycleTellsWhatWasLeftOut();
     void windowKeepsTheWidthItsControlsNeed();
-
-private:
-    TEditor* E(int n) const { return window->Editor(n); }
-    template <class T> T* Find(const QString& name) const {
-        T* w = window->findChild<T*>(name);
-        if (!w) qWarning("no control %s", qPrintable(name));
-        return w;
-    }
-
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TQuillmesh> window;
 };
 
 void TestPaneWindow::init() {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    window = std::make_unique<TQuillmesh>(dialogs.get());
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    OpenWindow();
 }
 
 void TestPaneWindow::cleanup() {
-    window.reset();
-    dialogs.reset();
+    CloseWindow();
 }
 
 void TestPaneWindow::panesShowTheSameRows_data() {

@@ -1,8 +1,7 @@
 // Tests of the window on a real X server (run under xvfb-run with the xcb platform): Qt's own
 // file dialog answered as a user answers it, and keys under the desktop's key scheme.
-#include "TEditor.h"
-#include "TQuillmesh.h"
 #include "TempSettingsHome.h"
+#include "WindowTestBase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +22,7 @@ using namespace qm::gui;
 // The windows of these tests keep their settings in a folder of their own.
 static qm::gui::test::TempSettingsHome settingsHome;
 
-class TestXcbWindow : public QObject {
+class TestXcbWindow : public qm::gui::test::WindowTestBase {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -35,13 +34,11 @@ private slots:
     void ctrlYRedoes();
 
 private:
-    TEditor* E(int n) const { return window->Editor(n); }
     QString Write(const QString& name, const QByteArray& bytes) const;
     // Runs Open Source Text and answers Qt's file dialog by typing the path and Return.
     void OpenWithTheDialog(const QString& path);
 
     std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<TQuillmesh> window;
 };
 
 void TestXcbWindow::initTestCase() {
@@ -62,7 +59,7 @@ void TestXcbWindow::init() {
 }
 
 void TestXcbWindow::cleanup() {
-    window.reset();
+    CloseWindow();
     dir.reset();
 }
 
