@@ -4,6 +4,7 @@
 #include "PaneGeometry.h"
 #include "RowBreaks.h"
 #include "textio/CodePage932.h"
+#include "textio/LineBreak.h"
 #include "textio/LineList.h"
 
 #include <QTextBlock>
@@ -46,10 +47,26 @@ void AppendCp932(std::u16string_view text, std::string_view lineBreak, std::stri
     qm::AppendUtf16AsCp932(text.substr(from), out, unmappable);
 }
 
+// Puts units[0, size) into LF form in place: every break of the split rule (CR LF, lone CR,
+// lone LF; NextBreak in LineBreak.h) becomes one LF.  Returns the new size.
+std::size_t ToLfInPlace(char16_t* units, std::size_t size) {
+    const std::u16string_view text(units, size);
+    std::size_t out = 0;
+    for (std::size_t from = 0;;) {
+        const qm::LineEnd e = qm::NextBreak(text, from);
+        // Only units already read are written over: out never passes from.
+        std::char_traits<char16_t>::move(units + out, units + from, e.end - from);
+        out += e.end - from;
+        if (e.breakLength == 0) return out;
+        units[out++] = u'\n';
+        from = e.end + e.breakLength;
+    }
+}
+
 } // namespace
 
 std::string ToCp932CrLf(QStringView text, std::size_t* unmappable) {
-    return ToCp932Joined(text, "\r\n", unmappable);
+    return ToCp932Joined(text, qm::BytesOf(qm::LineBreak::CrLf), unmappable);
 }
 
 qm::LineList PaneLines(QStringView paneText) {
@@ -89,16 +106,7 @@ QString FromCp932Lf(std::string_view bytes) {
     QString out(qsizetype(bytes.size()), Qt::Uninitialized);
     char16_t* const start = reinterpret_cast<char16_t*>(out.data());
     char16_t* const end = qm::Cp932ToUtf16(bytes, start);
-    char16_t* dst = start;
-    for (const char16_t* p = start; p < end; ++p) {
-        if (*p != u'\r') {
-            *dst++ = *p;
-            continue;
-        }
-        *dst++ = u'\n';
-        if (p + 1 < end && p[1] == u'\n') ++p;
-    }
-    out.truncate(qsizetype(dst - start));
+    out.truncate(qsizetype(ToLfInPlace(start, std::size_t(end - start))));
     return out;
 }
 
@@ -127,15 +135,16 @@ QString CaretReadOut(int col, int row) {
 }
 
 QString LfToCrLf(const QString& text) {
+    const std::string_view crlf = qm::BytesOf(qm::LineBreak::CrLf);
     QString out = text;
-    out.replace(QChar(u'\n'), QStringLiteral("\r\n"));
+    out.replace(QChar(u'\n'), QString::fromLatin1(crlf.data(), qsizetype(crlf.size())));
     return out;
 }
 
 QString CrLfToLf(const QString& text) {
     QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QChar(u'\r'), QChar(u'\n'));
+    out.truncate(
+        qsizetype(ToLfInPlace(reinterpret_cast<char16_t*>(out.data()), std::size_t(out.size()))));
     return out;
 }
 

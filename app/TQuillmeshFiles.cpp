@@ -96,12 +96,12 @@ void TQuillmesh::BitBtn6Click() {
         dialogs_->SaveFileName(this, kSaveTitle, ProposedSaveName(saveFileName_), kSaveFilter);
     if (fileName.isEmpty()) return;
     saveFileName_ = fileName;
-    const int ret = returnType_ == 2 || returnType_ == 3 ? returnType_ : 1;
+    const qm::LineBreak lineBreak = qm::LineBreakFromCode(returnType_);
     if (codeType_ < 1 || codeType_ > 5) return;
     Guarded([&] {
         // The pane's lines joined with the chosen break, without a line list in between.
         editors_[5]->CompleteFill();
-        std::string text = ToCp932Joined(*editors_[5]->document(), qm::LineBreakOf(ret));
+        std::string text = ToCp932Joined(*editors_[5]->document(), qm::BytesOf(lineBreak));
         fileUnit_->SaveJoined(static_cast<qm::CodeType>(codeType_), FileSystemName(fileName),
                               std::move(text));
         QString note = QStringLiteral("Saved ") + FileNote(fileName, *fileUnit_);

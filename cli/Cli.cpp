@@ -9,6 +9,7 @@
 #include "synth/JoinedTextSink.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
+#include "textio/LineBreak.h"
 #include "textio/LineSource.h"
 #include "textio/NxFileUnit.h"
 #include "textio/ParagraphMarker.h"
@@ -164,7 +165,7 @@ private:
 // Where the result goes, and in which form.
 struct Output {
     CodeType code = CodeType::Sjis;
-    int ret = ReturnCrLf;
+    LineBreak ret = LineBreak::CrLf;
     std::ostream* messages = nullptr; // where what the writing lost is told
 };
 
@@ -218,8 +219,8 @@ CodeType ParseCode(const Arguments& args) {
 Output ParseOutput(const Arguments& args, std::ostream& messages) {
     Output o;
     o.code = ParseCode(args);
-    o.ret = Choice<int>(args, "--return", ReturnCrLf,
-                        {{"crlf", ReturnCrLf}, {"cr", ReturnCr}, {"lf", ReturnLf}});
+    o.ret = Choice<LineBreak>(args, "--return", LineBreak::CrLf,
+                              {{"crlf", LineBreak::CrLf}, {"cr", LineBreak::Cr}, {"lf", LineBreak::Lf}});
     o.messages = &messages;
     return o;
 }
@@ -273,7 +274,7 @@ CombineOptions ParseCombine(const Arguments& args, std::ostream& err) {
     s.pairs.trim = !args.Has("--no-trim");
     if (auto v = args.Value("--separator")) {
         // A line break in the separator would cut every pair's line in two.
-        if (v->find_first_of("\r\n") != std::string::npos)
+        if (FirstBreak(*v))
             throw UsageError("--separator must not hold a line break");
         s.separator = OptionText(*v, "--separator", err);
     }
@@ -308,9 +309,8 @@ DelimiterList ParseDelimiters(const Arguments& args, const std::string& name,
 // Prints the refusal text of a binary input, one line break a line.
 TNxFileUnit::RefusalHandler RefusalPrinter(const std::string& path, std::ostream& err) {
     return [&path, &err](std::string_view message) {
-        std::string text(message);
-        for (std::size_t i; (i = text.find("\r\n")) != std::string::npos;) text.erase(i, 1);
-        err << "quillmesh-cli: " << path << ": " << text << "\n";
+        err << "quillmesh-cli: " << path << ": "
+            << LineList::Rejoin(message, BytesOf(LineBreak::Lf)) << "\n";
     };
 }
 
@@ -394,7 +394,7 @@ void WriteLines(const std::string& path, const Output& o, std::ostream& out, Put
     Write(
         path,
         [&](const ByteSink& sink) {
-            JoinedTextSink text(LineBreakOf(o.ret), sink);
+            JoinedTextSink text(BytesOf(o.ret), sink);
             put(text);
             text.Finish();
         },
@@ -420,7 +420,7 @@ ByteProducer EncodedLines(const LineList& lines, const Output& o) {
         TNxFileUnit().EncodePiecesTo(
             o.code,
             [&](const ByteSink& textSink) {
-                JoinedTextSink text(LineBreakOf(o.ret), textSink);
+                JoinedTextSink text(BytesOf(o.ret), textSink);
                 PutLines(lines, text);
                 text.Finish();
             },
@@ -507,7 +507,7 @@ void SaveStreamed(const std::string& path, LineSource& left, LineSource& right,
 std::string LoadText(const std::string& path, std::ostream& err) {
     TNxFileUnit file(RefusalPrinter(path, err));
     std::string text;
-    if (!file.LoadFileRejoined(path, "\r\n", text)) throw Refused{};
+    if (!file.LoadFileRejoined(path, BytesOf(LineBreak::CrLf), text)) throw Refused{};
     ReportUnmappable(path, file.Unmappable, err);
     return text;
 }
@@ -542,10 +542,9 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     const Arguments a(args, kOutputOptions);
     const auto& files = a.Positional(2);
     const Output o = ParseOutput(a, err);
-    static constexpr std::string_view kBreaks[] = {"\r\n", "\r\n", "\r", "\n"};
     TNxFileUnit file(RefusalPrinter(files[0], err));
     auto convert = [&](const ByteSink& sink) {
-        if (!file.ConvertFile(files[0], o.code, kBreaks[o.ret], sink)) throw Refused{};
+        if (!file.ConvertFile(files[0], o.code, BytesOf(o.ret), sink)) throw Refused{};
     };
     if (files[1] == "-") {
         convert([&out](std::string_view piece) {

@@ -2,6 +2,7 @@
 #include "settings/IniDocument.h"
 
 #include "textio/Cp932Char.h"
+#include "textio/LineBreak.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -139,14 +140,12 @@ TIniDocument::TIniDocument(std::string_view bytes) {
         mark_ = kUtf8Mark;
         bytes.remove_prefix(kUtf8Mark.size());
     }
-    const std::size_t firstBreak = bytes.find_first_of("\r\n");
-    if (firstBreak != bytes.npos && bytes[firstBreak] == '\r')
-        eol_ = bytes.substr(firstBreak, 2) == "\r\n" ? "\r\n" : "\r";
+    if (const std::optional<LineBreak> first = FirstBreak(bytes)) eol_ = BytesOf(*first);
     while (!bytes.empty()) {
-        const std::size_t end = bytes.find_first_of("\r\n");
-        lines_.emplace_back(bytes.substr(0, end));
-        if (end == bytes.npos) break;
-        bytes.remove_prefix(bytes.substr(end, 2) == "\r\n" ? end + 2 : end + 1);
+        const LineEnd e = NextBreak(bytes, 0);
+        lines_.emplace_back(bytes.substr(0, e.end));
+        if (e.breakLength == 0) break;
+        bytes.remove_prefix(e.end + e.breakLength);
     }
 }
 

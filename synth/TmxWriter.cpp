@@ -2,6 +2,7 @@
 #include "synth/TmxWriter.h"
 
 #include "synth/LineListSink.h"
+#include "textio/LineBreak.h"
 #include "textio/XmlDeclaration.h"
 
 #include <algorithm>
@@ -142,14 +143,11 @@ namespace {
 // Hands text to out as lines, split at CR LF, CR or LF as LineList::SetText splits it; a rest
 // after the last break makes no line.
 void HeaderLines(std::string_view text, LineSink& out) {
-    std::size_t from = 0;
-    for (;;) {
-        const std::size_t brk = text.find_first_of("\r\n", from);
-        if (brk == std::string_view::npos) break;
-        out.Line(text.substr(from, brk - from));
-        from = brk + (text.compare(brk, 2, "\r\n") == 0 ? 2 : 1);
+    for (std::size_t from = 0; from < text.size();) {
+        const LineEnd e = NextBreak(text, from);
+        out.Line(text.substr(from, e.end - from));
+        from = e.end + e.breakLength;
     }
-    if (from < text.size()) out.Line(text.substr(from));
 }
 
 // The line "<seg>text</seg>", text escaped; the control bytes left out are added to leftOut.

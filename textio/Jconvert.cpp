@@ -641,10 +641,8 @@ std::string SjisToEuc(std::string_view s) {
 }
 
 int DetectReturn(std::string_view text) noexcept {
-    const std::size_t i = text.find_first_of("\r\n");
-    if (i == std::string_view::npos) return ReturnNone;
-    if (text[i] == '\n') return ReturnLf;
-    return (i + 1 < text.size() && text[i + 1] == '\n') ? ReturnCrLf : ReturnCr;
+    const std::optional<LineBreak> first = FirstBreak(text);
+    return first ? CodeOf(*first) : ReturnNone;
 }
 
 namespace {
@@ -661,8 +659,7 @@ std::string ConvertReturn(std::string&& text, int target) {
 std::string ConvertReturn(std::string_view text, int target) {
     const int k = DetectReturn(text);
     if (ReturnUnchanged(k, target)) return std::string(text);
-    static constexpr std::string_view kSeq[4] = {"", "\r\n", "\r", "\n"};
-    const std::string_view from = kSeq[k], to = kSeq[target];
+    const std::string_view from = LineBreakOf(k), to = LineBreakOf(target);
     std::string out;
     out.reserve(text.size() + text.size() / 16 + 16);
     std::size_t i = 0;

@@ -1,6 +1,8 @@
 // Jconvert: detection of Japanese encodings and byte-level Shift_JIS <-> JIS / EUC-JP conversion.
 #pragma once
 
+#include "textio/LineBreak.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,14 +27,6 @@ enum class KanjiCode : int {
 // The bound of the detector's control-byte pre-scan and of the reader's zero-byte and UTF-8
 // tests.
 inline constexpr std::size_t DetectWindow = 512;
-
-// Line-break kinds: 1 CR LF, 2 CR, 3 LF; DetectReturn adds 0 for "no line break".
-enum ReturnType : int { ReturnNone = 0, ReturnCrLf = 1, ReturnCr = 2, ReturnLf = 3 };
-
-// The bytes of a line break kind: CR for 2, LF for 3, CR LF for 1 and any other value.
-constexpr std::string_view LineBreakOf(int returnType) noexcept {
-    return returnType == ReturnCr ? "\r" : (returnType == ReturnLf ? "\n" : "\r\n");
-}
 
 using BytePair = std::array<unsigned char, 2>;
 
@@ -151,7 +145,8 @@ void AppendEucAsSjis(std::string_view euc, std::string& out);
 void AppendSjisAsJis(std::string_view sjis, std::string& out, std::size_t* unmappable = nullptr);
 void AppendSjisAsEuc(std::string_view sjis, std::string& out, std::size_t* unmappable = nullptr);
 
-// The kind of the first line break of text: 1 CR LF, 2 CR, 3 LF, 0 when there is none.
+// The kind of the first line break of text (FirstBreak's, LineBreak.h) as its code: 1 CR LF,
+// 2 CR, 3 LF, 0 when there is none.
 int DetectReturn(std::string_view text) noexcept;
 
 // Replaces every occurrence of the break sequence of the text's first line break by the

@@ -1,11 +1,16 @@
 // LineList: splitting and joining of line lists at CR LF.
 #include "textio/LineList.h"
 
+#include "textio/LineBreak.h"
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 
 namespace qm {
+namespace {
+constexpr std::string_view kCrLf = BytesOf(LineBreak::CrLf);
+} // namespace
 
 LineList::LineList(std::initializer_list<std::string_view> lines) {
     for (const auto line : lines) AddLine(line);
@@ -40,10 +45,10 @@ void LineList::AddSegments(std::size_t from, std::size_t to) {
     // break because a new line follows it.
     const std::string_view all(buffer_);
     for (;;) {
-        const std::size_t cr = all.substr(0, to).find("\r\n", from);
+        const std::size_t cr = all.substr(0, to).find(kCrLf, from);
         if (cr == std::string_view::npos) break;
         spans_.push_back({from, cr - from});
-        from = cr + 2;
+        from = cr + kCrLf.size();
     }
     spans_.push_back({from, to - from});
 }
@@ -81,18 +86,15 @@ void LineList::SetText(std::string_view text) {
     buffer_.assign(text);
     spans_.clear();
     lastOpen_ = false;
-    const char* const begin = buffer_.data();
-    const char* p = begin;
-    const char* const end = p + buffer_.size();
-    while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\r' && *q != '\n') ++q;
-        spans_.push_back({static_cast<std::size_t>(p - begin), static_cast<std::size_t>(q - p)});
-        if (q == end) {
+    const std::string_view all(buffer_);
+    for (std::size_t from = 0; from < all.size();) {
+        const LineEnd e = NextBreak(all, from);
+        spans_.push_back({from, e.end - from});
+        if (e.breakLength == 0) {
             lastOpen_ = true;
             break;
         }
-        p = q + ((*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1);
+        from = e.end + e.breakLength;
     }
 }
 
@@ -119,8 +121,8 @@ bool OnlyCrLfBreaks(std::string_view text) noexcept {
 } // namespace
 
 bool LineList::IsOwnRejoinedForm(std::string_view text, std::string_view lineBreak) noexcept {
-    if (lineBreak == "\r\n") return OnlyCrLfBreaks(text);
-    return lineBreak == "\n" && text.find('\r') == std::string_view::npos;
+    if (lineBreak == kCrLf) return OnlyCrLfBreaks(text);
+    return lineBreak == BytesOf(LineBreak::Lf) && text.find('\r') == std::string_view::npos;
 }
 
 void LineList::RejoinTo(std::string_view text, std::string_view lineBreak, std::string& out) {
@@ -142,21 +144,13 @@ void LineList::RejoinTo(std::string_view text, std::string_view lineBreak, std::
             from = lf + 1;
         }
     }
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const char* run = p;
-    while (p < end) {
-        const char c = *p;
-        if (c != '\r' && c != '\n') {
-            ++p;
-            continue;
-        }
-        out.append(run, p);
-        out += lineBreak;
-        p += (c == '\r' && p + 1 < end && p[1] == '\n') ? 2 : 1;
-        run = p;
+    for (std::size_t from = 0;;) {
+        const LineEnd e = NextBreak(text, from);
+        out.append(text.substr(from, e.end - from));
+        if (e.breakLength == 0) return;
+        out.append(lineBreak);
+        from = e.end + e.breakLength;
     }
-    out.append(run, end);
 }
 
 std::size_t LineList::TextSize(std::size_t lineBreakSize) const noexcept {

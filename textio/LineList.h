@@ -1,6 +1,8 @@
 // LineList: an ordered list of code page 932 lines, the text model of every pane.
 #pragma once
 
+#include "textio/LineBreak.h"
+
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -13,8 +15,8 @@ namespace qm {
 //
 // The text form joins the lines, each followed by CR LF, except an "open" last line: one that
 // had no break after it when the text was set.  The rules:
-//   - SetText() replaces every line by the text split at CR LF, CR or LF; a final break adds no
-//     empty line, and without a final break the last line is left open.
+//   - SetText() replaces every line by the text split at CR LF, CR or LF (NextBreak, LineBreak.h);
+//     a final break adds no empty line, and without a final break the last line is left open.
 //   - Add() appends at the end, one line per CR LF separated segment of its argument.  When the
 //     last line was open, a break is put after it and the new last line becomes the open one.
 //   - Text() joins the lines back: every line followed by CR LF, an open last line without.
@@ -55,13 +57,15 @@ public:
     void AddPieces(std::string text, const std::vector<std::size_t>& cuts);
 
     void SetText(std::string_view text);
-    std::string Text() const { return Join("\r\n"); }
+    std::string Text() const { return Join(BytesOf(LineBreak::CrLf)); }
     // Text() with lineBreak in place of every CR LF that follows a line.
     std::string Join(std::string_view lineBreak) const;
 
     // What SetText(text) followed by Text() gives, without building the lines: every CR LF,
-    // CR or LF becomes CR LF; lineBreak replaces CR LF in the result.
-    static std::string Rejoin(std::string_view text, std::string_view lineBreak = "\r\n");
+    // CR or LF (NextBreak's rule, LineBreak.h) becomes CR LF; lineBreak replaces CR LF in the
+    // result.
+    static std::string Rejoin(std::string_view text,
+                              std::string_view lineBreak = BytesOf(LineBreak::CrLf));
     // Rejoin appended to out.
     static void RejoinTo(std::string_view text, std::string_view lineBreak, std::string& out);
     // True when Rejoin(text, lineBreak) is text itself: every break of text is lineBreak

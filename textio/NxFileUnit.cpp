@@ -306,20 +306,9 @@ void TNxFileUnit::SetCode(KanjiCode kind) {
 }
 
 void TNxFileUnit::NoteReturn(std::string_view text) {
-    switch (DetectReturn(text)) {
-    case ReturnCr:
-        ReturnKind = ReturnCr;
-        ReturnName = "CR";
-        break;
-    case ReturnLf:
-        ReturnKind = ReturnLf;
-        ReturnName = "LF";
-        break;
-    default:
-        ReturnKind = ReturnCrLf;
-        ReturnName = "CRLF";
-        break;
-    }
+    const LineBreak first = FirstBreak(text).value_or(LineBreak::CrLf);
+    ReturnKind = CodeOf(first);
+    ReturnName = NameOf(first);
 }
 
 KanjiCode TNxFileUnit::DetectFromHead(std::string_view head, std::size_t fileSize) {
