@@ -219,8 +219,9 @@ CodeType ParseCode(const Arguments& args) {
 Output ParseOutput(const Arguments& args, std::ostream& messages) {
     Output o;
     o.code = ParseCode(args);
-    o.ret = Choice<LineBreak>(args, "--return", LineBreak::CrLf,
-                              {{"crlf", LineBreak::CrLf}, {"cr", LineBreak::Cr}, {"lf", LineBreak::Lf}});
+    o.ret = Choice<LineBreak>(
+        args, "--return", LineBreak::CrLf,
+        {{"crlf", LineBreak::CrLf}, {"cr", LineBreak::Cr}, {"lf", LineBreak::Lf}});
     o.messages = &messages;
     return o;
 }
@@ -274,8 +275,7 @@ CombineOptions ParseCombine(const Arguments& args, std::ostream& err) {
     s.pairs.trim = !args.Has("--no-trim");
     if (auto v = args.Value("--separator")) {
         // A line break in the separator would cut every pair's line in two.
-        if (FirstBreak(*v))
-            throw UsageError("--separator must not hold a line break");
+        if (FirstBreak(*v)) throw UsageError("--separator must not hold a line break");
         s.separator = OptionText(*v, "--separator", err);
     }
     if (auto v = args.Value("--lang-a")) s.tmx.langA = OptionText(*v, "--lang-a", err);
