@@ -1,6 +1,7 @@
 // AlignDictionary: reading an EDICT file and finding its headwords inside Japanese sentences.
 #include "align/AlignDictionary.h"
 
+#include "textio/CharRule.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/Jconvert.h"
@@ -228,7 +229,7 @@ void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& 
     starts.clear();
     for (std::size_t p = 0; p < text.size();) {
         starts.push_back(p);
-        p += Cp932CharLength(text, p);
+        p += CharLength(text, p);
     }
     starts.push_back(text.size());
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {

@@ -1,6 +1,7 @@
 // AlignTokens: sentence scanning into shared tokens, and English stems for dictionary matching.
 #include "align/AlignTokens.h"
 
+#include "textio/CharRule.h"
 #include "textio/CodePage932.h"
 
 #include <algorithm>
@@ -147,7 +148,7 @@ SentenceScan ScanSentence(std::string_view s) {
     for (std::size_t p = 0; p < s.size();) {
         const auto b = static_cast<unsigned char>(s[p]);
         ++scan.chars;
-        if (Cp932CharLength(s, p) == 2) {
+        if (CharLength(s, p) == 2) {
             ++scan.doubleByte;
             norm += AsciiTwin(b, static_cast<unsigned char>(s[p + 1]));
             p += 2;

@@ -2,6 +2,7 @@
 #include "align/Aligner.h"
 
 #include "align/AlignModel.h"
+#include "textio/CharRule.h"
 #include "textio/CodePage932.h"
 #include "textio/ParagraphMarker.h"
 
@@ -104,12 +105,12 @@ std::string JoinSentences(std::string_view left, std::string_view right) {
     std::size_t last = 0;
     for (std::size_t p = 0; p < left.size();) {
         last = p;
-        const std::size_t length = Cp932CharLength(left, p);
-        lastWide = length == 2;
-        p += length;
+        lastWide = IsWideChar(left, p);
+        p += CharLength(left, p);
     }
-    const bool firstWide = Cp932CharLength(right, 0) == 2;
-    const bool spaced = IsSpace(left.substr(last)) || IsSpace(right.substr(0, firstWide ? 2 : 1));
+    const bool firstWide = IsWideChar(right, 0);
+    const bool spaced =
+        IsSpace(left.substr(last)) || IsSpace(right.substr(0, CharLength(right, 0)));
     std::string out;
     out.reserve(left.size() + right.size() + 1);
     out.append(left);

@@ -62,7 +62,8 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
 
 // left and right on one line: with one space between them, or none when the last character
 // of left or the first of right is already a space (ASCII, a tab or the full-width space) or
-// when both are double-byte characters (lead byte as IsCp932LeadByte() tells).  An empty side
+// when both are wide characters (IsWideChar, CharRule.h: in code page 932 a lead byte with a
+// possible second byte after it, so a stray lead byte is no wide character).  An empty side
 // gives the other unchanged.
 std::string JoinSentences(std::string_view left, std::string_view right);
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "divide/DivideText.h"
+#include "textio/CharRule.h"
 #include "textio/Cp932Char.h"
 
 #include <cstddef>
@@ -157,12 +158,12 @@ private:
 // character or CR LF it would split.
 inline std::size_t CutAfter(std::string_view s, std::size_t p) noexcept {
     const std::size_t n = s.size();
-    const std::size_t first = Cp932CharLength(s, p);
+    const std::size_t first = CharLength(s, p);
     if (first == 2 || p + 1 >= n) return std::min(p + 2, n);
     // The occurrence starts with a single-byte character; the cut takes the character after it.
     const std::size_t q = p + 1;
     if (s[q] == '\r' && q + 1 < n && s[q + 1] == '\n') return q + 2;
-    return q + Cp932CharLength(s, q);
+    return q + CharLength(s, q);
 }
 
 // Scans the character boundaries of work from p on, while they lie before limit, and appends
@@ -190,7 +191,7 @@ inline std::size_t ScanCuts(DelimiterMatcher& matcher, std::string_view work, st
             p = CutAfter(work, p);
             cuts.push_back(p);
         } else {
-            p += Cp932CharLength(work, p);
+            p += CharLength(work, p);
         }
     }
     return p;

@@ -311,6 +311,7 @@ TEST(JoinSentences, PutsOneSpaceWhereNoneIsAndNoneBetweenDoubleByteCharacters) {
         {"a trail byte in the lead range ends the left side", "x" + mo, a, "x" + mo + a},
         {"a lone lead byte at the end is no double-byte character", "x\x82", a, "x\x82 " + a},
         {"a lead byte before a byte below 0x40 stands alone", "x\x82!", a, "x\x82! " + a},
+        {"a stray lead byte that starts right stands alone", a, "\x82!", a + " \x82!"},
         {"half-width katakana are single-byte", "\xb1", "\xb2", "\xb1 \xb2"},
         {"the space left ends with is the only one", "One. ", "Two.", "One. Two."},
         {"the space right starts with is the only one", "\"Thank you,\"", " she said.",

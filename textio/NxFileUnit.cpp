@@ -574,7 +574,7 @@ template <class F> void ForEachChunk(std::string_view text, F&& f) {
         std::size_t end = text.substr(from, kChunk).find_last_of("\r\n");
         if (end == std::string_view::npos) {
             end = from;
-            while (end < from + kChunk) end += Cp932CharLength(text, end);
+            while (end < from + kChunk) end += CharLength(text, end);
         } else {
             end += from + 1;
         }

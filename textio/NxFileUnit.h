@@ -1,6 +1,7 @@
 // NxFileUnit: reading text files of any supported encoding into line lists, and writing them.
 #pragma once
 
+#include "textio/CharRule.h"
 #include "textio/FileBytes.h"
 #include "textio/Jconvert.h"
 #include "textio/LineList.h"
@@ -13,10 +14,6 @@ namespace qm {
 
 // The encodings the writer offers, numbered as the Tools menu numbers them.
 enum class CodeType : int { Unicode = 1, Utf8 = 2, Sjis = 3, Jis = 4, Euc = 5 };
-
-// The encoding of the text inside the program, between reading and writing.  Every conversion
-// of the file road goes from a file's encoding to this one and back; today it is code page 932.
-enum class InternalEncoding { Cp932 };
 
 // The name an XML declaration gives to code's encoding ("Windows-31J", "EUC-JP",
 // "ISO-2022-JP"), or nothing for the Unicode forms, whose byte-order mark tells a reader
