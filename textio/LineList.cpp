@@ -83,7 +83,11 @@ void LineList::AddPieces(std::string text, const std::vector<std::size_t>& cuts)
 }
 
 void LineList::SetText(std::string_view text) {
-    buffer_.assign(text);
+    TakeText(std::string(text));
+}
+
+void LineList::TakeText(std::string&& text) {
+    buffer_ = std::move(text);
     spans_.clear();
     lastOpen_ = false;
     const std::string_view all(buffer_);

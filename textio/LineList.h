@@ -57,6 +57,8 @@ public:
     void AddPieces(std::string text, const std::vector<std::size_t>& cuts);
 
     void SetText(std::string_view text);
+    // SetText taking the text over as the list's buffer, without a copy.
+    void TakeText(std::string&& text);
     std::string Text() const { return Join(BytesOf(LineBreak::CrLf)); }
     // Text() with lineBreak in place of every CR LF that follows a line.
     std::string Join(std::string_view lineBreak) const;

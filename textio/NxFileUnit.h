@@ -5,8 +5,10 @@
 #include "textio/FileBytes.h"
 #include "textio/Jconvert.h"
 #include "textio/LineList.h"
+#include "textio/TextFileRead.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +30,6 @@ const char* EncodingName(CodeType code) noexcept;
 // them, and became "?": «3 characters had no EUC-JP form and became "?"».  Text read into the
 // program is measured against Shift_JIS, its own code.
 std::string UnmappableText(std::size_t count, CodeType code);
-
-// Text shown when a file is refused as binary (UTF-8).
-extern const char* const kBinaryRefusalText;
 
 // The text-file object: reads with encoding detection, writes in a chosen encoding and line
 // break, and remembers the encoding and first line break of the last file read or written.
@@ -157,11 +156,13 @@ public:
 private:
     friend class PieceEncoder; // encodes as EncodeJoinedTo does, a piece at a time
 
-    KanjiCode DetectFromHead(std::string_view head, std::size_t fileSize);
-    KanjiCode SampleKind(KanjiCode k, std::string_view sample, const char*& name);
-    KanjiCode DetectLate(std::string_view late, bool endOfFile);
-    std::string_view Decode(KanjiCode kind, std::string_view bytes, std::string& converted);
-    bool Accept(std::string_view bytes, KanjiCode& kind);
+    // Record what a detection or a read found in the fields.
+    void NoteBreak(LineBreak lineBreak);
+    void Note(const TextKind& found);
+    void Note(const TextRead& read);
+    // Runs read (ReadTextFile and its kin) and records what it found; a refusal as binary is
+    // recorded and told to the handler (Refuse), and gives nothing.
+    std::optional<TextRead> Read(const std::function<TextRead()>& read);
     // Records the kind BINARY and tells the handler the refusal text.
     void Refuse();
     bool LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines);
@@ -175,8 +176,5 @@ private:
     RefusalHandler onRefuse_;
     InternalEncoding internal_;
 };
-
-// The name the reader records for each kind ("ASCII", "BINARY", "JIS83", ...).
-const char* KanjiCodeName(KanjiCode kind) noexcept;
 
 } // namespace qm
