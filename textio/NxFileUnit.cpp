@@ -37,7 +37,6 @@ std::string UnmappableText(std::size_t count, CodeType code) {
            EncodingName(code) + " form and became \"?\"";
 }
 
-
 void TNxFileUnit::SetCode(KanjiCode kind, const char* name) {
     CodeKind = static_cast<int>(kind);
     CodeName = name;
