@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <optional>
+#include <string_view>
 
 namespace qm::gui {
 
@@ -25,14 +27,14 @@ std::string FileSystemName(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
 
-// «name: encoding, line break», as the text-file object recorded them; with a place,
-// «name into place: encoding, line break».
-QString FileNote(const QString& fileName, const qm::TNxFileUnit& file,
+// «name: encoding, line break»; with a place, «name into place: encoding, line break».
+QString FileNote(const QString& fileName, std::string_view encoding, std::string_view lineBreak,
                  const char* place = nullptr) {
     QString name = QFileInfo(fileName).fileName();
     if (place) name += QStringLiteral(" into ") + QLatin1String(place);
     return QStringLiteral("%1: %2, %3")
-        .arg(name, QString::fromStdString(file.CodeName), QString::fromStdString(file.ReturnName));
+        .arg(name, QString::fromUtf8(encoding.data(), qsizetype(encoding.size())),
+             QString::fromUtf8(lineBreak.data(), qsizetype(lineBreak.size())));
 }
 
 } // namespace
@@ -48,16 +50,17 @@ QString ProposedSaveName(const QString& saveFileName) {
 bool TQuillmesh::OpenSourceFile(int target, const QString& fileName) {
     bool opened = false;
     Guarded([&] {
-        qm::LineList lines;
-        if (!fileUnit_->LoadFile(FileSystemName(fileName), lines)) return; // refused as binary
+        // The text with every line break CR LF, as a line list's text gives it.
+        const std::optional<qm::TextRead> read = fileUnit_->ReadFile(FileSystemName(fileName));
+        if (!read) return; // refused as binary
         // One step of the pane's undo history, so Undo brings back the text it replaced.
         TEditor* pane = editors_[target == 1 ? 3 : 4];
-        pane->SetWholeText(PaneTextOf(lines), true);
+        pane->SetWholeText(FromCp932Lf(read->text), true);
         pane->moveCursor(QTextCursor::Start); // the new text is read from the top
-        QString note = QStringLiteral("Opened ") +
-                       FileNote(fileName, *fileUnit_, target == 1 ? "source A" : "source B");
-        if (const std::size_t lost = fileUnit_->Unmappable)
-            note = UnmappableNote(note + "; ", lost);
+        QString note = QStringLiteral("Opened ") + FileNote(fileName, read->kindName,
+                                                            qm::NameOf(read->firstBreak),
+                                                            target == 1 ? "source A" : "source B");
+        if (read->unmappable) note = UnmappableNote(note + "; ", read->unmappable);
         statusBar()->showMessage(note);
         opened = true;
     });
@@ -104,7 +107,8 @@ void TQuillmesh::BitBtn6Click() {
         std::string text = ToCp932Joined(*editors_[5]->document(), qm::BytesOf(lineBreak));
         fileUnit_->SaveJoined(static_cast<qm::CodeType>(codeType_), FileSystemName(fileName),
                               std::move(text));
-        QString note = QStringLiteral("Saved ") + FileNote(fileName, *fileUnit_);
+        QString note = QStringLiteral("Saved ") +
+                       FileNote(fileName, fileUnit_->CodeName, fileUnit_->ReturnName);
         if (const std::size_t lost = fileUnit_->UnmappableWritten)
             note = UnmappableNote(note + "; ", lost, static_cast<qm::CodeType>(codeType_));
         statusBar()->showMessage(note);

@@ -7,6 +7,7 @@
 #include "textio/XmlDeclaration.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace qm {
 
@@ -116,6 +117,11 @@ bool TNxFileUnit::LoadFile(const std::string& fileName, LineList& lines) {
     if (!read) return false;
     lines.TakeText(std::move(read->text));
     return true;
+}
+
+std::optional<TextRead> TNxFileUnit::ReadFile(const std::string& fileName,
+                                              std::string_view lineBreak) {
+    return Read([&] { return ReadTextFile(fileName, lineBreak); });
 }
 
 bool TNxFileUnit::LoadFileRejoined(const std::string& fileName, std::string_view lineBreak,
@@ -240,16 +246,17 @@ void TNxFileUnit::SaveJoined(CodeType code, const std::string& fileName, std::st
 }
 
 void TNxFileUnit::WriteKeepingFields(const std::string& fileName, const ByteProducer& produce) {
-    // The fields describe the last file written: keep the old ones when the write fails.
-    const TNxFileUnit before = *this;
+    // The fields describe the last file read or written: when the write fails, every one of
+    // them is put back as it was, whatever the encoder or the producer (which may read through
+    // this object) left in it.
+    auto fields =
+        std::tie(CodeKind, CodeName, ReturnKind, ReturnName, Unmappable, UnmappableWritten);
+    const auto before =
+        std::make_tuple(CodeKind, CodeName, ReturnKind, ReturnName, Unmappable, UnmappableWritten);
     try {
         WriteFileAtomically(fileName, produce);
     } catch (...) {
-        CodeKind = before.CodeKind;
-        CodeName = before.CodeName;
-        ReturnKind = before.ReturnKind;
-        ReturnName = before.ReturnName;
-        UnmappableWritten = before.UnmappableWritten;
+        fields = before;
         throw;
     }
 }
