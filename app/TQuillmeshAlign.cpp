@@ -66,10 +66,10 @@ void TQuillmesh::ButtonDivideClick() {
         // Each side is divided as a whole and its pane replaced in one step of its undo history.
         std::size_t lost = 0;
         for (int side = 0; side < 2; ++side) {
-            qm::LineList lines;
-            DivideText(PaneBytes(*editors_[3 + side], &lost), lines, Delimiters(side));
+            const std::string divided = qm::DividedText(PaneBytes(*editors_[3 + side], &lost),
+                                                        Delimiters(side), cbPara_->isChecked());
             TEditor* pane = editors_[1 + side];
-            pane->SetWholeText(PaneTextOf(lines), true);
+            pane->SetWholeText(FromCp932Lf(divided), true);
             pane->moveCursor(QTextCursor::Start); // the new sentences are read from the top
         }
         if (lost) statusBar()->showMessage(UnmappableNote(QStringLiteral("DIVIDING: "), lost));
