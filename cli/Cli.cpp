@@ -317,13 +317,15 @@ TNxFileUnit::RefusalHandler RefusalPrinter(const std::string& path, std::ostream
     return [&path, &err](std::string_view message) { PrintRefusal(path, message, err); };
 }
 
-// Reads a file as "Open Source Text" does (ReadTextFile), every line break CR LF; a refused
-// file ends the job with status 3.  Characters of a UTF-8 or UTF-16 file that became "?" are
-// reported.  The file's bytes are freed on return.
-std::string LoadText(const std::string& path, std::ostream& err) {
+// Reads a file as "Open Source Text" does (ReadTextFile), every line break lineBreak (the
+// breaks as they stand when it is empty); a refused file ends the job with status 3.
+// Characters of a UTF-8 or UTF-16 file that became "?" are reported.  The file's bytes are
+// freed on return.
+std::string LoadText(const std::string& path, std::ostream& err,
+                     std::string_view lineBreak = BytesOf(LineBreak::CrLf)) {
     TextRead read;
     try {
-        read = ReadTextFile(path);
+        read = ReadTextFile(path, lineBreak);
     } catch (const BinaryFileRefused& refused) {
         PrintRefusal(path, refused.what(), err);
         throw Refused{};
@@ -332,10 +334,11 @@ std::string LoadText(const std::string& path, std::ostream& err) {
     return std::move(read.text);
 }
 
-// LoadText as the lines of a source pane.
+// LoadText as the lines of a source pane.  The breaks stay as the file has them: the list
+// splits at every kind.
 LineList Load(const std::string& path, std::ostream& err) {
     LineList lines;
-    lines.TakeText(LoadText(path, err));
+    lines.TakeText(LoadText(path, err, {}));
     return lines;
 }
 

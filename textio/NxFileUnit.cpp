@@ -106,14 +106,14 @@ bool TNxFileUnit::LoadBytesRejoined(std::string_view bytes, std::string_view lin
 }
 
 bool TNxFileUnit::LoadBytes(std::string_view bytes, LineList& lines) {
-    std::optional<TextRead> read = Read([&] { return ReadTextBytes(bytes); });
+    std::optional<TextRead> read = Read([&] { return ReadTextBytes(bytes, {}); });
     if (!read) return false;
     lines.TakeText(std::move(read->text));
     return true;
 }
 
 bool TNxFileUnit::LoadFile(const std::string& fileName, LineList& lines) {
-    std::optional<TextRead> read = Read([&] { return ReadTextFile(fileName); });
+    std::optional<TextRead> read = Read([&] { return ReadTextFile(fileName, {}); });
     if (!read) return false;
     lines.TakeText(std::move(read->text));
     return true;
@@ -133,7 +133,7 @@ bool TNxFileUnit::LoadFileRejoined(const std::string& fileName, std::string_view
 }
 
 bool TNxFileUnit::LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines) {
-    std::optional<TextRead> read = Read([&] { return ReadTextFileAs(kind, fileName); });
+    std::optional<TextRead> read = Read([&] { return ReadTextFileAs(kind, fileName, {}); });
     if (!read) return false;
     lines.TakeText(std::move(read->text));
     return true;
