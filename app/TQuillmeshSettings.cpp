@@ -2,6 +2,7 @@
 #include "TQuillmesh.h"
 
 #include "PaneText.h"
+#include "CombinePage.h"
 #include "TEditor.h"
 #include "TEditorProp.h"
 #include "settings/NxIniUnit.h"
@@ -88,14 +89,6 @@ bool IsMaximized(const QWidget& window) {
     return (s & Qt::WindowMaximized) && !(s & Qt::WindowMinimized);
 }
 
-QComboBox* LanguageBox(const QWidget& window, const char* name) {
-    return window.findChild<QComboBox*>(QString::fromLatin1(name));
-}
-
-QLineEdit* CreationIdBox(const QWidget& window) {
-    return window.findChild<QLineEdit*>(QStringLiteral("EDCreationID"));
-}
-
 // The item of the language list that the box shows, or -1 when the user typed a code of
 // their own.
 int SelectedItem(const QComboBox& box) {
@@ -112,9 +105,10 @@ qm::SettingValues CurrentSetting(const TQuillmesh& window) {
     qm::SettingValues values;
     for (int n = 1; n <= 20; ++n)
         values.edits[std::size_t(n - 1)] = ToCp932(window.DelimiterBox(n)->text());
-    values.id = ToCp932(CreationIdBox(window)->text());
-    values.sourceA = SelectedItem(*LanguageBox(window, "CBSourceA"));
-    values.sourceB = SelectedItem(*LanguageBox(window, "CBSourceB"));
+    const TCombinePage& page = *window.CombinePage();
+    values.id = ToCp932(page.CreationIdBox()->text());
+    values.sourceA = SelectedItem(*page.SourceABox());
+    values.sourceB = SelectedItem(*page.SourceBBox());
     return values;
 }
 
@@ -122,9 +116,10 @@ void ApplySetting(TQuillmesh& window, const qm::StoredSetting& stored) {
     for (int n = 1; n <= 20; ++n)
         if (const auto& text = stored.edits[std::size_t(n - 1)])
             window.DelimiterBox(n)->setText(FromCp932(*text));
-    if (stored.id) CreationIdBox(window)->setText(FromCp932(*stored.id));
-    SelectItem(*LanguageBox(window, "CBSourceA"), stored.sourceA);
-    SelectItem(*LanguageBox(window, "CBSourceB"), stored.sourceB);
+    const TCombinePage& page = *window.CombinePage();
+    if (stored.id) page.CreationIdBox()->setText(FromCp932(*stored.id));
+    SelectItem(*page.SourceABox(), stored.sourceA);
+    SelectItem(*page.SourceBBox(), stored.sourceB);
 }
 
 // Each pane in turn from its record through the holder; a pane without a record takes what
