@@ -5,6 +5,7 @@
 #include "CombinePage.h"
 #include "TEditor.h"
 #include "TEditorProp.h"
+#include "settings/IniSession.h"
 #include "settings/NxIniUnit.h"
 #include "settings/PaneRecord.h"
 #include "synth/TmxWriter.h"
@@ -151,29 +152,20 @@ void StorePanes(qm::TNxIniUnit& ini, TEditorProp& holder, const TQuillmesh& wind
 
 void TQuillmesh::LoadSettings() {
     if (!iniUnit_) return;
-    qm::TNxIniUnit& ini = *iniUnit_;
     bool firstStart = false;
     Guarded([&] {
-        ini.OpenIni(ProgramDir());
-        try {
-            ini.MakeUserFolders();
-            firstStart = !ini.IniFileExists();
-            if (firstStart) {
-                ini.CloseIni();
-                return;
-            }
-            ApplyBounds(*this, ini.ReadMainSize());
-            KeepTitleBarOnScreen(*this);
-            KeepNormalBounds();
-            // The bounds come first, so that leaving the maximized state returns to them.
-            ApplyState(*this, ini.ReadMainState());
-            ApplySetting(*this, ini.ReadSetting());
-            RestorePanes(ini, *editorProp1_, *this);
-        } catch (...) {
-            ini.CloseIni(); // nothing was written, so nothing is written out
-            throw;
-        }
-        ini.CloseIni();
+        qm::IniSession session(*iniUnit_, ProgramDir());
+        qm::TNxIniUnit& ini = session.Ini();
+        firstStart = !ini.IniFileExists();
+        if (firstStart) return;
+        ApplyBounds(*this, ini.ReadMainSize());
+        KeepTitleBarOnScreen(*this);
+        KeepNormalBounds();
+        // The bounds come first, so that leaving the maximized state returns to them.
+        ApplyState(*this, ini.ReadMainState());
+        ApplySetting(*this, ini.ReadSetting());
+        RestorePanes(ini, *editorProp1_, *this);
+        session.Close();
     });
     // A first start leaves a file holding the initial values of everything.
     if (firstStart) SaveSettings();
@@ -181,25 +173,14 @@ void TQuillmesh::LoadSettings() {
 
 void TQuillmesh::SaveSettings() {
     if (!iniUnit_) return;
-    qm::TNxIniUnit& ini = *iniUnit_;
     Guarded([&] {
-        ini.OpenIni(ProgramDir());
-        try {
-            ini.MakeUserFolders();
-            ini.WriteMainState(IsMaximized(*this));
-            ini.WriteMainSize({normalTop_, normalLeft_, normalHeight_, normalWidth_});
-            ini.WriteSetting(CurrentSetting(*this));
-            StorePanes(ini, *editorProp1_, *this);
-        } catch (...) {
-            // The file is closed all the same and keeps what was written before the failure;
-            // the failure itself is the one reported.
-            try {
-                ini.CloseIni();
-            } catch (...) {
-            }
-            throw;
-        }
-        ini.CloseIni();
+        qm::IniSession session(*iniUnit_, ProgramDir());
+        qm::TNxIniUnit& ini = session.Ini();
+        ini.WriteMainState(IsMaximized(*this));
+        ini.WriteMainSize({normalTop_, normalLeft_, normalHeight_, normalWidth_});
+        ini.WriteSetting(CurrentSetting(*this));
+        StorePanes(ini, *editorProp1_, *this);
+        session.Close();
     });
 }
 
