@@ -19,53 +19,58 @@ namespace qm::gui {
 namespace {
 
 constexpr CommandDef kCommands[] = {
-    {Command::FileOpen, "FileOpen", "&File", "O&pen Source Text", "&Open Source Text", "Open Source Text", nullptr,
-     false},
+    {Command::FileOpen, "FileOpen", "&File", "O&pen Source Text", "&Open Source Text",
+     "Open Source Text", nullptr, false},
     {Command::SaveAs, "SaveAs", "&File", nullptr, "&SaveAsText", nullptr, nullptr, false},
     {Command::AppExit, "AppExit", "&File", "&Exit", "Exit", nullptr, nullptr, true},
     {Command::MnuCut, "MnuCut", "&Edit", "&Cut", "Cut", "Cut Selected line", "Ctrl+X", false},
-    {Command::MnuCopy, "MnuCopy", "&Edit", "C&opy", "Copy", "Copy text to clipboard", "Ctrl+C", false},
-    {Command::MnuPaste, "MnuPaste", "&Edit", "&Paste", "Paste", "Paste from clip board", "Ctrl+V", false},
+    {Command::MnuCopy, "MnuCopy", "&Edit", "C&opy", "Copy", "Copy text to clipboard", "Ctrl+C",
+     false},
+    {Command::MnuPaste, "MnuPaste", "&Edit", "&Paste", "Paste", "Paste from clip board", "Ctrl+V",
+     false},
     {Command::MnuUndo, "MnuUndo", "&Edit", "&Undo", "Undo", "Undo", "Ctrl+Z", false},
-    {Command::MnuSelectAll, "MnuSelectAll", "&Edit", "&SelectAll", "SelectAll", "Select all the texts", nullptr, false},
+    {Command::MnuSelectAll, "MnuSelectAll", "&Edit", "&SelectAll", "SelectAll",
+     "Select all the texts", nullptr, false},
     {Command::MnuDelBlanks, "MnuDelBlanks", "&Edit", "&Delete Blank lines", "Delete Blank lines",
      "Delete only Blank lines", nullptr, false},
-    {Command::OpenAnalyze, "OpenAnalyze", "&View", "&Open Analyze Page", "Open Analyze Page", "Open Analyze Page",
-     nullptr, false},
-    {Command::OpenCombine, "OpenCombine", "&View", "O&pen Combine Page", "Open Combine Page", "Open Combine Page",
-     nullptr, false},
-    {Command::ExeRecycle, "ExeRecycle", "E&xecute", nullptr, "&Recycle", "Execute Recycle", nullptr, false},
-    {Command::ExeDivide, "ExeDivide", "E&xecute", nullptr, "&Divide", "Execute Divide", nullptr, false},
-    {Command::ExeAutoAlign, "ExeAutoAlign", "E&xecute", nullptr, "&Auto Align", "Align the sentence panes automatically",
-     "Ctrl+Shift+A", false},
+    {Command::OpenAnalyze, "OpenAnalyze", "&View", "&Open Analyze Page", "Open Analyze Page",
+     "Open Analyze Page", nullptr, false},
+    {Command::OpenCombine, "OpenCombine", "&View", "O&pen Combine Page", "Open Combine Page",
+     "Open Combine Page", nullptr, false},
+    {Command::ExeRecycle, "ExeRecycle", "E&xecute", nullptr, "&Recycle", "Execute Recycle", nullptr,
+     false},
+    {Command::ExeDivide, "ExeDivide", "E&xecute", nullptr, "&Divide", "Execute Divide", nullptr,
+     false},
+    {Command::ExeAutoAlign, "ExeAutoAlign", "E&xecute", nullptr, "&Auto Align",
+     "Align the sentence panes automatically", "Ctrl+Shift+A", false},
     {Command::ExeNextDoubtful, "ExeNextDoubtful", "E&xecute", nullptr, "&Next doubtful pair",
      "Go to the next pair that Auto Align marked doubtful", "F8", false},
     {Command::CodeSpecify, "CodeSpecify", "&Tools", "&Code", "&Code", nullptr, nullptr, false},
-    {Command::ReturnSpecify, "ReturnSpecify", "&Tools", "&Return", "&Return", nullptr, nullptr, false},
+    {Command::ReturnSpecify, "ReturnSpecify", "&Tools", "&Return", "&Return", nullptr, nullptr,
+     false},
     {Command::HelpOpen, "HelpOpen", "&Help", "&Help", "&Help", "Help", nullptr, false},
-    {Command::GotoHomePage, "GotoHomePage", "&Help", "G&o to Author's Homepage", "&Go to Author's Homepage",
-     "Go to Author's HomePage", nullptr, false},
-    {Command::TellFriends, "TellFriends", "&Help", "&Write to friends", "Write to friends", nullptr, nullptr, false},
+    {Command::GotoHomePage, "GotoHomePage", "&Help", "G&o to Author's Homepage",
+     "&Go to Author's Homepage", "Go to Author's HomePage", nullptr, false},
+    {Command::TellFriends, "TellFriends", "&Help", "&Write to friends", "Write to friends", nullptr,
+     nullptr, false},
     {Command::About, "About", "&Help", nullptr, "&About Quillmesh", "About", nullptr, true},
 };
 
 constexpr SubItemDef kCodeItems[] = {{Command::CodeUnicode, "Unicode", "&Unicode"},
-                                 {Command::CodeUtf8, "UTF", "U&TF"},
-                                 {Command::CodeSjis, "SJIS", "&SJIS"},
-                                 {Command::CodeJis, "JIS", "&JIS"},
-                                 {Command::CodeEuc, "EUC", "&EUC"}};
+                                     {Command::CodeUtf8, "UTF", "U&TF"},
+                                     {Command::CodeSjis, "SJIS", "&SJIS"},
+                                     {Command::CodeJis, "JIS", "&JIS"},
+                                     {Command::CodeEuc, "EUC", "&EUC"}};
 constexpr SubItemDef kReturnItems[] = {{Command::ReturnCrLf, "CRLF", "&CR+LF"},
-                                   {Command::ReturnCr, "CR", "C&R"},
-                                   {Command::ReturnLf, "LF", "&LF"}};
+                                       {Command::ReturnCr, "CR", "C&R"},
+                                       {Command::ReturnLf, "LF", "&LF"}};
 
 const char* const kMenuTitles[] = {"&File", "&Edit", "&View", "E&xecute", "&Tools", "&Help"};
 
-const Command kToolBarOrder[] = {
-    Command::FileOpen,    Command::MnuCut,     Command::MnuCopy,      Command::MnuPaste,
-    Command::MnuUndo,     Command::OpenAnalyze, Command::OpenCombine, Command::ExeDivide,
-    Command::ExeAutoAlign, Command::ExeRecycle, Command::HelpOpen,    Command::GotoHomePage};
-
-
+const Command kToolBarOrder[] = {Command::FileOpen,    Command::MnuCut,    Command::MnuCopy,
+                                 Command::MnuPaste,    Command::MnuUndo,   Command::OpenAnalyze,
+                                 Command::OpenCombine, Command::ExeDivide, Command::ExeAutoAlign,
+                                 Command::ExeRecycle,  Command::HelpOpen,  Command::GotoHomePage};
 
 constexpr PopupItemDef kPopupItems[] = {
     {Command::Cut1, "Cut1", "Cu&t", "Ctrl+X"},

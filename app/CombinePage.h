@@ -35,9 +35,9 @@ public:
     QPushButton* DeleteMarkersButton() const { return deleteMarkersButton_; } // BitBtn5
     QPushButton* SaveButton() const { return saveButton_; }                   // BitBtn6
     QPushButton* FontButton() const { return fontButton_; }                   // BitBtn7
-    QComboBox* SourceABox() const { return sourceA_; }                         // CBSourceA
-    QComboBox* SourceBBox() const { return sourceB_; }                         // CBSourceB
-    QLineEdit* CreationIdBox() const { return creationId_; }                   // EDCreationID
+    QComboBox* SourceABox() const { return sourceA_; }                        // CBSourceA
+    QComboBox* SourceBBox() const { return sourceB_; }                        // CBSourceB
+    QLineEdit* CreationIdBox() const { return creationId_; }                  // EDCreationID
 
     // The format, order, trimming, separator and TMX settings as the controls hold them now.
     // The format is Vertical when no item of RGFormat is checked.

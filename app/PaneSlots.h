@@ -8,7 +8,14 @@ namespace qm::gui {
 
 // A pane of the window.  The values are the window's active-pane numbers (0 none), which the
 // settings and the key handling know the panes by.
-enum class Pane : std::uint8_t { None = 0, SourceA = 1, SourceB = 2, SentenceA = 3, SentenceB = 4, Result = 5 };
+enum class Pane : std::uint8_t {
+    None = 0,
+    SourceA = 1,
+    SourceB = 2,
+    SentenceA = 3,
+    SentenceB = 4,
+    Result = 5
+};
 
 // The side of the Analyze page a pane or delimiter box stands on.
 enum class Side : std::uint8_t { A = 0, B = 1 };

@@ -26,10 +26,12 @@ THelpCommands::THelpCommands(QWidget& window, DialogSeam& dialogs, MemorySource 
 THelpCommands::~THelpCommands() = default;
 
 void THelpCommands::Connect(const CommandTable& commands) {
-    connect(commands[Command::HelpOpen], &QAction::triggered, this, &THelpCommands::HelpOpenExecute);
+    connect(commands[Command::HelpOpen], &QAction::triggered, this,
+            &THelpCommands::HelpOpenExecute);
     connect(commands[Command::GotoHomePage], &QAction::triggered, this,
             &THelpCommands::GotoHomePageExecute);
-    connect(commands[Command::TellFriends], &QAction::triggered, this, &THelpCommands::TellFriendsExecute);
+    connect(commands[Command::TellFriends], &QAction::triggered, this,
+            &THelpCommands::TellFriendsExecute);
     connect(commands[Command::About], &QAction::triggered, this, &THelpCommands::AboutExecute);
 }
 

@@ -10,8 +10,8 @@
 #include "QuillmeshVersion.h"
 #include "TEditor.h"
 #include "TEditorProp.h"
-#include "settings/NxIniUnit.h"
 #include "THelpCommands.h"
+#include "settings/NxIniUnit.h"
 #include "textio/NxFileUnit.h"
 
 #include <QAction>
@@ -102,8 +102,8 @@ void TQuillmesh::FormCreate() {
     saveFileName_ = QStringLiteral("Parallel.txt");
     fileUnit_ = std::make_unique<qm::TNxFileUnit>([this](std::string_view message) {
         // The refusal is one message; its CR LF is a line break of the box.
-        dialogs_->ShowWarning(this, CrLfToLf(QString::fromUtf8(message.data(),
-                                                               qsizetype(message.size()))));
+        dialogs_->ShowWarning(
+            this, CrLfToLf(QString::fromUtf8(message.data(), qsizetype(message.size()))));
     });
     iniUnit_ = std::make_unique<qm::TNxIniUnit>();
     editorProp1_ = std::make_unique<TEditorProp>();

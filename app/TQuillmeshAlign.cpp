@@ -12,14 +12,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QPointer>
-#include <QScrollBar>
-#include <QStatusBar>
 #include <utility>
 
 namespace qm::gui {
@@ -87,8 +87,7 @@ bool TQuillmesh::EditorKeyDown(TEditor& pane, QKeyEvent& key) {
     }
     // Move to top: Up and Down in a sentence pane start from the beginning of the line.  With
     // Shift held the selection keeps its anchor, so lines can still be selected by keyboard.
-    const bool sentencePane =
-        &pane == PaneOf(Pane::SentenceA) || &pane == PaneOf(Pane::SentenceB);
+    const bool sentencePane = &pane == PaneOf(Pane::SentenceA) || &pane == PaneOf(Pane::SentenceB);
     if (sentencePane && cbGoTop_->isChecked() && (k == Qt::Key_Up || k == Qt::Key_Down))
         pane.SetCol(0, key.modifiers() & Qt::ShiftModifier);
     return false;
@@ -196,7 +195,8 @@ void TQuillmesh::PasteInto(TEditor* pane) {
         statusBar()->showMessage(
             QStringLiteral("Pasted: %1 %2 no Shift_JIS form and will become \"?\"")
                 .arg(lost)
-                .arg(lost == 1 ? QStringLiteral("character has") : QStringLiteral("characters have")));
+                .arg(lost == 1 ? QStringLiteral("character has")
+                               : QStringLiteral("characters have")));
 }
 
 void TQuillmesh::SpeedButton1Click() {
