@@ -47,19 +47,19 @@ QString ProposedSaveName(const QString& saveFileName) {
     return hasExtension ? saveFileName : saveFileName + QStringLiteral(".txt");
 }
 
-bool TQuillmesh::OpenSourceFile(int target, const QString& fileName) {
+bool TQuillmesh::OpenSourceFile(Side side, const QString& fileName) {
     bool opened = false;
     Guarded([&] {
         // The text with every line break CR LF, as a line list's text gives it.
         const std::optional<qm::TextRead> read = fileUnit_->ReadFile(FileSystemName(fileName));
         if (!read) return; // refused as binary
         // One step of the pane's undo history, so Undo brings back the text it replaced.
-        TEditor* pane = editors_[target == 1 ? 3 : 4];
+        TEditor* pane = PaneOf(SourceOf(side));
         pane->SetWholeText(FromCp932Lf(read->text), true);
         pane->moveCursor(QTextCursor::Start); // the new text is read from the top
-        QString note = QStringLiteral("Opened ") + FileNote(fileName, read->kindName,
-                                                            qm::NameOf(read->firstBreak),
-                                                            target == 1 ? "source A" : "source B");
+        QString note = QStringLiteral("Opened ") +
+                       FileNote(fileName, read->kindName, qm::NameOf(read->firstBreak),
+                                side == Side::A ? "source A" : "source B");
         if (read->unmappable) note = UnmappableNote(note + "; ", read->unmappable);
         statusBar()->showMessage(note);
         opened = true;
@@ -68,14 +68,15 @@ bool TQuillmesh::OpenSourceFile(int target, const QString& fileName) {
 }
 
 void TQuillmesh::OpenFiles(const QStringList& fileNames) {
-    for (int i = 0; i < fileNames.size() && i < 2; ++i) OpenSourceFile(i + 1, fileNames[i]);
+    const Side sides[] = {Side::A, Side::B};
+    for (int i = 0; i < fileNames.size() && i < 2; ++i) OpenSourceFile(sides[i], fileNames[i]);
 }
 
 void TQuillmesh::FileOpenExecute() {
     const QString fileName = dialogs_->OpenFileName(this, kOpenFilter);
     if (fileName.isEmpty()) return;
     // Source pane A when it had the focus last; source pane B in every other case.
-    OpenSourceFile(activePane_ == 1 ? 1 : 2, fileName);
+    OpenSourceFile(activePane_ == Pane::SourceA ? Side::A : Side::B, fileName);
 }
 
 void TQuillmesh::RGFormatClick(int index) {
@@ -85,8 +86,8 @@ void TQuillmesh::RGFormatClick(int index) {
 void TQuillmesh::RecycleButtonClick() {
     Guarded([this] {
         const std::function<std::string()> stamp = [this] { return qm::TmxDateTime(clock_()); };
-        combinePage_->Recycle(PaneLines(editors_[1]->WholeText()),
-                              PaneLines(editors_[2]->WholeText()), stamp);
+        combinePage_->Recycle(PaneLines(PaneOf(Pane::SentenceA)->WholeText()),
+                              PaneLines(PaneOf(Pane::SentenceB)->WholeText()), stamp);
     });
 }
 
@@ -100,17 +101,16 @@ void TQuillmesh::BitBtn6Click() {
     if (fileName.isEmpty()) return;
     saveFileName_ = fileName;
     const qm::LineBreak lineBreak = qm::LineBreakFromCode(returnType_);
-    if (codeType_ < 1 || codeType_ > 5) return;
     Guarded([&] {
         // The pane's lines joined with the chosen break, without a line list in between.
-        editors_[5]->CompleteFill();
-        std::string text = ToCp932Joined(*editors_[5]->document(), qm::BytesOf(lineBreak));
-        fileUnit_->SaveJoined(static_cast<qm::CodeType>(codeType_), FileSystemName(fileName),
-                              std::move(text));
+        TEditor* result = PaneOf(Pane::Result);
+        result->CompleteFill();
+        std::string text = ToCp932Joined(*result->document(), qm::BytesOf(lineBreak));
+        fileUnit_->SaveJoined(codeType_, FileSystemName(fileName), std::move(text));
         QString note = QStringLiteral("Saved ") +
                        FileNote(fileName, fileUnit_->CodeName, fileUnit_->ReturnName);
         if (const std::size_t lost = fileUnit_->UnmappableWritten)
-            note = UnmappableNote(note + "; ", lost, static_cast<qm::CodeType>(codeType_));
+            note = UnmappableNote(note + "; ", lost, codeType_);
         statusBar()->showMessage(note);
     });
 }
