@@ -173,9 +173,10 @@ struct Output {
 const std::map<std::string, bool> kOutputOptions = {{"--code", true}, {"--return", true}};
 
 const std::map<std::string, bool> kCombineOptions = {
-    {"--format", true}, {"--order", true},  {"--no-trim", false}, {"--separator", true},
-    {"--lang-a", true}, {"--lang-b", true}, {"--id", true},       {"--tmx-date", true},
-    {"--code", true},   {"--return", true}, {"--delete-markers", false}};
+    {"--format", true},    {"--order", true},          {"--no-trim", false},
+    {"--separator", true}, {"--lang-a", true},         {"--lang-b", true},
+    {"--id", true},        {"--tmx-date", true},       {"--code", true},
+    {"--return", true},    {"--delete-markers", false}};
 
 std::map<std::string, bool> Merge(std::map<std::string, bool> a,
                                   const std::map<std::string, bool>& b) {
@@ -685,7 +686,8 @@ std::string ConfidenceText(const std::vector<double>& confidence) {
 }
 
 int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Arguments a(args, Merge(Merge(kProposeOptions, {{"--confidence", true}}), kOutputOptions));
+    const Arguments a(args,
+                      Merge(Merge(kProposeOptions, {{"--confidence", true}}), kOutputOptions));
     const auto& files = a.Positional(4);
     const Output o = ParseOutput(a, err);
     const std::optional<std::string> confidence = a.Value("--confidence");
