@@ -1,6 +1,7 @@
 // Actions: the window's command table, its menus, its tool bar and the panes' pop-up menu.
 #pragma once
 
+#include "textio/LineBreak.h"
 #include "textio/NxFileUnit.h"
 
 #include <array>
@@ -90,6 +91,17 @@ inline constexpr CodeChoice kCodeChoices[] = {
     {Command::CodeUnicode, qm::CodeType::Unicode}, {Command::CodeUtf8, qm::CodeType::Utf8},
     {Command::CodeSjis, qm::CodeType::Sjis},       {Command::CodeJis, qm::CodeType::Jis},
     {Command::CodeEuc, qm::CodeType::Euc},
+};
+
+// The Return sub-menu's choices and the line break each stands for.
+struct ReturnChoice {
+    Command command;
+    qm::LineBreak lineBreak;
+};
+inline constexpr ReturnChoice kReturnChoices[] = {
+    {Command::ReturnCrLf, qm::LineBreak::CrLf},
+    {Command::ReturnCr, qm::LineBreak::Cr},
+    {Command::ReturnLf, qm::LineBreak::Lf},
 };
 
 // The pop-up menu of the panes.

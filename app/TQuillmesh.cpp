@@ -109,7 +109,7 @@ void TQuillmesh::FormCreate() {
     editorProp1_ = std::make_unique<TEditorProp>();
     clock_ = [] { return std::chrono::system_clock::now(); };
     codeType_ = qm::CodeType::Sjis;
-    returnType_ = 1;
+    returnType_ = qm::LineBreak::CrLf;
     QApplication::setApplicationName(QStringLiteral("Quillmesh"));
     KeepNormalBounds();
     LoadSettings();
@@ -214,10 +214,9 @@ void TQuillmesh::ConnectCommands() {
     for (const CodeChoice& choice : kCodeChoices)
         connect(commands_[choice.command], &QAction::triggered, this,
                 [this, code = choice.code] { codeType_ = code; });
-    const Command returns[] = {Command::ReturnCrLf, Command::ReturnCr, Command::ReturnLf};
-    for (int i = 0; i < 3; ++i)
-        connect(commands_[returns[i]], &QAction::triggered, this,
-                [this, i] { returnType_ = i + 1; });
+    for (const ReturnChoice& choice : kReturnChoices)
+        connect(commands_[choice.command], &QAction::triggered, this,
+                [this, lineBreak = choice.lineBreak] { returnType_ = lineBreak; });
 
     connect(buttonDivide_, &QPushButton::clicked, this, &TQuillmesh::ButtonDivideClick);
     connect(combinePage_->RecycleButton(), &QPushButton::clicked, this,

@@ -59,7 +59,7 @@ public:
     // Unit-level state.
     Pane ActivePane() const { return activePane_; }
     qm::CodeType CodeType() const { return codeType_; }
-    int ReturnType() const { return returnType_; }
+    qm::LineBreak ReturnType() const { return returnType_; }
     QString SaveFileName() const { return saveFileName_; }
     int NormalTop() const { return normalTop_; }
     int NormalLeft() const { return normalLeft_; }
@@ -206,7 +206,7 @@ private:
     QMetaObject::Connection focusWatch_;
     QString saveFileName_;
     qm::CodeType codeType_ = qm::CodeType::Sjis;
-    int returnType_ = 1;
+    qm::LineBreak returnType_ = qm::LineBreak::CrLf;
     int normalTop_ = 0, normalLeft_ = 0, normalHeight_ = 0, normalWidth_ = 0;
 
     QTabWidget* pageControl_ = nullptr;

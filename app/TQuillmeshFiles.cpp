@@ -100,7 +100,7 @@ void TQuillmesh::BitBtn6Click() {
         dialogs_->SaveFileName(this, kSaveTitle, ProposedSaveName(saveFileName_), kSaveFilter);
     if (fileName.isEmpty()) return;
     saveFileName_ = fileName;
-    const qm::LineBreak lineBreak = qm::LineBreakFromCode(returnType_);
+    const qm::LineBreak lineBreak = returnType_;
     Guarded([&] {
         // The pane's lines joined with the chosen break, without a line list in between.
         TEditor* result = PaneOf(Pane::Result);

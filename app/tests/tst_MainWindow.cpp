@@ -214,7 +214,7 @@ void TestMainWindow::startState() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Quillmesh Ver 1.0"));
     QCOMPARE(int(window->ActivePane()), 0);
     QCOMPARE(window->CodeType(), qm::CodeType::Sjis);
-    QCOMPARE(window->ReturnType(), 1);
+    QCOMPARE(window->ReturnType(), qm::LineBreak::CrLf);
     QCOMPARE(window->SaveFileName(), QStringLiteral("Parallel.txt"));
     QCOMPARE(Find<QTabWidget>("PageControl1")->currentIndex(), 0);
     QCOMPARE(LinesOf(E(1)), (QStringList{"Push \"DIVIDING\" Button.",
