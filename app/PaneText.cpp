@@ -1,8 +1,6 @@
 // PaneText: conversions between the panes' QString text and the core's code page 932 bytes.
 #include "PaneText.h"
 
-#include "PaneGeometry.h"
-#include "RowBreaks.h"
 #include "textio/CodePage932.h"
 #include "textio/LineList.h"
 
@@ -102,41 +100,12 @@ QString FromCp932Lf(std::string_view bytes) {
     return out;
 }
 
-int CellColumn(QStringView linePrefix) {
-    return LineCells(linePrefix);
-}
-
-int IndexOfCell(QStringView line, int cell, int fromCells) {
-    int cells = fromCells;
-    qsizetype i = 0;
-    while (i < line.size() && cells < cell) {
-        const int w = CharCellsAt(line, i, cells);
-        if (cells + w > cell) break;
-        cells += w;
-        i += CharLengthAt(line, i);
-    }
-    return int(i);
-}
-
 QString UnmappableNote(const QString& what, std::size_t count, qm::CodeType code) {
     return what + QString::fromStdString(qm::UnmappableText(count, code));
 }
 
 QString CaretReadOut(int col, int row) {
     return QStringLiteral("[%1:%2]").arg(col + 1).arg(row + 1);
-}
-
-QString LfToCrLf(const QString& text) {
-    QString out = text;
-    out.replace(QChar(u'\n'), QStringLiteral("\r\n"));
-    return out;
-}
-
-QString CrLfToLf(const QString& text) {
-    QString out = text;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    out.replace(QChar(u'\r'), QChar(u'\n'));
-    return out;
 }
 
 } // namespace qm::gui

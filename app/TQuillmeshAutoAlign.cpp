@@ -1,10 +1,10 @@
 // TQuillmesh: Auto Align of the sentence panes on a worker thread, and Next doubtful pair.
 #include "TQuillmesh.h"
 
-#include "ConfidenceMarks.h"
+#include "editor/ConfidenceMarks.h"
 #include "DialogSeam.h"
 #include "PaneText.h"
-#include "TEditor.h"
+#include "editor/TEditor.h"
 
 #include <QAction>
 #include <QProgressBar>

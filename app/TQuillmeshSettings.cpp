@@ -2,8 +2,8 @@
 #include "TQuillmesh.h"
 
 #include "PaneText.h"
-#include "TEditor.h"
-#include "TEditorProp.h"
+#include "editor/TEditor.h"
+#include "editor/TEditorProp.h"
 #include "settings/NxIniUnit.h"
 #include "settings/PaneRecord.h"
 #include "synth/TmxWriter.h"

@@ -1,7 +1,7 @@
 // Tests of Auto Align in the window: the rows it writes, one undo step a pane, carets, the
 // confidence marks and their life under edits, Next doubtful pair, cancelling and the guard
 // against panes that change while the aligner works.
-#include "ConfidenceMarks.h"
+#include "editor/ConfidenceMarks.h"
 #include "PaneText.h"
 #include "TempSettingsHome.h"
 #include "WindowTestBase.h"

@@ -1,7 +1,7 @@
 // Ruler: the column scale above the result pane, following its horizontal scrolling.
-#include "Ruler.h"
+#include "editor/Ruler.h"
 
-#include "TEditor.h"
+#include "editor/TEditor.h"
 
 #include <QPainter>
 #include <QScrollBar>

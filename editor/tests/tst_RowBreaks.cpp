@@ -1,6 +1,6 @@
 // Tests of the row breaking of the panes: cells, the Japanese line-breaking rules, hanging.
-#include "PaneText.h"
-#include "RowBreaks.h"
+#include "editor/CharCells.h"
+#include "editor/RowBreaks.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,5 +1,5 @@
 // ConfidenceMarks: the aligner's confidence in each line of a sentence pane, as marks.
-#include "ConfidenceMarks.h"
+#include "editor/ConfidenceMarks.h"
 
 #include <QHash>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // TEditor: painting the rows in view, the caret, the marks and the line-number bar.
-#include "ConfidenceMarks.h"
-#include "LineNumberBar.h"
-#include "PaneGeometry.h"
-#include "TEditor.h"
+#include "editor/ConfidenceMarks.h"
+#include "editor/LineNumberBar.h"
+#include "editor/PaneGeometry.h"
+#include "editor/TEditor.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,14 +1,14 @@
 // TEditor: the text pane of the window: a text document shown in rows of its own layout.
-#include "TEditor.h"
+#include "editor/TEditor.h"
 
-#include "ConfidenceMarks.h"
-#include "HtmlFountain.h"
-#include "LineNumberBar.h"
-#include "PaneAccessible.h"
-#include "PaneGeometry.h"
-#include "PaneText.h"
-#include "RowBreaks.h"
-#include "Ruler.h"
+#include "editor/ConfidenceMarks.h"
+#include "editor/HtmlFountain.h"
+#include "editor/LineNumberBar.h"
+#include "editor/PaneAccessible.h"
+#include "editor/PaneGeometry.h"
+#include "editor/CharCells.h"
+#include "editor/RowBreaks.h"
+#include "editor/Ruler.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>

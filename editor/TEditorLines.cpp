@@ -1,8 +1,8 @@
 // TEditorLines: a pane's text seen as a line list (logical lines, CR LF text form).
-#include "TEditorLines.h"
+#include "editor/TEditorLines.h"
 
-#include "PaneText.h"
-#include "TEditor.h"
+#include "editor/LfText.h"
+#include "editor/TEditor.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

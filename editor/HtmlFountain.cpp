@@ -1,5 +1,5 @@
 // HtmlFountain: the colouring of the sentence panes and the result pane, drawn lazily.
-#include "HtmlFountain.h"
+#include "editor/HtmlFountain.h"
 
 #include <QTextBlockUserData>
 #include <QTextDocument>

@@ -1,10 +1,10 @@
 // Tests of the pane widget: its line-list rules, cell caret, scrolling and events.
-#include "HtmlFountain.h"
-#include "PaneFont.h"
-#include "PaneText.h"
-#include "RowBreaks.h"
-#include "TEditor.h"
-#include "TEditorProp.h"
+#include "editor/HtmlFountain.h"
+#include "editor/PaneFont.h"
+#include "editor/CharCells.h"
+#include "editor/RowBreaks.h"
+#include "editor/TEditor.h"
+#include "editor/TEditorProp.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,10 +1,5 @@
 // RowBreaks: where a pane's line breaks into display rows, worked out from character cells.
-#include "RowBreaks.h"
-
-#include "PaneText.h"
-
-#include <array>
-#include <memory>
+#include "editor/RowBreaks.h"
 
 namespace qm::gui {
 
@@ -93,46 +88,6 @@ template <typename OnRow> void WalkRows(QStringView line, int wrapCells, OnRow o
 }
 
 } // namespace
-
-namespace detail {
-
-const unsigned char* BmpCellTable() {
-    static const std::unique_ptr<std::array<unsigned char, 0x10000>> table = [] {
-        auto t = std::make_unique<std::array<unsigned char, 0x10000>>();
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xD800 && c <= 0xDFFF)) {
-                (*t)[c] = 1; // a lone surrogate shows as one replacement character
-            } else {
-                const char16_t u = char16_t(c);
-                (*t)[c] = (unsigned char)Cp932Cells(ToCp932(QStringView(&u, 1)));
-            }
-        }
-        return t;
-    }();
-    return table->data();
-}
-
-int PairCells(QStringView line, qsizetype i) {
-    return Cp932Cells(ToCp932(line.mid(i, 2)));
-}
-
-} // namespace detail
-
-int LineCells(QStringView line, int fromCells) {
-    const unsigned char* const table = detail::BmpCellTable();
-    int cells = fromCells;
-    for (qsizetype i = 0; i < line.size();) {
-        const char16_t u = line[i].unicode();
-        if (u != u'\t' && (u < 0xD800 || u >= 0xDC00)) {
-            cells += table[u];
-            ++i;
-        } else {
-            cells += CharCellsAt(line, i, cells);
-            i += CharLengthAt(line, i);
-        }
-    }
-    return cells;
-}
 
 void BreakRows(QStringView line, int wrapCells, std::vector<int>& starts) {
     starts.assign(1, 0);

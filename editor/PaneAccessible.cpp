@@ -1,8 +1,8 @@
 // PaneAccessible: what screen readers and other assistive tools see of a pane: its text,
 // caret and selection, which they may also edit.
-#include "PaneAccessible.h"
+#include "editor/PaneAccessible.h"
 
-#include "TEditor.h"
+#include "editor/TEditor.h"
 
 #include <QTextDocument>
 #include <algorithm>

@@ -1,7 +1,7 @@
 // LineNumberBar: the strip left of a pane's text with its line numbers and left margin.
-#include "LineNumberBar.h"
+#include "editor/LineNumberBar.h"
 
-#include "TEditor.h"
+#include "editor/TEditor.h"
 
 namespace qm::gui {
 

@@ -1,6 +1,6 @@
 // TEditor: keys, mouse, input methods, the clipboard and drag and drop.
-#include "PaneText.h"
-#include "TEditor.h"
+#include "editor/CharCells.h"
+#include "editor/TEditor.h"
 
 #include <QApplication>
 #include <QClipboard>

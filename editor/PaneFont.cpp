@@ -1,5 +1,5 @@
 // PaneFont: the fixed-pitch font of the panes, able to show Japanese.
-#include "PaneFont.h"
+#include "editor/PaneFont.h"
 
 #include <QFontDatabase>
 #include <QFontDialog>

@@ -1,9 +1,9 @@
 // TEditorProp: the pane-property holder, which carries a pane's display properties and writes
 // them as a versioned byte record for the settings file.
-#include "TEditorProp.h"
+#include "editor/TEditorProp.h"
 
-#include "PaneFont.h"
-#include "TEditor.h"
+#include "editor/PaneFont.h"
+#include "editor/TEditor.h"
 
 #include <QPalette>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // TEditor: the text pane of the window: a text document shown in rows of its own layout.
 #pragma once
 
-#include "RowMap.h"
-#include "TEditorLines.h"
+#include "editor/RowMap.h"
+#include "editor/TEditorLines.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>

@@ -1,7 +1,7 @@
 // RowMap: the display rows of each block of a pane's document, and where each block starts.
-#include "RowMap.h"
+#include "editor/RowMap.h"
 
-#include "RowBreaks.h"
+#include "editor/RowBreaks.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

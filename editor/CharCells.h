@@ -1,12 +1,14 @@
-// RowBreaks: where a pane's line breaks into display rows, worked out from character cells.
+// CharCells: how many character cells (bytes of code page 932) the characters of a line take.
 #pragma once
 
-#include "PaneGeometry.h"
+#include "textio/Cp932Char.h"
 
 #include <QStringView>
-#include <vector>
 
 namespace qm::gui {
+
+// Tab width in cells.
+inline constexpr int kTabCells = qm::kCp932TabCells;
 
 // Length in code units of the character at line[i]: 2 for a surrogate pair, else 1.
 inline qsizetype CharLengthAt(QStringView line, qsizetype i) {
@@ -34,18 +36,13 @@ inline int CharCellsAt(QStringView line, qsizetype i, int cells) {
 // that many cells into its row (tabs count from the row's start).
 int LineCells(QStringView line, int fromCells = 0);
 
-// The starts of the display rows of a line wrapped at wrapCells cells, in order; the first is
-// always 0, and a line that fits (or wrapCells <= 0) has that one row only.  The rules:
-// - a row holds at least one character, and as many as fit in wrapCells cells;
-// - spaces, and one of the punctuation marks 、。，．,.｡､, may hang past the wrap position;
-// - a row may not begin with one of
-//   、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』!),.:;?]}｡｣､･ｰﾞﾟ
-//   nor end with one of （［｛「『([{｢: the character before the break goes down with it;
-// - a word of Latin letters and digits is not broken unless it is longer than a row.
-// Linear in the line's length.
-void BreakRows(QStringView line, int wrapCells, std::vector<int>& starts);
+// The caret column in cells of the line prefix before the caret: LineCells under the name the
+// pane tests use.
+int CellColumn(QStringView linePrefix);
 
-// The number of rows BreakRows gives, without keeping their starts.
-int RowCount(QStringView line, int wrapCells);
+// The index into line of the character at which `cell` cells are reached (its end when the
+// line is shorter); a cell inside a double-byte character or a tab resolves to that character.
+// With fromCells the line starts that many cells into its row (tabs count from the row's start).
+int IndexOfCell(QStringView line, int cell, int fromCells = 0);
 
 } // namespace qm::gui
