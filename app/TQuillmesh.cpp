@@ -131,9 +131,14 @@ void TQuillmesh::closeEvent(QCloseEvent* e) {
 
 void TQuillmesh::SetUpPanes() {
     const QFont paneFont = DefaultPaneFont();
+    // The keys of the window's commands stay the commands' in every pane.
+    QList<QKeySequence> commandKeys;
+    for (const QAction* action : commands_.actions)
+        if (!action->shortcut().isEmpty()) commandKeys.append(action->shortcut());
     for (int n = 1; n <= 5; ++n) {
         TEditor* pane = editors_[n];
         pane->SetPaneFont(paneFont);
+        pane->SetReservedKeys(commandKeys);
         pane->SetPopupMenu(commands_.popup);
         pane->addAction(commands_["SelectAll1"]);
         pane->addAction(commands_["MoveToNext1"]);

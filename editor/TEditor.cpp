@@ -3,6 +3,7 @@
 
 #include "editor/ConfidenceMarks.h"
 #include "editor/HtmlFountain.h"
+#include "editor/LfText.h"
 #include "editor/LineNumberBar.h"
 #include "editor/PaneAccessible.h"
 #include "editor/PaneGeometry.h"
@@ -152,10 +153,7 @@ void TEditor::CompleteFill() {
 QString TEditor::WholeText() const {
     // The text a stepwise fill still holds back belongs to the pane's text.
     const_cast<TEditor*>(this)->CompleteFill();
-    QString text = doc_->toRawText();
-    for (QChar& c : text)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
-    return text;
+    return WithLfBreaks(doc_->toRawText());
 }
 
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
@@ -603,10 +601,7 @@ QString TEditor::TextBetween(int from, int to) const {
     QTextCursor c(doc_);
     Place(c, std::clamp(from, 0, doc_->characterCount() - 1));
     Place(c, std::clamp(to, 0, doc_->characterCount() - 1), QTextCursor::KeepAnchor);
-    QString text = c.selectedText();
-    for (QChar& ch : text)
-        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator) ch = u'\n';
-    return text;
+    return WithLfBreaks(c.selectedText());
 }
 
 void TEditor::SelectRange(int anchor, int position) {

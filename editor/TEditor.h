@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QKeySequence>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -165,6 +166,9 @@ public:
     // and the drop hands their paths over instead of inserting anything; other drags and drops
     // (text) keep the pane's own handling.
     std::function<void(TEditor&, const QStringList&)> OnDropFiles;
+    // Key sequences the host keeps for its own commands: the pane leaves them to the host's
+    // shortcuts even where it would otherwise take the key itself.  None at first.
+    void SetReservedKeys(QList<QKeySequence> keys);
 
     // For the line-number bar and the ruler.
     int GutterWidth() const;
@@ -236,6 +240,7 @@ private:
     void EnsureCaretVisible();
     void CaretChanged();
     void RestartBlink();
+    bool IsReservedKey(const QKeyEvent& e) const;
     bool MoveByKey(QKeyEvent* e);
     bool EditByKey(QKeyEvent* e);
     int NextCharPosition(int position) const;
@@ -304,6 +309,7 @@ private:
     int runEnd_ = -1;             // where it left the caret
     int lastCaret_ = 0;           // where the caret stood when it was last reported
     int dropPosition_ = -1;
+    QList<QKeySequence> reservedKeys_;
     QString preedit_;
     int preeditCursor_ = 0;
     QList<QTextLayout::FormatRange> preeditFormats_;

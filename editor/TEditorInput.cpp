@@ -1,5 +1,6 @@
 // TEditor: keys, mouse, input methods, the clipboard and drag and drop.
 #include "editor/CharCells.h"
+#include "editor/LfText.h"
 #include "editor/TEditor.h"
 
 #include <QApplication>
@@ -18,20 +19,6 @@
 namespace qm::gui {
 
 namespace {
-
-// Keys that belong to the window's commands rather than to the pane.
-bool IsWindowCommandKey(const QKeyEvent& e) {
-    if (e.modifiers() != Qt::ControlModifier) return false;
-    switch (e.key()) {
-    case Qt::Key_X:
-    case Qt::Key_C:
-    case Qt::Key_V:
-    case Qt::Key_Z:
-    case Qt::Key_A:
-    case Qt::Key_N: return true;
-    default: return false;
-    }
-}
 
 // Ctrl+Y redoes as Ctrl+Shift+Z does, whatever the desktop's key scheme says.
 bool IsCtrlY(const QKeyEvent& e) {
@@ -223,8 +210,8 @@ bool TEditor::event(QEvent* e) {
     }
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (IsWindowCommandKey(*k)) {
-            // Leave these keys to the window's commands, which act on the active pane.
+        if (IsReservedKey(*k)) {
+            // Leave these keys to the host's commands, which act on the active pane.
             e->ignore();
             return true;
         }
@@ -238,6 +225,17 @@ bool TEditor::event(QEvent* e) {
         }
     }
     return QAbstractScrollArea::event(e);
+}
+
+void TEditor::SetReservedKeys(QList<QKeySequence> keys) {
+    reservedKeys_ = std::move(keys);
+}
+
+bool TEditor::IsReservedKey(const QKeyEvent& e) const {
+    const QKeySequence pressed(e.keyCombination());
+    return std::any_of(reservedKeys_.begin(), reservedKeys_.end(), [&](const QKeySequence& k) {
+        return k.matches(pressed) == QKeySequence::ExactMatch;
+    });
 }
 
 void TEditor::keyPressEvent(QKeyEvent* e) {
@@ -381,11 +379,8 @@ void TEditor::AfterEdit(bool keepColumn) {
 // ---- Commands ----
 
 QMimeData* TEditor::SelectionMimeData() const {
-    QString text = cursor_.selectedText();
-    for (QChar& c : text)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
     auto* data = new QMimeData;
-    data->setText(text);
+    data->setText(WithLfBreaks(cursor_.selectedText()));
     return data;
 }
 

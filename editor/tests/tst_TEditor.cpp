@@ -7,6 +7,7 @@
 #include "editor/TEditorProp.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFontDialog>
@@ -48,6 +49,8 @@ private slots:
     void scrollOneLineKeepsCaret();
     void caretMovedOnlyWithFocus();
     void keyDownComesFirst();
+    void reservedKeysGoToTheHost_data();
+    void reservedKeysGoToTheHost();
     void stepwiseFill();
     void rowsFitTheViewport_data();
     void rowsFitTheViewport();
@@ -266,6 +269,42 @@ void TestTEditor::keyDownComesFirst() {
     QTest::keyClicks(pane, QStringLiteral("ab"));
     QCOMPARE(seenText, QStringLiteral("a")); // the handler saw the text before B
     QCOMPARE(pane->WholeText(), QStringLiteral("a"));
+}
+
+void TestTEditor::reservedKeysGoToTheHost_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("reserved");
+    QTest::addColumn<bool>("hostActs"); // the window's command with the key runs
+    QTest::addColumn<int>("caret");     // where the pane's caret stands afterwards
+    // a key the pane moves with is the pane's own, before the window's shortcut
+    QTest::newRow("pane key") << QStringLiteral("Ctrl+End") << false << false << 5;
+    // reserved by the host, the same key runs the host's command and leaves the caret
+    QTest::newRow("reserved pane key") << QStringLiteral("Ctrl+End") << true << true << 0;
+    // a key the pane has no use for goes to the host either way
+    QTest::newRow("host key") << QStringLiteral("Ctrl+N") << false << true << 0;
+    QTest::newRow("reserved host key") << QStringLiteral("Ctrl+N") << true << true << 0;
+}
+
+void TestTEditor::reservedKeysGoToTheHost() {
+    QFETCH(QString, key);
+    QFETCH(bool, reserved);
+    QFETCH(bool, hostActs);
+    QFETCH(int, caret);
+    QWidget window;
+    auto* pane = new TEditor(&window);
+    auto* command = new QAction(&window);
+    command->setShortcut(QKeySequence(key));
+    window.addAction(command);
+    int ran = 0;
+    connect(command, &QAction::triggered, [&] { ++ran; });
+    pane->SetWholeText(QStringLiteral("ab\ncd"));
+    if (reserved) pane->SetReservedKeys({QKeySequence(key)});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    pane->setFocus();
+    QTest::keySequence(pane, QKeySequence(key));
+    QCOMPARE(ran > 0, hostActs);
+    QCOMPARE(pane->textCursor().position(), caret);
 }
 
 void TestTEditor::stepwiseFill() {
