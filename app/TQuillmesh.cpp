@@ -2,6 +2,7 @@
 #include "TQuillmesh.h"
 
 #include "CombinePage.h"
+#include "ConfidenceSymbols.h"
 #include "DialogSeam.h"
 #include "editor/PaneFont.h"
 #include "WindowLayout.h"
@@ -174,7 +175,7 @@ void TQuillmesh::SetUpPanes() {
         pane->SetCaretLineUnderline(true);
         pane->SetLeftMargin(19);
         pane->SetFountain(true);
-        pane->SetConfidenceMarks(true);
+        pane->SetMarkerSymbols(ConfidenceSymbols::Table());
         pane->Lines().Add(QStringLiteral("Push \"DIVIDING\" Button."));
     }
     editors_[1]->Lines().Add(QStringLiteral("(Move to the right by \"ALT+RIGHT\" key)"));

@@ -178,7 +178,6 @@ HtmlFountain::HtmlFountain(QTextDocument* document, TextOf textOf)
             scratch_ = block.text();
             return QStringView(scratch_);
         };
-    connect(document, &QTextDocument::contentsChange, this, &HtmlFountain::ContentsChange);
 }
 
 HtmlFountain::~HtmlFountain() = default;
@@ -218,9 +217,9 @@ int HtmlFountain::StartState(const QTextBlock& block) {
     return state;
 }
 
-void HtmlFountain::ContentsChange(int from, int, int added) {
-    const QTextBlock first = document_->findBlock(from);
-    QTextBlock last = document_->findBlock(from + added);
+void HtmlFountain::Change(const LineChange& change) {
+    const QTextBlock first = document_->findBlockByNumber(change.first);
+    QTextBlock last = document_->findBlockByNumber(change.first + change.inserted);
     if (!last.isValid()) last = document_->lastBlock();
     if (!first.isValid() || last.blockNumber() - first.blockNumber() > 64) {
         ++generation_; // every block is worked out afresh when it is painted

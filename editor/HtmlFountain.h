@@ -1,6 +1,8 @@
 // HtmlFountain: the colouring of the sentence panes and the result pane, drawn lazily.
 #pragma once
 
+#include "editor/LineChange.h"
+
 #include <QObject>
 #include <QStringView>
 #include <QTextBlock>
@@ -43,12 +45,15 @@ public:
     explicit HtmlFountain(QTextDocument* document, TextOf textOf = {});
     ~HtmlFountain() override;
 
+    // After an edit of the document: the comment states of the change's lines, and of the line
+    // after them, are worked out again.
+    void Change(const LineChange& change);
+
     // The colours of the block's text, worked out when first asked after a change.
     const QList<QTextLayout::FormatRange>& Formats(const QTextBlock& block);
 
 private:
     struct BlockInfo;
-    void ContentsChange(int from, int removed, int added);
     BlockInfo* Info(const QTextBlock& block) const;
     int StartState(const QTextBlock& block);
     void SetInfo(const QTextBlock& block, int endState, bool coloured);

@@ -25,35 +25,22 @@ void RowMap::Reset(const QTextDocument& doc, int wrapCells) {
     maxCells_ = -1;
 }
 
-void RowMap::Change(const QTextDocument& doc, int from, int added) {
-    const int oldCount = Blocks();
-    const int newCount = doc.blockCount();
-    const QTextBlock firstBlock = doc.findBlock(from);
-    QTextBlock lastBlock = doc.findBlock(from + added);
-    if (!lastBlock.isValid()) lastBlock = doc.lastBlock();
-    if (!firstBlock.isValid()) {
-        Reset(doc, wrap_);
-        return;
-    }
-    const int first = firstBlock.blockNumber();
-    const int newSpan = lastBlock.blockNumber() - first + 1;
-    const int oldSpan = newSpan - (newCount - oldCount);
-    if (oldSpan < 1 || first + oldSpan > oldCount) {
+void RowMap::Change(const QTextDocument& doc, const LineChange& change) {
+    if (change.first < 0 || change.first + change.removed > Blocks() ||
+        Blocks() - change.removed + change.inserted != doc.blockCount()) {
         Reset(doc, wrap_);
         return;
     }
     std::vector<int> values;
-    values.reserve(std::size_t(newSpan));
-    for (QTextBlock b = firstBlock;; b = b.next()) {
-        values.push_back(ValueOf(b));
-        if (b == lastBlock) break;
-    }
-    const auto at = perBlock_.begin() + first;
-    if (oldSpan == newSpan) {
+    values.reserve(std::size_t(change.inserted));
+    QTextBlock b = doc.findBlockByNumber(change.first);
+    for (int i = 0; i < change.inserted; ++i, b = b.next()) values.push_back(ValueOf(b));
+    const auto at = perBlock_.begin() + change.first;
+    if (change.removed == change.inserted) {
         std::copy(values.begin(), values.end(), at);
     } else {
-        perBlock_.erase(at, at + oldSpan);
-        perBlock_.insert(perBlock_.begin() + first, values.begin(), values.end());
+        perBlock_.erase(at, at + change.removed);
+        perBlock_.insert(perBlock_.begin() + change.first, values.begin(), values.end());
     }
     dirty_ = true;
     maxCells_ = -1;

@@ -1,6 +1,8 @@
 // RowMap: the display rows of each block of a pane's document, and where each block starts.
 #pragma once
 
+#include "editor/LineChange.h"
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -23,9 +25,9 @@ public:
 
     // Works the rows (or widths) of every block out afresh: linear in the text.
     void Reset(const QTextDocument& doc, int wrapCells);
-    // After the document's contentsChange(from, removed, added): the blocks the change touched
-    // are worked out again.  A change the map cannot follow resets it.
-    void Change(const QTextDocument& doc, int from, int added);
+    // After an edit of the document: the lines of the change's new span are worked out again.
+    // A change the map cannot follow (the map out of step with the document) resets it.
+    void Change(const QTextDocument& doc, const LineChange& change);
 
     int WrapCells() const { return wrap_; }
     int Blocks() const { return int(perBlock_.size()); }

@@ -1,17 +1,16 @@
 // TEditor: the text pane of the window: a text document shown in rows of its own layout.
 #include "editor/TEditor.h"
 
-#include "editor/ConfidenceMarks.h"
 #include "editor/HtmlFountain.h"
 #include "editor/LfText.h"
 #include "editor/LineNumberBar.h"
+#include "editor/PaneDocument.h"
 #include "editor/PaneAccessible.h"
 #include "editor/PaneGeometry.h"
 #include "editor/CharCells.h"
 #include "editor/RowBreaks.h"
 #include "editor/Ruler.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QResizeEvent>
@@ -24,22 +23,6 @@
 namespace qm::gui {
 
 namespace {
-
-// The document's own layout does nothing: the pane lays out the rows it shows itself, so no
-// block is ever shaped as a whole.
-class NoDocumentLayout : public QAbstractTextDocumentLayout {
-public:
-    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
-    void draw(QPainter*, const PaintContext&) override {}
-    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
-    int pageCount() const override { return 1; }
-    QSizeF documentSize() const override { return {}; }
-    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
-    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
-
-protected:
-    void documentChanged(int, int, int) override {}
-};
 
 // Characters appended in one step of a stepwise fill: some thousands of lines, a few tens of
 // milliseconds of the text document's work.
@@ -62,10 +45,9 @@ TEditor::TEditor(QWidget* parent)
     : QAbstractScrollArea(parent), background_(QGuiApplication::palette().base().color()),
       textColour_(QGuiApplication::palette().text().color()) {
     PaneAccessible::Install();
-    doc_ = new QTextDocument(this);
-    doc_->setDocumentLayout(new NoDocumentLayout(doc_));
+    auto* document = new PaneDocument(this);
+    doc_ = document->Text();
     doc_->setDocumentMargin(kMargin);
-    doc_->setUndoRedoEnabled(true);
     cursor_ = QTextCursor(doc_);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -79,8 +61,8 @@ TEditor::TEditor(QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
     bar_ = new LineNumberBar(this);
-    rows_.SetMeasure([this](const QTextBlock& b, int wrap) { return MeasureBlock(b, wrap); });
-    connect(doc_, &QTextDocument::contentsChange, this, &TEditor::ContentsChange);
+    rows_.SetMeasure([this](const QTextBlock& b, int wrap) { return cache_.Measure(b, wrap); });
+    document->OnLinesChanged = [this](const LineChange& change) { LinesChanged(change); };
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (ruler_) ruler_->update();
     });
@@ -157,13 +139,13 @@ QString TEditor::WholeText() const {
 }
 
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
-    if (marks_) marks_->Clear(); // they belong to the lines that go
+    ClearLineMarkers(); // they belong to the lines that go
     // Positions in the document are those of lfText: each break is one position there too.
-    settingText_ = &lfText;
+    cache_.SettingText(&lfText);
     struct Done {
-        const QString*& text;
-        ~Done() { text = nullptr; }
-    } done{settingText_};
+        LineTextCache& cache;
+        ~Done() { cache.SettingText(nullptr); }
+    } done{cache_};
     if (!undoable) {
         doc_->setPlainText(lfText);
         QTextCursor start(doc_);
@@ -181,16 +163,14 @@ void TEditor::SetWholeText(const QString& lfText, bool undoable) {
     SetRow(row);
 }
 
-void TEditor::ContentsChange(int from, int, int added) {
+void TEditor::LinesChanged(const LineChange& change) {
     run_ = EditRun::None; // a key edit that runs on says so after its change
-    // What is kept of a block goes when the change touched it, or moved the block numbers.
-    const int first = doc_->findBlock(from).blockNumber();
-    QTextBlock lastTouched = doc_->findBlock(from + added);
-    const int last = lastTouched.isValid() ? lastTouched.blockNumber() : doc_->blockCount() - 1;
-    const bool moved = rows_.Blocks() != doc_->blockCount();
-    if (moved || (cacheBlock_ >= first && cacheBlock_ <= last)) cacheBlock_ = -1;
-    if (moved || (textBlock_ >= first && textBlock_ <= last)) textBlock_ = -1;
-    rows_.Change(*doc_, from, added);
+    // The per-line stores, each after those it reads: the kept text, the rows (measured from
+    // that text), the markers, the colouring.
+    cache_.Change(change);
+    rows_.Change(*doc_, change);
+    if (markers_.Change(change)) bar_->update();
+    if (fountain_) fountain_->Change(change);
     // An edit elsewhere (a line deleted above, an undo) may have moved the caret with its text.
     const bool caretMoved = cursor_.position() != lastCaret_;
     UpdateScrollBars();
@@ -216,7 +196,7 @@ void TEditor::Relayout() {
     // The first row shown keeps its line in view.
     const int topBlock = rows_.BlockAt(FirstVisibleRow()).first;
     rows_.Reset(*doc_, WrapFor(viewport()->width()));
-    cacheBlock_ = -1;
+    cache_.ForgetRows();
     UpdateScrollBars();
     verticalScrollBar()->setValue(rows_.FirstRow(topBlock));
     viewport()->update();
@@ -239,100 +219,12 @@ void TEditor::UpdateScrollBars() {
 
 namespace {
 
-// A row longer than this is laid out only around the cells in view; a block longer than this
-// keeps its text and row starts.
-constexpr int kLongRow = 4096;
+// A row longer than this is laid out only around the cells in view.
+constexpr int kLongRow = LineTextCache::kLongRow;
 // Cells laid out either side of those in view.
 constexpr int kPieceSlack = 64;
 
 } // namespace
-
-QStringView TEditor::BlockView(const QTextBlock& block) const {
-    if (block.length() <= kLongRow) {
-        shortText_ = block.text();
-        return shortText_;
-    }
-    if (textBlock_ != block.blockNumber() || textRevision_ != block.revision() ||
-        textLength_ != block.length()) {
-        // While a whole text is being set the document holds exactly that text, so a long
-        // line is seen in it, without a copy, rather than gathered from the document.
-        const qsizetype length = block.length() - 1;
-        if (settingText_ && block.position() + length <= settingText_->size()) {
-            text_ = *settingText_;
-            textFrom_ = block.position();
-        } else {
-            text_ = block.text();
-            textFrom_ = 0;
-        }
-        cellMarks_.clear();
-        textBlock_ = block.blockNumber();
-        textRevision_ = block.revision();
-        textLength_ = block.length();
-    }
-    return QStringView(text_).mid(textFrom_, block.length() - 1);
-}
-
-QString TEditor::SliceOf(const QTextBlock& block, qsizetype from, qsizetype length) const {
-    const QStringView text = BlockView(block);
-    from = std::clamp<qsizetype>(from, 0, text.size());
-    length = std::clamp<qsizetype>(length, 0, text.size() - from);
-    return text.mid(from, length).toString();
-}
-
-namespace {
-
-// Characters between two cell marks of a long line.
-constexpr int kCellMark = 1024;
-
-} // namespace
-
-int TEditor::CellsBefore(const QTextBlock& block, int inBlock) const {
-    const QStringView text = BlockView(block);
-    inBlock = std::clamp(inBlock, 0, int(text.size()));
-    if (block.length() <= kLongRow) return LineCells(QStringView(text).left(inBlock));
-    if (cellMarks_.empty()) {
-        int cells = 0;
-        qsizetype next = 0;
-        for (qsizetype i = 0; i < text.size(); i += CharLengthAt(text, i)) {
-            if (i >= next) {
-                cellMarks_.emplace_back(int(i), cells);
-                next = i + kCellMark;
-            }
-            cells += CharCellsAt(text, i, cells);
-        }
-        cellMarks_.emplace_back(int(text.size()), cells);
-    }
-    // The last mark at or before inBlock, then on character by character.
-    auto mark = std::upper_bound(cellMarks_.begin(), cellMarks_.end(), inBlock,
-                                 [](int at, const std::pair<int, int>& m) { return at < m.first; });
-    --mark;
-    return LineCells(text.mid(mark->first, inBlock - mark->first), mark->second);
-}
-
-int TEditor::IndexAtCell(const QTextBlock& block, int cell) const {
-    const QStringView text = BlockView(block);
-    if (block.length() <= kLongRow) return IndexOfCell(text, cell);
-    CellsBefore(block, 0); // the marks
-    auto mark = std::upper_bound(cellMarks_.begin(), cellMarks_.end(), cell,
-                                 [](int c, const std::pair<int, int>& m) { return c < m.second; });
-    if (mark != cellMarks_.begin()) --mark;
-    return mark->first + IndexOfCell(text.mid(mark->first), cell, mark->second);
-}
-
-int TEditor::MeasureBlock(const QTextBlock& block, int wrapCells) const {
-    if (block.length() <= kLongRow) {
-        const QString text = block.text();
-        return wrapCells > 0 ? RowCount(text, wrapCells) : LineCells(text);
-    }
-    if (wrapCells <= 0) return LineCells(BlockView(block));
-    // The rows of a long line are kept for painting it.
-    BreakRows(BlockView(block), wrapCells, cacheStarts_);
-    cacheBlock_ = block.blockNumber();
-    cacheRevision_ = block.revision();
-    cacheLength_ = block.length();
-    cacheWrap_ = wrapCells;
-    return int(cacheStarts_.size());
-}
 
 void TEditor::Place(QTextCursor& c, int position, QTextCursor::MoveMode mode) const {
     // Inside an edit block Qt leaves the cursor's x to be worked out when it is needed (for
@@ -347,20 +239,7 @@ const std::vector<int>& TEditor::RowStarts(int block) const {
     static const std::vector<int> oneRow{0};
     const QTextBlock b = doc_->findBlockByNumber(block);
     if (!b.isValid() || rows_.WrapCells() <= 0) return oneRow;
-    if (b.length() <= kLongRow) {
-        // Short lines are quick to break again; the kept rows stay those of the long line.
-        BreakRows(BlockView(b), rows_.WrapCells(), shortStarts_);
-        return shortStarts_;
-    }
-    if (cacheBlock_ != block || cacheRevision_ != b.revision() || cacheLength_ != b.length() ||
-        cacheWrap_ != rows_.WrapCells()) {
-        BreakRows(BlockView(b), rows_.WrapCells(), cacheStarts_);
-        cacheBlock_ = block;
-        cacheRevision_ = b.revision();
-        cacheLength_ = b.length();
-        cacheWrap_ = rows_.WrapCells();
-    }
-    return cacheStarts_;
+    return cache_.RowStarts(b, rows_.WrapCells());
 }
 
 std::pair<int, int> TEditor::RowSpan(const QTextBlock& block, int rowInBlock) const {
@@ -710,14 +589,19 @@ void TEditor::SetFountain(bool on) {
     viewport()->update();
 }
 
-void TEditor::SetConfidenceMarks(bool on) {
-    if (on && !marks_) {
-        marks_ = new ConfidenceMarks(doc_);
-        connect(marks_, &ConfidenceMarks::changed, bar_, qOverload<>(&QWidget::update));
-    } else if (!on && marks_) {
-        delete marks_;
-        marks_ = nullptr;
-    }
+void TEditor::SetMarkerSymbols(std::vector<MarkerSymbol> symbols) {
+    symbols_ = std::move(symbols);
+    bar_->update();
+}
+
+void TEditor::SetLineMarker(int line, int symbol) {
+    markers_.Set(line, symbol, doc_->blockCount());
+    bar_->update();
+}
+
+void TEditor::ClearLineMarkers() {
+    if (markers_.Empty()) return;
+    markers_.Clear();
     bar_->update();
 }
 

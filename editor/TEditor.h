@@ -1,6 +1,10 @@
 // TEditor: the text pane of the window: a text document shown in rows of its own layout.
 #pragma once
 
+#include "editor/LineChange.h"
+#include "editor/LineMarkers.h"
+#include "editor/LineTextCache.h"
+#include "editor/MarkerSymbol.h"
 #include "editor/RowMap.h"
 #include "editor/TEditorLines.h"
 
@@ -21,7 +25,6 @@ class QTimer;
 
 namespace qm::gui {
 
-class ConfidenceMarks;
 class HtmlFountain;
 class LineNumberBar;
 class Ruler;
@@ -108,10 +111,18 @@ public:
     QColor PaneBackground() const { return background_; }
     QColor PaneText() const { return textColour_; }
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
-    // Marks beside the line numbers that show the aligner's confidence in each line's pair.
-    // Replacing the whole text by SetWholeText clears them.
-    void SetConfidenceMarks(bool on);
-    ConfidenceMarks* Marks() const { return marks_; }
+    // Line markers: a symbol beside a line's number, from the table the host gives (symbol n
+    // is symbols[n]); a pane without symbols shows none.  A marker stays with its line through
+    // edits elsewhere and goes when its line is edited (LineMarkers); replacing the whole text
+    // clears them all, by SetWholeText too.  They show with line numbers counted by line.
+    void SetMarkerSymbols(std::vector<MarkerSymbol> symbols);
+    // Puts symbol on line (a line of the document; others are ignored), or with a negative
+    // symbol takes its marker away.
+    void SetLineMarker(int line, int symbol);
+    // The symbol of line's marker, -1 when it has none.
+    int LineMarker(int line) const { return markers_.At(line); }
+    void ClearLineMarkers();
+    bool HasLineMarkers() const { return !markers_.Empty(); }
 
     bool LineNumbers() const { return lineNumbers_; }
     bool NumbersByDisplayRow() const { return byDisplayRow_; }
@@ -220,7 +231,8 @@ private:
     };
 
     // Text and layout.
-    void ContentsChange(int from, int removed, int added);
+    // Every edit of the document, told by the document once: the followers in their order.
+    void LinesChanged(const LineChange& change);
     void Relayout();
     void UpdateScrollBars();
     void UpdateMargins();
@@ -269,18 +281,16 @@ private:
     // Drags the selection out, or to another place in the pane, which moves it.
     void DragSelection();
     void FillStep(qsizetype size);
-    // The text of a block, valid until the next call for another block or the next change.
-    // That of a long block is kept until the block changes, so its rows and caret cost one
-    // copy of it, or none when it came in through SetWholeText.
-    QStringView BlockView(const QTextBlock& block) const;
-    // Characters [from, from + length) of a block, limited to its text.
-    QString SliceOf(const QTextBlock& block, qsizetype from, qsizetype length) const;
-    // Cells before position inBlock of a block, and the position at which `cell` cells are
-    // reached (as IndexOfCell); a long block goes through marks kept with its text.
-    int CellsBefore(const QTextBlock& block, int inBlock) const;
-    int IndexAtCell(const QTextBlock& block, int cell) const;
-    // What the row map keeps of a block; the row starts of a long block are kept as well.
-    int MeasureBlock(const QTextBlock& block, int wrapCells) const;
+    QStringView BlockView(const QTextBlock& block) const { return cache_.BlockView(block); }
+    QString SliceOf(const QTextBlock& block, qsizetype from, qsizetype length) const {
+        return cache_.SliceOf(block, from, length);
+    }
+    int CellsBefore(const QTextBlock& block, int inBlock) const {
+        return cache_.CellsBefore(block, inBlock);
+    }
+    int IndexAtCell(const QTextBlock& block, int cell) const {
+        return cache_.IndexAtCell(block, cell);
+    }
     // Moves c without Qt working out the cursor's x, which would lay out its whole block.
     void Place(QTextCursor& c, int position,
                QTextCursor::MoveMode mode = QTextCursor::MoveAnchor) const;
@@ -313,26 +323,13 @@ private:
     QString preedit_;
     int preeditCursor_ = 0;
     QList<QTextLayout::FormatRange> preeditFormats_;
-    mutable int cacheBlock_ = -1;
-    mutable int cacheRevision_ = -1;
-    mutable int cacheLength_ = -1;
-    mutable int cacheWrap_ = -1;
-    mutable std::vector<int> cacheStarts_; // of the long line last asked for
-    mutable std::vector<int> shortStarts_; // of the short line last asked for
-    mutable int textBlock_ = -1;
-    mutable int textRevision_ = -1;
-    mutable int textLength_ = -1;
-    mutable QString text_; // holds the kept line at textFrom_
-    mutable qsizetype textFrom_ = 0;
-    mutable QString shortText_;            // the last short block viewed
-    const QString* settingText_ = nullptr; // the text SetWholeText is putting in
-    // Every kCellMark characters of the kept text: its position and the cells before it.
-    mutable std::vector<std::pair<int, int>> cellMarks_;
+    mutable LineTextCache cache_; // the text and rows of the lines last asked for
 
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;
     HtmlFountain* fountain_ = nullptr;
-    ConfidenceMarks* marks_ = nullptr;
+    LineMarkers markers_;
+    std::vector<MarkerSymbol> symbols_;
     QMenu* popup_ = nullptr;
     bool lineNumbers_ = false;
     bool byDisplayRow_ = false;

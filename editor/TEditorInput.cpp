@@ -324,7 +324,7 @@ bool TEditor::EditByKey(QKeyEvent* e) {
 
 void TEditor::BeginEdit(EditRun run) {
     // A run goes on while the caret stands where its last edit left it and nothing else has
-    // touched the text since (any other change ends it, see ContentsChange).
+    // touched the text since (any other change ends it, see LinesChanged).
     const bool goesOn = run != EditRun::None && run == run_ && !cursor_.hasSelection() &&
                         cursor_.position() == runEnd_;
     if (goesOn)

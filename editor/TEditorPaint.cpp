@@ -1,5 +1,4 @@
 // TEditor: painting the rows in view, the caret, the marks and the line-number bar.
-#include "editor/ConfidenceMarks.h"
 #include "editor/LineNumberBar.h"
 #include "editor/PaneGeometry.h"
 #include "editor/TEditor.h"
@@ -106,10 +105,11 @@ void TEditor::PaintGutter(QPaintEvent* e) {
             const int number = byDisplayRow_ ? row + 1 : block + 1;
             p.drawText(0, y, numbersWidth - 3, rowHeight_, Qt::AlignRight | Qt::AlignVCenter,
                        QStringLiteral("%1").arg(number, kLineNumberDigits, 10, QLatin1Char('0')));
-            // The confidence mark stands in the margin right of the number.
-            if (marks_ && !byDisplayRow_)
-                PaintConfidenceMark(p, QRectF(numbersWidth + 1, y, leftMargin_ - 3, rowHeight_),
-                                    marks_->At(block));
+            // The line's marker stands in the margin right of the number.
+            const int symbol = byDisplayRow_ ? -1 : markers_.At(block);
+            if (symbol >= 0 && std::size_t(symbol) < symbols_.size())
+                PaintMarker(p, QRectF(numbersWidth + 1, y, leftMargin_ - 3, rowHeight_),
+                            symbols_[std::size_t(symbol)]);
         }
         if (++rowInBlock >= rows_.RowsOf(block)) {
             ++block;
