@@ -10,6 +10,7 @@
 #include "editor/CharCells.h"
 #include "editor/RowBreaks.h"
 #include "editor/Ruler.h"
+#include "editor/StepwiseFill.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,18 +24,6 @@
 namespace qm::gui {
 
 namespace {
-
-// Characters appended in one step of a stepwise fill: some thousands of lines, a few tens of
-// milliseconds of the text document's work.
-constexpr qsizetype kFillStep = 256 * 1024;
-
-// The end of the step that starts at from: just after a line break at or past from + size, or
-// the end of the text.
-qsizetype StepEnd(const QString& text, qsizetype from, qsizetype size) {
-    if (text.size() - from <= size) return text.size();
-    const qsizetype lf = text.indexOf(u'\n', from + size);
-    return lf < 0 ? text.size() : lf + 1;
-}
 
 // Room right of the wrap position for hanging punctuation and the return mark, in cells.
 constexpr int kHangCells = 4;
@@ -77,12 +66,10 @@ TEditor::~TEditor() = default;
 void TEditor::SetWholeTextInSteps(QString lfText, int row, int col) {
     if (Filling()) {
         fillTimer_->stop();
-        fillFrom_ = -1;
-        setReadOnly(fillWasReadOnly_);
+        setReadOnly(fill_.WasReadOnly());
+        fill_.Stop();
     }
-    const qsizetype first = StepEnd(lfText, 0, kFillStep);
-    fillRow_ = row;
-    fillCol_ = col;
+    const qsizetype first = StepwiseFill::FirstStepEnd(lfText);
     if (first == lfText.size()) {
         SetWholeText(lfText);
         SetRow(row);
@@ -92,44 +79,38 @@ void TEditor::SetWholeTextInSteps(QString lfText, int row, int col) {
     if (!fillTimer_) {
         fillTimer_ = new QTimer(this);
         fillTimer_->setInterval(0);
-        connect(fillTimer_, &QTimer::timeout, this, [this] { FillStep(kFillStep); });
+        connect(fillTimer_, &QTimer::timeout, this, [this] { FillStep(false); });
     }
     SetWholeText(lfText.left(first));
-    fillText_ = std::move(lfText);
-    fillFrom_ = first;
-    fillWasReadOnly_ = isReadOnly();
+    fill_.Start(std::move(lfText), first, row, col, isReadOnly());
     setReadOnly(true);
     SetRow(row);
     SetCol(col);
     fillTimer_->start();
 }
 
-void TEditor::FillStep(qsizetype size) {
+void TEditor::FillStep(bool whole) {
     if (!Filling()) return;
-    const qsizetype end = StepEnd(fillText_, fillFrom_, size);
     // The appended rows belong to the text just set: no step of the undo history (which is
     // empty after setting a whole text), no caret move (the cursor is one of its own).
     doc_->setUndoRedoEnabled(false);
     QTextCursor c(doc_);
     c.beginEditBlock();
     c.movePosition(QTextCursor::End);
-    c.insertText(QStringView(fillText_).mid(fillFrom_, end - fillFrom_).toString());
+    c.insertText(fill_.Take(whole).toString());
     c.endEditBlock();
     doc_->setUndoRedoEnabled(true);
-    fillFrom_ = end;
-    if (fillFrom_ < fillText_.size()) return;
+    if (Filling()) return;
     fillTimer_->stop();
-    fillFrom_ = -1;
-    fillText_ = QString();
-    setReadOnly(fillWasReadOnly_);
-    if (Row() != fillRow_) {
-        SetRow(fillRow_);
-        SetCol(fillCol_);
+    setReadOnly(fill_.WasReadOnly());
+    if (Row() != fill_.Row()) {
+        SetRow(fill_.Row());
+        SetCol(fill_.Col());
     }
 }
 
 void TEditor::CompleteFill() {
-    if (Filling()) FillStep(fillText_.size());
+    FillStep(true);
 }
 
 QString TEditor::WholeText() const {

@@ -5,7 +5,9 @@
 #include "editor/LineMarkers.h"
 #include "editor/LineTextCache.h"
 #include "editor/MarkerSymbol.h"
+#include "editor/PaneKeys.h"
 #include "editor/RowMap.h"
+#include "editor/StepwiseFill.h"
 #include "editor/TEditorLines.h"
 
 #include <QAbstractScrollArea>
@@ -61,7 +63,7 @@ public:
     void SetWholeTextInSteps(QString lfText, int row = 0, int col = 0);
     // Appends at once what a stepwise fill still holds back; nothing when none is under way.
     void CompleteFill();
-    bool Filling() const { return fillFrom_ >= 0; }
+    bool Filling() const { return fill_.Active(); }
 
     // Caret: row = line index, column in character cells, both from 0.
     int Row() const;
@@ -252,7 +254,6 @@ private:
     void EnsureCaretVisible();
     void CaretChanged();
     void RestartBlink();
-    bool IsReservedKey(const QKeyEvent& e) const;
     bool MoveByKey(QKeyEvent* e);
     bool EditByKey(QKeyEvent* e);
     int NextCharPosition(int position) const;
@@ -280,7 +281,8 @@ private:
     void ShareSelection();
     // Drags the selection out, or to another place in the pane, which moves it.
     void DragSelection();
-    void FillStep(qsizetype size);
+    // Appends the next step of a stepwise fill (with whole, all the rest).
+    void FillStep(bool whole);
     QStringView BlockView(const QTextBlock& block) const { return cache_.BlockView(block); }
     QString SliceOf(const QTextBlock& block, qsizetype from, qsizetype length) const {
         return cache_.SliceOf(block, from, length);
@@ -319,7 +321,7 @@ private:
     int runEnd_ = -1;             // where it left the caret
     int lastCaret_ = 0;           // where the caret stood when it was last reported
     int dropPosition_ = -1;
-    QList<QKeySequence> reservedKeys_;
+    PaneKeys keys_;
     QString preedit_;
     int preeditCursor_ = 0;
     QList<QTextLayout::FormatRange> preeditFormats_;
@@ -337,12 +339,7 @@ private:
     bool underline_ = false;
     int leftMargin_ = 0;
     int wrapCells_ = 0;
-    // A stepwise fill: the whole text, where the next step starts (-1 when none is under way),
-    // the caret wanted at the end and the read-only state to return to.
-    QString fillText_;
-    qsizetype fillFrom_ = -1;
-    int fillRow_ = 0, fillCol_ = 0;
-    bool fillWasReadOnly_ = false;
+    StepwiseFill fill_; // a text that comes in steps, while it does
     QTimer* fillTimer_ = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // TEditor: keys, mouse, input methods, the clipboard and drag and drop.
 #include "editor/CharCells.h"
 #include "editor/LfText.h"
+#include "editor/PaneKeys.h"
 #include "editor/TEditor.h"
 
 #include <QApplication>
@@ -19,57 +20,6 @@
 namespace qm::gui {
 
 namespace {
-
-// Ctrl+Y redoes as Ctrl+Shift+Z does, whatever the desktop's key scheme says.
-bool IsCtrlY(const QKeyEvent& e) {
-    return e.key() == Qt::Key_Y && e.modifiers() == Qt::ControlModifier;
-}
-
-// Text that a key press types into the pane.
-bool IsTypedText(const QKeyEvent& e) {
-    const QString text = e.text();
-    if (text.isEmpty()) return false;
-    const Qt::KeyboardModifiers m = e.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-    if (m & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const QChar c = text.front();
-    return c.isPrint() || c == u'\t' || c.category() == QChar::Other_Format ||
-           c.category() == QChar::Other_PrivateUse ||
-           (c.isHighSurrogate() && text.size() > 1 && text[1].isLowSurrogate());
-}
-
-// Navigation keys: the move, and whether it extends the selection.
-struct KeyMove {
-    QKeySequence::StandardKey key;
-    QTextCursor::MoveOperation op;
-    bool select;
-};
-
-constexpr KeyMove kMoves[] = {
-    {QKeySequence::MoveToNextChar, QTextCursor::NextCharacter, false},
-    {QKeySequence::MoveToPreviousChar, QTextCursor::PreviousCharacter, false},
-    {QKeySequence::MoveToNextWord, QTextCursor::NextWord, false},
-    {QKeySequence::MoveToPreviousWord, QTextCursor::PreviousWord, false},
-    {QKeySequence::MoveToNextLine, QTextCursor::Down, false},
-    {QKeySequence::MoveToPreviousLine, QTextCursor::Up, false},
-    {QKeySequence::MoveToStartOfLine, QTextCursor::StartOfLine, false},
-    {QKeySequence::MoveToEndOfLine, QTextCursor::EndOfLine, false},
-    {QKeySequence::MoveToStartOfBlock, QTextCursor::StartOfBlock, false},
-    {QKeySequence::MoveToEndOfBlock, QTextCursor::EndOfBlock, false},
-    {QKeySequence::MoveToStartOfDocument, QTextCursor::Start, false},
-    {QKeySequence::MoveToEndOfDocument, QTextCursor::End, false},
-    {QKeySequence::SelectNextChar, QTextCursor::NextCharacter, true},
-    {QKeySequence::SelectPreviousChar, QTextCursor::PreviousCharacter, true},
-    {QKeySequence::SelectNextWord, QTextCursor::NextWord, true},
-    {QKeySequence::SelectPreviousWord, QTextCursor::PreviousWord, true},
-    {QKeySequence::SelectNextLine, QTextCursor::Down, true},
-    {QKeySequence::SelectPreviousLine, QTextCursor::Up, true},
-    {QKeySequence::SelectStartOfLine, QTextCursor::StartOfLine, true},
-    {QKeySequence::SelectEndOfLine, QTextCursor::EndOfLine, true},
-    {QKeySequence::SelectStartOfBlock, QTextCursor::StartOfBlock, true},
-    {QKeySequence::SelectEndOfBlock, QTextCursor::EndOfBlock, true},
-    {QKeySequence::SelectStartOfDocument, QTextCursor::Start, true},
-    {QKeySequence::SelectEndOfDocument, QTextCursor::End, true},
-};
 
 // Characters looked at around a position to find word boundaries.
 constexpr int kWordWindow = 256;
@@ -210,16 +160,13 @@ bool TEditor::event(QEvent* e) {
     }
     if (e->type() == QEvent::ShortcutOverride) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (IsReservedKey(*k)) {
+        if (keys_.Reserved(*k)) {
             // Leave these keys to the host's commands, which act on the active pane.
             e->ignore();
             return true;
         }
         // Keys the pane edits or moves with are its own, before any shortcut of the window.
-        bool own = IsTypedText(*k) || k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete ||
-                   k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        for (const KeyMove& m : kMoves) own = own || k->matches(m.key);
-        if (own && !(k->modifiers() & Qt::AltModifier)) {
+        if (PaneKeys::Own(*k)) {
             e->accept();
             return true;
         }
@@ -228,14 +175,7 @@ bool TEditor::event(QEvent* e) {
 }
 
 void TEditor::SetReservedKeys(QList<QKeySequence> keys) {
-    reservedKeys_ = std::move(keys);
-}
-
-bool TEditor::IsReservedKey(const QKeyEvent& e) const {
-    const QKeySequence pressed(e.keyCombination());
-    return std::any_of(reservedKeys_.begin(), reservedKeys_.end(), [&](const QKeySequence& k) {
-        return k.matches(pressed) == QKeySequence::ExactMatch;
-    });
+    keys_.SetReserved(std::move(keys));
 }
 
 void TEditor::keyPressEvent(QKeyEvent* e) {
@@ -271,22 +211,20 @@ bool TEditor::MoveByKey(QKeyEvent* e) {
         desiredX_ = keepX;
         return true;
     }
-    for (const KeyMove& m : kMoves) {
-        if (!e->matches(m.key)) continue;
-        const bool sideways =
-            m.op == QTextCursor::NextCharacter || m.op == QTextCursor::PreviousCharacter;
-        if (!m.select && sideways && cursor_.hasSelection()) {
-            // An arrow key ends a selection at its own side.
-            QTextCursor c = cursor_;
-            Place(c, m.op == QTextCursor::NextCharacter ? c.selectionEnd() : c.selectionStart());
-            SetCursor(c, true);
-            return true;
-        }
-        moveCursor(m.op, m.select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-        if (m.select) ShareSelection();
+    const std::optional<PaneKeys::Move> m = PaneKeys::MoveOf(*e);
+    if (!m) return false;
+    const bool sideways =
+        m->op == QTextCursor::NextCharacter || m->op == QTextCursor::PreviousCharacter;
+    if (!m->select && sideways && cursor_.hasSelection()) {
+        // An arrow key ends a selection at its own side.
+        QTextCursor c = cursor_;
+        Place(c, m->op == QTextCursor::NextCharacter ? c.selectionEnd() : c.selectionStart());
+        SetCursor(c, true);
         return true;
     }
-    return false;
+    moveCursor(m->op, m->select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    if (m->select) ShareSelection();
+    return true;
 }
 
 bool TEditor::EditByKey(QKeyEvent* e) {
@@ -297,7 +235,7 @@ bool TEditor::EditByKey(QKeyEvent* e) {
     if (readOnly_) return false;
     if (e->matches(QKeySequence::Undo)) {
         undo();
-    } else if (e->matches(QKeySequence::Redo) || IsCtrlY(*e)) {
+    } else if (e->matches(QKeySequence::Redo) || PaneKeys::IsCtrlY(*e)) {
         redo();
     } else if (e->matches(QKeySequence::Cut)) {
         cut();
@@ -314,7 +252,7 @@ bool TEditor::EditByKey(QKeyEvent* e) {
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         // Shift+Return too: a break is a break here, and a step of its own.
         InsertText(QStringLiteral("\n"));
-    } else if (IsTypedText(*e)) {
+    } else if (PaneKeys::TypesText(*e)) {
         InsertText(e->text(), EditRun::Typing);
     } else {
         return false;
