@@ -354,16 +354,8 @@ void TEditor::LayOut(QTextLayout& layout, const Piece& piece, bool decorate) con
         }
     }
     const int caret = cursor_.position() - piece.block.position();
-    if (!preedit_.isEmpty() && caret >= piece.start && caret <= piece.end) {
-        const int at = caret - piece.start;
-        layout.setPreeditArea(at, preedit_);
-        for (QTextLayout::FormatRange& f : formats)
-            if (f.start >= at) f.start += int(preedit_.size());
-        for (QTextLayout::FormatRange f : preeditFormats_) {
-            f.start += at;
-            formats.append(f);
-        }
-    }
+    if (!preedit_.Empty() && caret >= piece.start && caret <= piece.end)
+        preedit_.LayIn(layout, caret - piece.start, formats);
     layout.setFormats(formats);
     layout.beginLayout();
     QTextLine line = layout.createLine();
@@ -473,9 +465,9 @@ void TEditor::SelectRange(int anchor, int position) {
 
 QRect TEditor::cursorRect() const {
     int x = XOfPosition(cursor_.position());
-    if (!preedit_.isEmpty()) {
+    if (!preedit_.Empty()) {
         // The caret stands within the text being composed.
-        x += QFontMetrics(paneFont_).horizontalAdvance(preedit_.left(preeditCursor_));
+        x += QFontMetrics(paneFont_).horizontalAdvance(preedit_.Text().left(preedit_.Cursor()));
     }
     return QRect(x, RowY(DisplayRowOf(cursor_.position())), 1, rowHeight_);
 }

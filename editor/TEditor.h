@@ -6,6 +6,8 @@
 #include "editor/LineTextCache.h"
 #include "editor/MarkerSymbol.h"
 #include "editor/PaneKeys.h"
+#include "editor/PaneMouse.h"
+#include "editor/Preedit.h"
 #include "editor/RowMap.h"
 #include "editor/StepwiseFill.h"
 #include "editor/TEditorLines.h"
@@ -308,23 +310,13 @@ private:
     bool readOnly_ = false;
     bool caretShown_ = true;
     QBasicTimer blink_;
-    QBasicTimer dragScroll_;
-    QPoint lastDragPoint_;
-    bool dragCandidate_ = false;  // a press on the selection that may start dragging it
-    QTextCursor dragSource_;      // the selection being dragged, while it is
-    bool movedWithin_ = false;    // it was dropped into this pane
-    QElapsedTimer doubleClicked_; // for a third click
-    QPoint doubleClickPoint_;
-    bool selecting_ = false;
     int desiredX_ = -1;
     EditRun run_ = EditRun::None; // the run the last key edit made
     int runEnd_ = -1;             // where it left the caret
     int lastCaret_ = 0;           // where the caret stood when it was last reported
-    int dropPosition_ = -1;
     PaneKeys keys_;
-    QString preedit_;
-    int preeditCursor_ = 0;
-    QList<QTextLayout::FormatRange> preeditFormats_;
+    PaneMouse mouse_;
+    Preedit preedit_; // what an input method composes at the caret
     mutable LineTextCache cache_; // the text and rows of the lines last asked for
 
     LineNumberBar* bar_ = nullptr;

@@ -391,17 +391,7 @@ void TEditor::inputMethodEvent(QInputMethodEvent* e) {
         if (!e->commitString().isEmpty()) cursor_.insertText(e->commitString());
         cursor_.endEditBlock();
     }
-    preedit_ = e->preeditString();
-    preeditCursor_ = int(preedit_.size());
-    preeditFormats_.clear();
-    for (const QInputMethodEvent::Attribute& a : e->attributes()) {
-        if (a.type == QInputMethodEvent::Cursor) {
-            preeditCursor_ = a.start;
-        } else if (a.type == QInputMethodEvent::TextFormat) {
-            const QTextCharFormat f = a.value.value<QTextFormat>().toCharFormat();
-            if (f.isValid()) preeditFormats_.append({a.start, a.length, f});
-        }
-    }
+    preedit_.Take(*e);
     e->accept();
     viewport()->update(); // the text being composed
     AfterEdit(true);
@@ -466,17 +456,17 @@ void TEditor::timerEvent(QTimerEvent* e) {
         viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
         return;
     }
-    if (e->timerId() == dragScroll_.timerId()) {
+    if (e->timerId() == mouse_.dragScroll.timerId()) {
         // Selecting with the mouse beyond the view scrolls it.
         const QRect r = viewport()->rect();
         QScrollBar* v = verticalScrollBar();
-        if (lastDragPoint_.y() < r.top()) v->setValue(v->value() - 1);
-        if (lastDragPoint_.y() > r.bottom()) v->setValue(v->value() + 1);
+        if (mouse_.lastPoint.y() < r.top()) v->setValue(v->value() - 1);
+        if (mouse_.lastPoint.y() > r.bottom()) v->setValue(v->value() + 1);
         QScrollBar* h = horizontalScrollBar();
-        if (lastDragPoint_.x() < r.left()) h->setValue(h->value() - 2 * cellWidth_);
-        if (lastDragPoint_.x() > r.right()) h->setValue(h->value() + 2 * cellWidth_);
+        if (mouse_.lastPoint.x() < r.left()) h->setValue(h->value() - 2 * cellWidth_);
+        if (mouse_.lastPoint.x() > r.right()) h->setValue(h->value() + 2 * cellWidth_);
         QTextCursor c = cursor_;
-        Place(c, HitTest(lastDragPoint_), QTextCursor::KeepAnchor);
+        Place(c, HitTest(mouse_.lastPoint), QTextCursor::KeepAnchor);
         SetCursor(c, false);
         return;
     }
@@ -487,18 +477,15 @@ void TEditor::timerEvent(QTimerEvent* e) {
 
 void TEditor::mousePressEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
-    if (e->button() == Qt::LeftButton && doubleClicked_.isValid() &&
-        doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&
-        (at - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance()) {
+    if (e->button() == Qt::LeftButton && mouse_.ThirdClick(at)) {
         // A third click takes the whole line with its break, ready to be cut and moved.
-        doubleClicked_.invalidate();
         const QTextBlock block = doc_->findBlock(HitTest(at));
         QTextCursor c = cursor_;
         Place(c, block.position());
         Place(c, std::min(block.position() + block.length(), doc_->characterCount() - 1),
               QTextCursor::KeepAnchor);
         SetCursor(c, false);
-        selecting_ = false;
+        mouse_.selecting = false;
         e->accept();
         return;
     }
@@ -507,8 +494,8 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
         cursor_.hasSelection() && hit >= cursor_.selectionStart() && hit < cursor_.selectionEnd()) {
         // A press on the selection may start dragging it; a click without a drag puts the
         // caret there on release.
-        dragCandidate_ = true;
-        lastDragPoint_ = at;
+        mouse_.dragCandidate = true;
+        mouse_.lastPoint = at;
         e->accept();
         return;
     }
@@ -518,8 +505,8 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
               e->modifiers() & Qt::ShiftModifier ? QTextCursor::KeepAnchor
                                                  : QTextCursor::MoveAnchor);
         SetCursor(c, false);
-        selecting_ = true;
-        lastDragPoint_ = at;
+        mouse_.selecting = true;
+        mouse_.lastPoint = at;
     } else if (e->button() == Qt::MiddleButton && !readOnly_) {
         const QClipboard* clipboard = QApplication::clipboard();
         if (clipboard->supportsSelection()) {
@@ -533,34 +520,34 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
 }
 
 void TEditor::mouseMoveEvent(QMouseEvent* e) {
-    if (dragCandidate_ && (e->buttons() & Qt::LeftButton) &&
-        (e->position().toPoint() - lastDragPoint_).manhattanLength() >=
+    if (mouse_.dragCandidate && (e->buttons() & Qt::LeftButton) &&
+        (e->position().toPoint() - mouse_.lastPoint).manhattanLength() >=
             QApplication::startDragDistance()) {
-        dragCandidate_ = false;
+        mouse_.dragCandidate = false;
         DragSelection();
         return;
     }
-    if (!selecting_ || !(e->buttons() & Qt::LeftButton)) return;
-    lastDragPoint_ = e->position().toPoint();
+    if (!mouse_.selecting || !(e->buttons() & Qt::LeftButton)) return;
+    mouse_.lastPoint = e->position().toPoint();
     QTextCursor c = cursor_;
-    Place(c, HitTest(lastDragPoint_), QTextCursor::KeepAnchor);
+    Place(c, HitTest(mouse_.lastPoint), QTextCursor::KeepAnchor);
     SetCursor(c, false);
-    if (viewport()->rect().contains(lastDragPoint_))
-        dragScroll_.stop();
-    else if (!dragScroll_.isActive())
-        dragScroll_.start(50, this);
+    if (viewport()->rect().contains(mouse_.lastPoint))
+        mouse_.dragScroll.stop();
+    else if (!mouse_.dragScroll.isActive())
+        mouse_.dragScroll.start(50, this);
 }
 
 void TEditor::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    if (dragCandidate_) {
-        dragCandidate_ = false;
+    if (mouse_.dragCandidate) {
+        mouse_.dragCandidate = false;
         QTextCursor c = cursor_;
         Place(c, HitTest(e->position().toPoint()));
         SetCursor(c, false);
     }
-    selecting_ = false;
-    dragScroll_.stop();
+    mouse_.selecting = false;
+    mouse_.dragScroll.stop();
     ShareSelection();
 }
 
@@ -577,9 +564,8 @@ void TEditor::mouseDoubleClickEvent(QMouseEvent* e) {
     Place(c, start);
     Place(c, end, QTextCursor::KeepAnchor);
     SetCursor(c, false);
-    selecting_ = false;
-    doubleClicked_.start();
-    doubleClickPoint_ = e->position().toPoint();
+    mouse_.selecting = false;
+    mouse_.DoubleClicked(e->position().toPoint());
 }
 
 void TEditor::wheelEvent(QWheelEvent* e) {
@@ -641,18 +627,18 @@ QStringList LocalFiles(const QMimeData* data) {
 void TEditor::DragSelection() {
     auto* drag = new QDrag(this);
     drag->setMimeData(SelectionMimeData());
-    dragSource_ = cursor_; // follows the text while the drag goes on
-    movedWithin_ = false;
+    mouse_.dragSource = cursor_; // follows the text while the drag goes on
+    mouse_.movedWithin = false;
     const Qt::DropAction action =
         drag->exec(readOnly_ ? Qt::CopyAction : Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     // Moved into another pane or program: the text leaves this one.
-    if (action == Qt::MoveAction && !movedWithin_ && !readOnly_ && dragSource_.hasSelection()) {
-        dragSource_.beginEditBlock();
-        dragSource_.removeSelectedText();
-        dragSource_.endEditBlock();
+    if (action == Qt::MoveAction && !mouse_.movedWithin && !readOnly_ && mouse_.dragSource.hasSelection()) {
+        mouse_.dragSource.beginEditBlock();
+        mouse_.dragSource.removeSelectedText();
+        mouse_.dragSource.endEditBlock();
     }
-    dragSource_ = QTextCursor();
-    movedWithin_ = false;
+    mouse_.dragSource = QTextCursor();
+    mouse_.movedWithin = false;
 }
 
 void TEditor::dragEnterEvent(QDragEnterEvent* e) {
@@ -672,19 +658,19 @@ void TEditor::dragMoveEvent(QDragMoveEvent* e) {
         e->ignore();
         return;
     }
-    dropPosition_ = HitTest(e->position().toPoint());
+    mouse_.dropPosition = HitTest(e->position().toPoint());
     viewport()->update();
     e->acceptProposedAction();
 }
 
 void TEditor::dragLeaveEvent(QDragLeaveEvent*) {
-    dropPosition_ = -1;
+    mouse_.dropPosition = -1;
     viewport()->update();
 }
 
 void TEditor::dropEvent(QDropEvent* e) {
-    const int at = dropPosition_ >= 0 ? dropPosition_ : HitTest(e->position().toPoint());
-    dropPosition_ = -1;
+    const int at = mouse_.dropPosition >= 0 ? mouse_.dropPosition : HitTest(e->position().toPoint());
+    mouse_.dropPosition = -1;
     const QStringList files = OnDropFiles ? LocalFiles(e->mimeData()) : QStringList();
     if (!files.isEmpty()) {
         e->acceptProposedAction();
@@ -696,8 +682,8 @@ void TEditor::dropEvent(QDropEvent* e) {
         return;
     }
     const bool ownMove =
-        !dragSource_.isNull() && e->source() == this && e->dropAction() == Qt::MoveAction;
-    if (ownMove && at >= dragSource_.selectionStart() && at <= dragSource_.selectionEnd()) {
+        !mouse_.dragSource.isNull() && e->source() == this && e->dropAction() == Qt::MoveAction;
+    if (ownMove && at >= mouse_.dragSource.selectionStart() && at <= mouse_.dragSource.selectionEnd()) {
         e->ignore(); // dropped onto itself: nothing moves
         return;
     }
@@ -709,9 +695,9 @@ void TEditor::dropEvent(QDropEvent* e) {
         QTextCursor hold(doc_);
         hold.beginEditBlock();
         insertFromMimeData(e->mimeData());
-        dragSource_.removeSelectedText();
+        mouse_.dragSource.removeSelectedText();
         hold.endEditBlock();
-        movedWithin_ = true;
+        mouse_.movedWithin = true;
         EnsureCaretVisible();
     } else {
         insertFromMimeData(e->mimeData());

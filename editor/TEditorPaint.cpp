@@ -55,13 +55,13 @@ void TEditor::paintEvent(QPaintEvent* e) {
         if (lineEnd && selStart <= blockPos + piece.end && selEnd > blockPos + piece.end)
             p.fillRect(QRectF(origin.x() + line.naturalTextWidth(), y, cellWidth_, rowHeight_),
                        selected.background());
-        if (dropPosition_ >= blockPos + piece.start && dropPosition_ <= blockPos + piece.end &&
-            DisplayRowOf(dropPosition_) == row)
-            layout.drawCursor(&p, origin, dropPosition_ - blockPos - piece.start, 1);
+        if (mouse_.dropPosition >= blockPos + piece.start && mouse_.dropPosition <= blockPos + piece.end &&
+            DisplayRowOf(mouse_.dropPosition) == row)
+            layout.drawCursor(&p, origin, mouse_.dropPosition - blockPos - piece.start, 1);
         if (drawCaret && caret >= blockPos + piece.start && caret <= blockPos + piece.end &&
             DisplayRowOf(caret) == row) {
             int at = caret - blockPos - piece.start;
-            if (!preedit_.isEmpty()) at += preeditCursor_;
+            if (!preedit_.Empty()) at += preedit_.Cursor();
             layout.drawCursor(&p, origin, at, 1);
         }
         PaintMarks(p, piece, layout);
