@@ -50,6 +50,8 @@ private slots:
     void caretMovedOnlyWithFocus();
     void keyDownComesFirst();
     void reservedKeysGoToTheHost_data();
+    void markersFollowTheirLines_data();
+    void markersFollowTheirLines();
     void reservedKeysGoToTheHost();
     void stepwiseFill();
     void rowsFitTheViewport_data();
@@ -305,6 +307,50 @@ void TestTEditor::reservedKeysGoToTheHost() {
     QTest::keySequence(pane, QKeySequence(key));
     QCOMPARE(ran > 0, hostActs);
     QCOMPARE(pane->textCursor().position(), caret);
+}
+
+void TestTEditor::markersFollowTheirLines_data() {
+    // Lines a0..a3 carry markers 0..3; the caret goes to (row, col), then keys are typed.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("keys"); // "\r" Return, "\b" Backspace, others typed
+    QTest::addColumn<QString>("markers");
+    // Return at a line's start: a new line before it, the line keeps its marker
+    QTest::newRow("return at start") << 2 << 0 << "\r" << "01.23";
+    // Return within a line: both halves are new
+    QTest::newRow("return within") << 2 << 1 << "\r" << "01..3";
+    // typing into a line takes its marker only
+    QTest::newRow("type") << 1 << 1 << "x" << "0.23";
+    // Backspace at a line's start joins it to the line above: the joined line is new
+    QTest::newRow("backspace at start") << 2 << 0 << "\b" << "0.3";
+}
+
+void TestTEditor::markersFollowTheirLines() {
+    QFETCH(int, row);
+    QFETCH(int, col);
+    QFETCH(QString, keys);
+    QFETCH(QString, markers);
+    TEditor pane;
+    pane.SetWholeText(QStringLiteral("a0\na1\na2\na3"));
+    for (int line = 0; line < 4; ++line) pane.SetLineMarker(line, line);
+    pane.SetRow(row);
+    pane.SetCol(col);
+    for (const QChar k : keys) {
+        if (k == u'\r')
+            QTest::keyClick(&pane, Qt::Key_Return);
+        else if (k == u'\b')
+            QTest::keyClick(&pane, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(&pane, QString(k));
+    }
+    QString got;
+    for (int line = 0; line < pane.document()->blockCount(); ++line)
+        got += pane.LineMarker(line) < 0 ? QChar(u'.') : QChar(u'0' + pane.LineMarker(line));
+    QCOMPARE(got, markers);
+    // a whole new text takes every marker away, even from a line that reads the same
+    pane.SetWholeText(QStringLiteral("a0\n"), true);
+    QVERIFY(!pane.HasLineMarkers());
+    QCOMPARE(pane.LineMarker(0), -1);
 }
 
 void TestTEditor::stepwiseFill() {
