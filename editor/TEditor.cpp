@@ -31,8 +31,7 @@ constexpr int kHangCells = 4;
 } // namespace
 
 TEditor::TEditor(QWidget* parent)
-    : QAbstractScrollArea(parent), background_(QGuiApplication::palette().base().color()),
-      textColour_(QGuiApplication::palette().text().color()) {
+    : QAbstractScrollArea(parent) {
     PaneAccessible::Install();
     auto* document = new PaneDocument(this);
     doc_ = document->Text();
@@ -168,9 +167,9 @@ void TEditor::LinesChanged(const LineChange& change) {
 // ---- Layout ----
 
 int TEditor::WrapFor(int viewportWidth) const {
-    if (wrapCells_ <= 0) return 0;
-    const int fits = (viewportWidth - 2 * kMargin) / cellWidth_ - kHangCells;
-    return std::clamp(fits, 1, wrapCells_);
+    if (look_.wrapCells <= 0) return 0;
+    const int fits = (viewportWidth - 2 * kMargin) / look_.cellWidth - kHangCells;
+    return std::clamp(fits, 1, look_.wrapCells);
 }
 
 void TEditor::Relayout() {
@@ -191,10 +190,10 @@ void TEditor::UpdateScrollBars() {
     v->setRange(0, std::max(0, rows_.Total() - shown));
     QScrollBar* h = horizontalScrollBar();
     const int width = rows_.WrapCells() > 0
-                          ? (rows_.WrapCells() + kHangCells) * cellWidth_ + 2 * kMargin
-                          : (rows_.MaxCells() + kHangCells) * cellWidth_ + 2 * kMargin;
+                          ? (rows_.WrapCells() + kHangCells) * look_.cellWidth + 2 * kMargin
+                          : (rows_.MaxCells() + kHangCells) * look_.cellWidth + 2 * kMargin;
     h->setPageStep(viewport()->width());
-    h->setSingleStep(2 * cellWidth_);
+    h->setSingleStep(2 * look_.cellWidth);
     h->setRange(0, std::max(0, width - viewport()->width()));
 }
 
@@ -270,17 +269,17 @@ TEditor::Piece TEditor::PieceOfRow(int row, int nearCell) const {
 
 int TEditor::RowY(int row) const {
     const int first = FirstVisibleRow();
-    return (row - first) * rowHeight_ + (first == 0 ? kMargin : 0);
+    return (row - first) * look_.rowHeight + (first == 0 ? kMargin : 0);
 }
 
 int TEditor::RowAtY(int y) const {
     const int first = FirstVisibleRow();
     const int top = first == 0 ? kMargin : 0;
-    return first + int(std::floor(double(y - top) / rowHeight_));
+    return first + int(std::floor(double(y - top) / look_.rowHeight));
 }
 
 QPointF TEditor::PieceOrigin(const Piece& piece) const {
-    return QPointF(kMargin - horizontalScrollBar()->value() + piece.cells * cellWidth_,
+    return QPointF(kMargin - horizontalScrollBar()->value() + piece.cells * look_.cellWidth,
                    RowY(piece.row));
 }
 
@@ -315,7 +314,7 @@ int TEditor::XOfPosition(int position) const {
 int TEditor::PositionAtX(int row, int x) const {
     if (rows_.Total() == 0) return 0;
     row = std::clamp(row, 0, rows_.Total() - 1);
-    const int cell = std::max(0, (x - kMargin + horizontalScrollBar()->value()) / cellWidth_);
+    const int cell = std::max(0, (x - kMargin + horizontalScrollBar()->value()) / look_.cellWidth);
     const Piece piece = PieceOfRow(row, std::max(0, cell - VisibleCols() / 2));
     QTextLayout layout;
     LayOut(layout, piece, false);
@@ -336,10 +335,10 @@ int TEditor::HitTest(const QPoint& p) const {
 
 void TEditor::LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const {
     layout.setText(SliceOf(piece.block, piece.start, piece.end - piece.start));
-    layout.setFont(paneFont_);
+    layout.setFont(look_.font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(kTabCells * cellWidth_);
+    option.setTabStopDistance(kTabCells * look_.cellWidth);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     QList<QTextLayout::FormatRange> formats;
@@ -441,12 +440,12 @@ void TEditor::EnsureCaretVisible() {
     const int width = viewport()->width();
     if (x - kMargin < h->value())
         h->setValue(std::max(0, x - kMargin - width / 3));
-    else if (x + 2 * cellWidth_ > h->value() + width)
-        h->setValue(x + 2 * cellWidth_ - width + width / 3);
+    else if (x + 2 * look_.cellWidth > h->value() + width)
+        h->setValue(x + 2 * look_.cellWidth - width + width / 3);
 }
 
 QRect TEditor::PositionRect(int position) const {
-    return QRect(XOfPosition(position), RowY(DisplayRowOf(position)), 1, rowHeight_);
+    return QRect(XOfPosition(position), RowY(DisplayRowOf(position)), 1, look_.rowHeight);
 }
 
 QString TEditor::TextBetween(int from, int to) const {
@@ -467,16 +466,16 @@ QRect TEditor::cursorRect() const {
     int x = XOfPosition(cursor_.position());
     if (!preedit_.Empty()) {
         // The caret stands within the text being composed.
-        x += QFontMetrics(paneFont_).horizontalAdvance(preedit_.Text().left(preedit_.Cursor()));
+        x += QFontMetrics(look_.font).horizontalAdvance(preedit_.Text().left(preedit_.Cursor()));
     }
-    return QRect(x, RowY(DisplayRowOf(cursor_.position())), 1, rowHeight_);
+    return QRect(x, RowY(DisplayRowOf(cursor_.position())), 1, look_.rowHeight);
 }
 
 void TEditor::BringCaretIntoView() {
     const int displayRow = DisplayRowOf(cursor_.position());
     QScrollBar* v = verticalScrollBar();
     v->setValue(OneThirdFirst(displayRow, v->value(), VisibleRows()));
-    if (wrapCells_ == 0) {
+    if (look_.wrapCells == 0) {
         const int first = FirstVisibleCol();
         const int wanted = OneThirdFirst(Col(), first, VisibleCols());
         if (wanted != first) horizontalScrollBar()->setValue(wanted * CellWidth());
@@ -494,7 +493,7 @@ int TEditor::FirstVisibleRow() const {
 
 int TEditor::VisibleRows() const {
     // Whole rows only; the margin stands above the first row.
-    return qMax(1, (viewport()->height() - kMargin) / rowHeight_);
+    return qMax(1, (viewport()->height() - kMargin) / look_.rowHeight);
 }
 
 int TEditor::FirstVisibleCol() const {
@@ -514,30 +513,30 @@ void TEditor::scrollContentsBy(int, int) {
 // ---- Settings ----
 
 void TEditor::SetLineNumbers(bool on, bool byDisplayRow) {
-    lineNumbers_ = on;
-    byDisplayRow_ = byDisplayRow;
+    look_.lineNumbers = on;
+    look_.byDisplayRow = byDisplayRow;
     UpdateMargins();
 }
 
 void TEditor::SetReturnMarks(bool on) {
-    returnMarks_ = on;
+    look_.returnMarks = on;
     viewport()->update();
 }
 
 void TEditor::SetCaretLineUnderline(bool on) {
-    underline_ = on;
+    look_.underline = on;
     viewport()->update();
 }
 
 void TEditor::SetLeftMargin(int pixels) {
-    leftMargin_ = qMax(0, pixels);
+    look_.leftMargin = qMax(0, pixels);
     UpdateMargins();
 }
 
 void TEditor::SetRuler(bool on) {
     if (on && !ruler_) {
         ruler_ = new Ruler(this);
-        ruler_->setFont(paneFont_);
+        ruler_->setFont(look_.font);
         ruler_->show();
     } else if (!on && ruler_) {
         delete ruler_;
@@ -547,8 +546,8 @@ void TEditor::SetRuler(bool on) {
 }
 
 void TEditor::SetWrapCells(int cells) {
-    wrapCells_ = qMax(0, cells);
-    setHorizontalScrollBarPolicy(wrapCells_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+    look_.wrapCells = qMax(0, cells);
+    setHorizontalScrollBarPolicy(look_.wrapCells ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
     Relayout();
 }
 
@@ -579,28 +578,19 @@ void TEditor::ClearLineMarkers() {
 }
 
 void TEditor::SetPaneColours(const QColor& background, const QColor& text) {
-    background_ = background;
-    textColour_ = text;
+    look_.background = background;
+    look_.text = text;
     viewport()->update();
     bar_->update();
     if (ruler_) ruler_->update();
 }
 
 void TEditor::SetPaneFont(const QFont& f) {
-    paneFont_ = f;
+    look_.SetFont(f);
     setFont(f);
     doc_->setDefaultFont(f);
     bar_->setFont(f);
     if (ruler_) ruler_->setFont(f);
-    cellWidth_ = qMax(1, QFontMetrics(f).horizontalAdvance(QLatin1Char('0')));
-    // Rows are as high as a row holding Latin and Japanese text laid out in this font (the
-    // Japanese may come from a fallback font with a taller line).
-    QTextLayout sample(QStringLiteral("M\u3042"), f);
-    sample.beginLayout();
-    QTextLine line = sample.createLine();
-    line.setLeadingIncluded(true);
-    sample.endLayout();
-    rowHeight_ = qMax(1, qCeil(line.height()));
     UpdateMargins();
     Relayout();
 }
@@ -610,11 +600,11 @@ int TEditor::LineCountForNumbers() const {
 }
 
 int TEditor::GutterWidth() const {
-    int width = leftMargin_;
-    if (lineNumbers_) {
+    int width = look_.leftMargin;
+    if (look_.lineNumbers) {
         int digits = kLineNumberDigits;
         for (int n = LineCountForNumbers(); n >= 100000; n /= 10) ++digits;
-        width += digits * QFontMetrics(paneFont_).horizontalAdvance(QLatin1Char('9')) + 6;
+        width += digits * QFontMetrics(look_.font).horizontalAdvance(QLatin1Char('9')) + 6;
     }
     return width;
 }
@@ -639,7 +629,7 @@ void TEditor::resizeEvent(QResizeEvent* e) {
 
 void TEditor::changeEvent(QEvent* e) {
     QAbstractScrollArea::changeEvent(e);
-    if (e->type() == QEvent::FontChange && font() != paneFont_) SetPaneFont(font());
+    if (e->type() == QEvent::FontChange && font() != look_.font) SetPaneFont(font());
 }
 
 void TEditor::setReadOnly(bool on) {

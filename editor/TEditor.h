@@ -6,6 +6,7 @@
 #include "editor/LineTextCache.h"
 #include "editor/MarkerSymbol.h"
 #include "editor/PaneKeys.h"
+#include "editor/PaneLook.h"
 #include "editor/PaneMouse.h"
 #include "editor/Preedit.h"
 #include "editor/RowMap.h"
@@ -85,10 +86,10 @@ public:
 
     int FirstVisibleRow() const;
     int VisibleRows() const;
-    int RowHeight() const { return rowHeight_; }
+    int RowHeight() const { return look_.rowHeight; }
     int FirstVisibleCol() const;
     int VisibleCols() const;
-    int CellWidth() const { return cellWidth_; }
+    int CellWidth() const { return look_.cellWidth; }
     // The display row of a document position (a row of the wrapped text, counted from 0).
     int DisplayRowOf(int position) const;
     // The positions within block `block` at which its display rows start (the first is 0).
@@ -112,8 +113,8 @@ public:
     // the pane's own: no palette or style sheet of the window changes them.  A new pane has the
     // application's base and text colours.
     void SetPaneColours(const QColor& background, const QColor& text);
-    QColor PaneBackground() const { return background_; }
-    QColor PaneText() const { return textColour_; }
+    QColor PaneBackground() const { return look_.background; }
+    QColor PaneText() const { return look_.text; }
     void SetPopupMenu(QMenu* menu) { popup_ = menu; }
     // Line markers: a symbol beside a line's number, from the table the host gives (symbol n
     // is symbols[n]); a pane without symbols shows none.  A marker stays with its line through
@@ -128,13 +129,13 @@ public:
     void ClearLineMarkers();
     bool HasLineMarkers() const { return !markers_.Empty(); }
 
-    bool LineNumbers() const { return lineNumbers_; }
-    bool NumbersByDisplayRow() const { return byDisplayRow_; }
-    bool ReturnMarks() const { return returnMarks_; }
-    bool CaretLineUnderline() const { return underline_; }
-    int LeftMargin() const { return leftMargin_; }
+    bool LineNumbers() const { return look_.lineNumbers; }
+    bool NumbersByDisplayRow() const { return look_.byDisplayRow; }
+    bool ReturnMarks() const { return look_.returnMarks; }
+    bool CaretLineUnderline() const { return look_.underline; }
+    int LeftMargin() const { return look_.leftMargin; }
     bool HasRuler() const { return ruler_ != nullptr; }
-    int WrapCells() const { return wrapCells_; }
+    int WrapCells() const { return look_.wrapCells; }
     // The wrap width in force: WrapCells(), or fewer when the pane is narrower; 0 none.
     int EffectiveWrapCells() const { return rows_.WrapCells(); }
     HtmlFountain* Fountain() const { return fountain_; }
@@ -302,11 +303,7 @@ private:
     QTextDocument* doc_ = nullptr;
     QTextCursor cursor_;
     RowMap rows_;
-    QFont paneFont_;
-    QColor background_;
-    QColor textColour_;
-    int rowHeight_ = 16;
-    int cellWidth_ = 8;
+    PaneLook look_;
     bool readOnly_ = false;
     bool caretShown_ = true;
     QBasicTimer blink_;
@@ -325,12 +322,6 @@ private:
     LineMarkers markers_;
     std::vector<MarkerSymbol> symbols_;
     QMenu* popup_ = nullptr;
-    bool lineNumbers_ = false;
-    bool byDisplayRow_ = false;
-    bool returnMarks_ = false;
-    bool underline_ = false;
-    int leftMargin_ = 0;
-    int wrapCells_ = 0;
     StepwiseFill fill_; // a text that comes in steps, while it does
     QTimer* fillTimer_ = nullptr;
 };

@@ -405,7 +405,7 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
     case Qt::ImEnabled: return !readOnly_;
     case Qt::ImHints: return int(inputMethodHints());
-    case Qt::ImFont: return paneFont_;
+    case Qt::ImFont: return look_.font;
     case Qt::ImCursorRectangle:
         return QRectF(cursorRect().translated(viewport()->geometry().topLeft()));
     case Qt::ImAnchorRectangle:
@@ -463,8 +463,8 @@ void TEditor::timerEvent(QTimerEvent* e) {
         if (mouse_.lastPoint.y() < r.top()) v->setValue(v->value() - 1);
         if (mouse_.lastPoint.y() > r.bottom()) v->setValue(v->value() + 1);
         QScrollBar* h = horizontalScrollBar();
-        if (mouse_.lastPoint.x() < r.left()) h->setValue(h->value() - 2 * cellWidth_);
-        if (mouse_.lastPoint.x() > r.right()) h->setValue(h->value() + 2 * cellWidth_);
+        if (mouse_.lastPoint.x() < r.left()) h->setValue(h->value() - 2 * look_.cellWidth);
+        if (mouse_.lastPoint.x() > r.right()) h->setValue(h->value() + 2 * look_.cellWidth);
         QTextCursor c = cursor_;
         Place(c, HitTest(mouse_.lastPoint), QTextCursor::KeepAnchor);
         SetCursor(c, false);

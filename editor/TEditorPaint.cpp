@@ -21,7 +21,7 @@ void TEditor::paintEvent(QPaintEvent* e) {
     QPainter p(viewport());
     const QRect clip = e->rect();
     // The pane's own colours, whatever the palette or a style sheet says.
-    p.fillRect(clip, background_);
+    p.fillRect(clip, look_.background);
     const int total = rows_.Total();
     const int selStart = cursor_.selectionStart();
     const int selEnd = cursor_.selectionEnd();
@@ -33,11 +33,11 @@ void TEditor::paintEvent(QPaintEvent* e) {
         pal.brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText));
     const int caret = cursor_.position();
     const bool drawCaret = caretShown_ && hasFocus() && !readOnly_;
-    p.setPen(textColour_);
+    p.setPen(look_.text);
     for (int row = FirstVisibleRow(); row < total; ++row) {
         const int y = RowY(row);
         if (y > clip.bottom()) break;
-        if (y + rowHeight_ < clip.top()) continue;
+        if (y + look_.rowHeight < clip.top()) continue;
         const Piece piece = PieceOfRow(row, FirstVisibleCol());
         QTextLayout layout;
         LayOut(layout, piece, true);
@@ -53,7 +53,7 @@ void TEditor::paintEvent(QPaintEvent* e) {
         // A selection that runs over the line's break shows it as a cell.
         const bool lineEnd = piece.end == piece.block.length() - 1 && piece.end == piece.rowEnd;
         if (lineEnd && selStart <= blockPos + piece.end && selEnd > blockPos + piece.end)
-            p.fillRect(QRectF(origin.x() + line.naturalTextWidth(), y, cellWidth_, rowHeight_),
+            p.fillRect(QRectF(origin.x() + line.naturalTextWidth(), y, look_.cellWidth, look_.rowHeight),
                        selected.background());
         if (mouse_.dropPosition >= blockPos + piece.start && mouse_.dropPosition <= blockPos + piece.end &&
             DisplayRowOf(mouse_.dropPosition) == row)
@@ -66,49 +66,49 @@ void TEditor::paintEvent(QPaintEvent* e) {
         }
         PaintMarks(p, piece, layout);
     }
-    if (underline_ && total > 0) {
-        const int y = RowY(DisplayRowOf(caret)) + rowHeight_ - 1;
+    if (look_.underline && total > 0) {
+        const int y = RowY(DisplayRowOf(caret)) + look_.rowHeight - 1;
         p.setPen(QPen(Qt::red, 1));
         p.drawLine(0, y, viewport()->width(), y);
     }
 }
 
 void TEditor::PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const {
-    if (!returnMarks_ || !piece.block.next().isValid()) return;
+    if (!look_.returnMarks || !piece.block.next().isValid()) return;
     if (piece.end != piece.block.length() - 1 || piece.end != piece.rowEnd) return;
     const QPointF origin = PieceOrigin(piece);
     if (layout.lineCount() == 0) return;
     const QRectF mark(origin.x() + layout.lineAt(0).naturalTextWidth() + 1, origin.y(),
-                      cellWidth_ * 2, rowHeight_);
+                      look_.cellWidth * 2, look_.rowHeight);
     p.save();
     p.setPen(kReturnMark);
-    p.setFont(paneFont_);
+    p.setFont(look_.font);
     p.drawText(mark, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("\u21B5"));
     p.restore();
 }
 
 void TEditor::PaintGutter(QPaintEvent* e) {
     QPainter p(bar_);
-    const int numbersWidth = GutterWidth() - leftMargin_;
-    p.fillRect(e->rect(), background_);
-    if (!lineNumbers_) return;
+    const int numbersWidth = GutterWidth() - look_.leftMargin;
+    p.fillRect(e->rect(), look_.background);
+    if (!look_.lineNumbers) return;
     p.fillRect(QRect(0, e->rect().top(), numbersWidth, e->rect().height()), kBarBack);
     p.setPen(kBarDigits);
-    p.setFont(paneFont_);
+    p.setFont(look_.font);
     const int lines = LineCountForNumbers();
     const int total = rows_.Total();
     auto [block, rowInBlock] = rows_.BlockAt(FirstVisibleRow());
     for (int row = FirstVisibleRow(); row < total; ++row) {
         const int y = RowY(row);
         if (y > e->rect().bottom() || block >= lines) break;
-        if (y + rowHeight_ >= e->rect().top() && (byDisplayRow_ || rowInBlock == 0)) {
-            const int number = byDisplayRow_ ? row + 1 : block + 1;
-            p.drawText(0, y, numbersWidth - 3, rowHeight_, Qt::AlignRight | Qt::AlignVCenter,
+        if (y + look_.rowHeight >= e->rect().top() && (look_.byDisplayRow || rowInBlock == 0)) {
+            const int number = look_.byDisplayRow ? row + 1 : block + 1;
+            p.drawText(0, y, numbersWidth - 3, look_.rowHeight, Qt::AlignRight | Qt::AlignVCenter,
                        QStringLiteral("%1").arg(number, kLineNumberDigits, 10, QLatin1Char('0')));
             // The line's marker stands in the margin right of the number.
-            const int symbol = byDisplayRow_ ? -1 : markers_.At(block);
+            const int symbol = look_.byDisplayRow ? -1 : markers_.At(block);
             if (symbol >= 0 && std::size_t(symbol) < symbols_.size())
-                PaintMarker(p, QRectF(numbersWidth + 1, y, leftMargin_ - 3, rowHeight_),
+                PaintMarker(p, QRectF(numbersWidth + 1, y, look_.leftMargin - 3, look_.rowHeight),
                             symbols_[std::size_t(symbol)]);
         }
         if (++rowInBlock >= rows_.RowsOf(block)) {
