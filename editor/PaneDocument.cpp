@@ -60,8 +60,8 @@ LineChange PaneDocument::Translate(const QTextDocument& doc, std::vector<int>& l
     const int oldSpan = newSpan - (newCount - oldCount); // and in the text it replaced
     LineChange change{0, oldCount, newCount}; // every line, unless the change is followed
     const bool followed = firstBlock.isValid() && oldSpan >= 0 && first + oldSpan < oldCount &&
-                          !(first == 0 && oldSpan == oldCount - 1 &&
-                            newSpan == newCount - 1 && oldSpan + newSpan > 0);
+                          !(first == 0 && oldSpan == oldCount - 1 && newSpan == newCount - 1 &&
+                            oldSpan + newSpan > 0);
     if (followed) {
         // Whole lines in and out: the change starts and ends at line starts on both sides.
         const auto old = lengths.begin() + first;

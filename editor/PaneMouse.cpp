@@ -13,7 +13,8 @@ void PaneMouse::DoubleClicked(QPoint point) {
 
 bool PaneMouse::ThirdClick(QPoint point) {
     const bool third =
-        doubleClicked_.isValid() && doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&
+        doubleClicked_.isValid() &&
+        doubleClicked_.elapsed() < QApplication::doubleClickInterval() &&
         (point - doubleClickPoint_).manhattanLength() < QApplication::startDragDistance();
     if (third) doubleClicked_.invalidate();
     return third;

@@ -1,13 +1,13 @@
 // TEditor: the text pane of the window: a text document shown in rows of its own layout.
 #include "editor/TEditor.h"
 
+#include "editor/CharCells.h"
 #include "editor/HtmlFountain.h"
 #include "editor/LfText.h"
 #include "editor/LineNumberBar.h"
-#include "editor/PaneDocument.h"
 #include "editor/PaneAccessible.h"
+#include "editor/PaneDocument.h"
 #include "editor/PaneGeometry.h"
-#include "editor/CharCells.h"
 #include "editor/RowBreaks.h"
 #include "editor/Ruler.h"
 #include "editor/StepwiseFill.h"
@@ -30,8 +30,7 @@ constexpr int kHangCells = 4;
 
 } // namespace
 
-TEditor::TEditor(QWidget* parent)
-    : QAbstractScrollArea(parent) {
+TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     PaneAccessible::Install();
     auto* document = new PaneDocument(this);
     doc_ = document->Text();

@@ -277,6 +277,9 @@ private:
     // After an edit: Up and Down start from the caret's own column again (unless keepColumn),
     // the caret is in view, and the caret's move is told if the edit did not tell it.
     void AfterEdit(bool keepColumn = false);
+    // Paints display row `row` of the text: its piece in view, the selection, the caret or a
+    // drop's place, the return mark.
+    void PaintRow(QPainter& p, int row, const QTextCharFormat& selected) const;
     void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
     void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;
@@ -313,7 +316,7 @@ private:
     int lastCaret_ = 0;           // where the caret stood when it was last reported
     PaneKeys keys_;
     PaneMouse mouse_;
-    Preedit preedit_; // what an input method composes at the caret
+    Preedit preedit_;             // what an input method composes at the caret
     mutable LineTextCache cache_; // the text and rows of the lines last asked for
 
     LineNumberBar* bar_ = nullptr;

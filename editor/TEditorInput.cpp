@@ -632,7 +632,8 @@ void TEditor::DragSelection() {
     const Qt::DropAction action =
         drag->exec(readOnly_ ? Qt::CopyAction : Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
     // Moved into another pane or program: the text leaves this one.
-    if (action == Qt::MoveAction && !mouse_.movedWithin && !readOnly_ && mouse_.dragSource.hasSelection()) {
+    if (action == Qt::MoveAction && !mouse_.movedWithin && !readOnly_ &&
+        mouse_.dragSource.hasSelection()) {
         mouse_.dragSource.beginEditBlock();
         mouse_.dragSource.removeSelectedText();
         mouse_.dragSource.endEditBlock();
@@ -669,7 +670,8 @@ void TEditor::dragLeaveEvent(QDragLeaveEvent*) {
 }
 
 void TEditor::dropEvent(QDropEvent* e) {
-    const int at = mouse_.dropPosition >= 0 ? mouse_.dropPosition : HitTest(e->position().toPoint());
+    const int at =
+        mouse_.dropPosition >= 0 ? mouse_.dropPosition : HitTest(e->position().toPoint());
     mouse_.dropPosition = -1;
     const QStringList files = OnDropFiles ? LocalFiles(e->mimeData()) : QStringList();
     if (!files.isEmpty()) {
@@ -683,7 +685,8 @@ void TEditor::dropEvent(QDropEvent* e) {
     }
     const bool ownMove =
         !mouse_.dragSource.isNull() && e->source() == this && e->dropAction() == Qt::MoveAction;
-    if (ownMove && at >= mouse_.dragSource.selectionStart() && at <= mouse_.dragSource.selectionEnd()) {
+    if (ownMove && at >= mouse_.dragSource.selectionStart() &&
+        at <= mouse_.dragSource.selectionEnd()) {
         e->ignore(); // dropped onto itself: nothing moves
         return;
     }

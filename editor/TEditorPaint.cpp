@@ -23,54 +23,53 @@ void TEditor::paintEvent(QPaintEvent* e) {
     // The pane's own colours, whatever the palette or a style sheet says.
     p.fillRect(clip, look_.background);
     const int total = rows_.Total();
-    const int selStart = cursor_.selectionStart();
-    const int selEnd = cursor_.selectionEnd();
-    const QPalette pal = palette();
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     QTextCharFormat selected;
-    selected.setBackground(
-        pal.brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight));
-    selected.setForeground(
-        pal.brush(hasFocus() ? QPalette::Active : QPalette::Inactive, QPalette::HighlightedText));
+    selected.setBackground(palette().brush(group, QPalette::Highlight));
+    selected.setForeground(palette().brush(group, QPalette::HighlightedText));
     const int caret = cursor_.position();
-    const bool drawCaret = caretShown_ && hasFocus() && !readOnly_;
     p.setPen(look_.text);
     for (int row = FirstVisibleRow(); row < total; ++row) {
         const int y = RowY(row);
         if (y > clip.bottom()) break;
-        if (y + look_.rowHeight < clip.top()) continue;
-        const Piece piece = PieceOfRow(row, FirstVisibleCol());
-        QTextLayout layout;
-        LayOut(layout, piece, true);
-        const int blockPos = piece.block.position();
-        QList<QTextLayout::FormatRange> selections;
-        const int from = std::max(selStart, blockPos + piece.start);
-        const int to = std::min(selEnd, blockPos + piece.end);
-        if (from < to) selections.append({from - blockPos - piece.start, to - from, selected});
-        const QPointF origin = PieceOrigin(piece);
-        layout.draw(&p, origin, selections);
-        const QTextLine line = layout.lineAt(0);
-        if (!line.isValid()) continue;
-        // A selection that runs over the line's break shows it as a cell.
-        const bool lineEnd = piece.end == piece.block.length() - 1 && piece.end == piece.rowEnd;
-        if (lineEnd && selStart <= blockPos + piece.end && selEnd > blockPos + piece.end)
-            p.fillRect(QRectF(origin.x() + line.naturalTextWidth(), y, look_.cellWidth, look_.rowHeight),
-                       selected.background());
-        if (mouse_.dropPosition >= blockPos + piece.start && mouse_.dropPosition <= blockPos + piece.end &&
-            DisplayRowOf(mouse_.dropPosition) == row)
-            layout.drawCursor(&p, origin, mouse_.dropPosition - blockPos - piece.start, 1);
-        if (drawCaret && caret >= blockPos + piece.start && caret <= blockPos + piece.end &&
-            DisplayRowOf(caret) == row) {
-            int at = caret - blockPos - piece.start;
-            if (!preedit_.Empty()) at += preedit_.Cursor();
-            layout.drawCursor(&p, origin, at, 1);
-        }
-        PaintMarks(p, piece, layout);
+        if (y + look_.rowHeight >= clip.top()) PaintRow(p, row, selected);
     }
     if (look_.underline && total > 0) {
         const int y = RowY(DisplayRowOf(caret)) + look_.rowHeight - 1;
         p.setPen(QPen(Qt::red, 1));
         p.drawLine(0, y, viewport()->width(), y);
     }
+}
+
+void TEditor::PaintRow(QPainter& p, int row, const QTextCharFormat& selected) const {
+    const Piece piece = PieceOfRow(row, FirstVisibleCol());
+    QTextLayout layout;
+    LayOut(layout, piece, true);
+    const int from = piece.block.position() + piece.start; // the piece in the document
+    const int to = piece.block.position() + piece.end;
+    const int selStart = cursor_.selectionStart(), selEnd = cursor_.selectionEnd();
+    QList<QTextLayout::FormatRange> selections;
+    if (std::max(selStart, from) < std::min(selEnd, to))
+        selections.append({std::max(selStart, from) - from,
+                           std::min(selEnd, to) - std::max(selStart, from), selected});
+    const QPointF origin = PieceOrigin(piece);
+    layout.draw(&p, origin, selections);
+    const QTextLine line = layout.lineAt(0);
+    if (!line.isValid()) return;
+    // A selection that runs over the line's break shows it as a cell.
+    const bool lineEnd = piece.end == piece.block.length() - 1 && piece.end == piece.rowEnd;
+    if (lineEnd && selStart <= to && selEnd > to)
+        p.fillRect(QRectF(origin.x() + line.naturalTextWidth(), origin.y(), look_.cellWidth,
+                          look_.rowHeight),
+                   selected.background());
+    const auto onRow = [&](int position) {
+        return position >= from && position <= to && DisplayRowOf(position) == row;
+    };
+    if (onRow(mouse_.dropPosition)) layout.drawCursor(&p, origin, mouse_.dropPosition - from, 1);
+    const int caret = cursor_.position();
+    if (caretShown_ && hasFocus() && !readOnly_ && onRow(caret))
+        layout.drawCursor(&p, origin, caret - from + (preedit_.Empty() ? 0 : preedit_.Cursor()), 1);
+    PaintMarks(p, piece, layout);
 }
 
 void TEditor::PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const {

@@ -1,7 +1,7 @@
 // Tests of the pane widget: its line-list rules, cell caret, scrolling and events.
+#include "editor/CharCells.h"
 #include "editor/HtmlFountain.h"
 #include "editor/PaneFont.h"
-#include "editor/CharCells.h"
 #include "editor/RowBreaks.h"
 #include "editor/TEditor.h"
 #include "editor/TEditorProp.h"
@@ -316,13 +316,17 @@ void TestTEditor::markersFollowTheirLines_data() {
     QTest::addColumn<QString>("keys"); // "\r" Return, "\b" Backspace, others typed
     QTest::addColumn<QString>("markers");
     // Return at a line's start: a new line before it, the line keeps its marker
-    QTest::newRow("return at start") << 2 << 0 << "\r" << "01.23";
+    QTest::newRow("return at start") << 2 << 0 << "\r"
+                                     << "01.23";
     // Return within a line: both halves are new
-    QTest::newRow("return within") << 2 << 1 << "\r" << "01..3";
+    QTest::newRow("return within") << 2 << 1 << "\r"
+                                   << "01..3";
     // typing into a line takes its marker only
-    QTest::newRow("type") << 1 << 1 << "x" << "0.23";
+    QTest::newRow("type") << 1 << 1 << "x"
+                          << "0.23";
     // Backspace at a line's start joins it to the line above: the joined line is new
-    QTest::newRow("backspace at start") << 2 << 0 << "\b" << "0.3";
+    QTest::newRow("backspace at start") << 2 << 0 << "\b"
+                                        << "0.3";
 }
 
 void TestTEditor::markersFollowTheirLines() {
@@ -424,7 +428,11 @@ void TestTEditor::rowsFitTheViewport() {
         pane->BringCaretIntoView();
         const QRect caret = pane->cursorRect();
         QVERIFY2(caret.top() >= 0 && caret.bottom() <= viewport,
-                 qPrintable(QStringLiteral("row %1: caret %2..%3 of %4").arg(r).arg(caret.top()).arg(caret.bottom()).arg(viewport)));
+                 qPrintable(QStringLiteral("row %1: caret %2..%3 of %4")
+                                .arg(r)
+                                .arg(caret.top())
+                                .arg(caret.bottom())
+                                .arg(viewport)));
     }
 }
 
