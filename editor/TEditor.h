@@ -265,6 +265,10 @@ private:
     // The word (or the run of spaces or the sign) at position: its start and end.
     std::pair<int, int> WordAt(int position) const;
     int RowMovePosition(int position, int rows);
+    // The start (or end) of the display row of position, as Home (End) moves the caret.
+    int RowEdgePosition(int position, bool start) const;
+    // Where moveCursor(op) takes the caret from pos; -1 for a move the pane leaves to Qt.
+    int MoveTarget(QTextCursor::MoveOperation op, int pos);
     // The kinds of key edits that run on as one undo step while the caret stays where the last
     // one left it and nothing else changes the text.
     enum class EditRun : std::uint8_t { None, Typing, Backspacing, Deleting };

@@ -91,55 +91,53 @@ int TEditor::RowMovePosition(int position, int rows) {
     return PositionAtX(target, desiredX_ - horizontalScrollBar()->value());
 }
 
-void TEditor::moveCursor(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) {
-    const int pos = cursor_.position();
-    int to = pos;
-    const int keepX = desiredX_;
+int TEditor::RowEdgePosition(int position, bool start) const {
+    const QTextBlock block = doc_->findBlock(position);
+    const int row = DisplayRowOf(position) - rows_.FirstRow(block.blockNumber());
+    const auto [from, end] = RowSpan(block, row);
+    // The end of a row that is not its line's last is the next row's start; when the row ends
+    // in a space the caret stays before it, on this row (as Qt's own panes do).
+    if (!start && end < block.length() - 1 && end > from &&
+        doc_->characterAt(block.position() + end - 1) == u' ')
+        return block.position() + end - 1;
+    return block.position() + (start ? from : end);
+}
+
+int TEditor::MoveTarget(QTextCursor::MoveOperation op, int pos) {
+    const QTextBlock block = cursor_.block();
     switch (op) {
-    case QTextCursor::Start: to = 0; break;
-    case QTextCursor::End: to = doc_->characterCount() - 1; break;
-    case QTextCursor::StartOfBlock: to = cursor_.block().position(); break;
-    case QTextCursor::EndOfBlock:
-        to = cursor_.block().position() + cursor_.block().length() - 1;
-        break;
-    case QTextCursor::NextBlock:
-        to = cursor_.block().next().isValid() ? cursor_.block().next().position() : pos;
-        break;
+    case QTextCursor::Start: return 0;
+    case QTextCursor::End: return doc_->characterCount() - 1;
+    case QTextCursor::StartOfBlock: return block.position();
+    case QTextCursor::EndOfBlock: return block.position() + block.length() - 1;
+    case QTextCursor::NextBlock: return block.next().isValid() ? block.next().position() : pos;
     case QTextCursor::PreviousBlock:
-        to = cursor_.block().previous().isValid() ? cursor_.block().previous().position() : pos;
-        break;
+        return block.previous().isValid() ? block.previous().position() : pos;
     case QTextCursor::NextCharacter:
-    case QTextCursor::Right: to = NextCharPosition(pos); break;
+    case QTextCursor::Right: return NextCharPosition(pos);
     case QTextCursor::PreviousCharacter:
-    case QTextCursor::Left: to = PreviousCharPosition(pos); break;
+    case QTextCursor::Left: return PreviousCharPosition(pos);
     case QTextCursor::NextWord:
-    case QTextCursor::WordRight: to = WordPosition(pos, true); break;
+    case QTextCursor::WordRight: return WordPosition(pos, true);
     case QTextCursor::PreviousWord:
-    case QTextCursor::WordLeft: to = WordPosition(pos, false); break;
-    case QTextCursor::Down: to = RowMovePosition(pos, 1); break;
-    case QTextCursor::Up: to = RowMovePosition(pos, -1); break;
-    case QTextCursor::StartOfLine:
-    case QTextCursor::EndOfLine: {
-        const QTextBlock block = cursor_.block();
-        const int row = DisplayRowOf(pos) - rows_.FirstRow(block.blockNumber());
-        const auto [start, end] = RowSpan(block, row);
-        int at = op == QTextCursor::StartOfLine ? start : end;
-        // The end of a row that is not its line's last is the next row's start; when the row
-        // ends in a space the caret stays before it, on this row (as Qt's own panes do).
-        if (op == QTextCursor::EndOfLine && end < block.length() - 1 && end > start &&
-            doc_->characterAt(block.position() + end - 1) == u' ')
-            --at;
-        to = block.position() + at;
-        break;
+    case QTextCursor::WordLeft: return WordPosition(pos, false);
+    case QTextCursor::Down: return RowMovePosition(pos, 1);
+    case QTextCursor::Up: return RowMovePosition(pos, -1);
+    case QTextCursor::StartOfLine: return RowEdgePosition(pos, true);
+    case QTextCursor::EndOfLine: return RowEdgePosition(pos, false);
+    default: return -1;
     }
-    default: {
-        QTextCursor c = cursor_;
-        c.movePosition(op, mode);
+}
+
+void TEditor::moveCursor(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) {
+    const int keepX = desiredX_;
+    const int to = MoveTarget(op, cursor_.position());
+    QTextCursor c = cursor_;
+    if (to < 0) {
+        c.movePosition(op, mode); // a move the pane leaves to Qt
         SetCursor(c, true);
         return;
     }
-    }
-    QTextCursor c = cursor_;
     Place(c, to, mode);
     SetCursor(c, true);
     if (op == QTextCursor::Up || op == QTextCursor::Down) desiredX_ = keepX < 0 ? desiredX_ : keepX;
