@@ -1,6 +1,7 @@
 // TEditor: the text pane of the window: a text document shown in rows of its own layout.
 #pragma once
 
+#include "editor/CaretBlink.h"
 #include "editor/LineChange.h"
 #include "editor/LineMarkers.h"
 #include "editor/LineTextCache.h"
@@ -312,8 +313,7 @@ private:
     RowMap rows_;
     PaneLook look_;
     bool readOnly_ = false;
-    bool caretShown_ = true;
-    QBasicTimer blink_;
+    CaretBlink blink_;
     int desiredX_ = -1;
     EditRun run_ = EditRun::None; // the run the last key edit made
     int runEnd_ = -1;             // where it left the caret

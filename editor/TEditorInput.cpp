@@ -435,22 +435,16 @@ void TEditor::focusInEvent(QFocusEvent* e) {
 
 void TEditor::focusOutEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusOutEvent(e);
-    blink_.stop();
+    blink_.Stop();
     viewport()->update();
 }
 
 void TEditor::RestartBlink() {
-    caretShown_ = true;
-    const int flash = QApplication::cursorFlashTime();
-    if (hasFocus() && flash > 0)
-        blink_.start(flash / 2, this);
-    else
-        blink_.stop();
+    blink_.Restart(hasFocus(), this);
 }
 
 void TEditor::timerEvent(QTimerEvent* e) {
-    if (e->timerId() == blink_.timerId()) {
-        caretShown_ = !caretShown_;
+    if (blink_.Tick(e->timerId())) {
         viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
         return;
     }

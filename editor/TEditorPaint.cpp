@@ -67,7 +67,7 @@ void TEditor::PaintRow(QPainter& p, int row, const QTextCharFormat& selected) co
     };
     if (onRow(mouse_.dropPosition)) layout.drawCursor(&p, origin, mouse_.dropPosition - from, 1);
     const int caret = cursor_.position();
-    if (caretShown_ && hasFocus() && !readOnly_ && onRow(caret))
+    if (blink_.Shown() && hasFocus() && !readOnly_ && onRow(caret))
         layout.drawCursor(&p, origin, caret - from + (preedit_.Empty() ? 0 : preedit_.Cursor()), 1);
     PaintMarks(p, piece, layout);
 }
