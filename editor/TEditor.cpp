@@ -143,7 +143,7 @@ void TEditor::SetWholeText(const QString& lfText, bool undoable) {
 }
 
 void TEditor::LinesChanged(const LineChange& change) {
-    run_ = EditRun::None; // a key edit that runs on says so after its change
+    runs_.Break(); // a key edit that runs on says so after its change
     // The per-line stores, each after those it reads: the kept text, the rows (measured from
     // that text), the markers, the colouring.
     cache_.Change(change);
@@ -404,7 +404,7 @@ void TEditor::SetCursor(const QTextCursor& c, bool ensureVisible) {
     desiredX_ = -1;
     if (ensureVisible) EnsureCaretVisible();
     if (moved) {
-        run_ = EditRun::None;
+        runs_.Break();
         if (hadSelection || cursor_.hasSelection()) emit selectionChanged();
         CaretChanged();
     }

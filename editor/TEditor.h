@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/CaretBlink.h"
+#include "editor/EditRuns.h"
 #include "editor/LineChange.h"
 #include "editor/LineMarkers.h"
 #include "editor/LineTextCache.h"
@@ -270,9 +271,6 @@ private:
     int RowEdgePosition(int position, bool start) const;
     // Where moveCursor(op) takes the caret from pos; -1 for a move the pane leaves to Qt.
     int MoveTarget(QTextCursor::MoveOperation op, int pos);
-    // The kinds of key edits that run on as one undo step while the caret stays where the last
-    // one left it and nothing else changes the text.
-    enum class EditRun : std::uint8_t { None, Typing, Backspacing, Deleting };
     // An edit of the text at the caret in one edit block (which also keeps Qt from laying a long
     // line out, see Place), joined to the undo step before when it goes on that step's run.
     void BeginEdit(EditRun run);
@@ -315,8 +313,7 @@ private:
     bool readOnly_ = false;
     CaretBlink blink_;
     int desiredX_ = -1;
-    EditRun run_ = EditRun::None; // the run the last key edit made
-    int runEnd_ = -1;             // where it left the caret
+    EditRuns runs_; // the run of key edits the last one made
     int lastCaret_ = 0;           // where the caret stood when it was last reported
     PaneKeys keys_;
     PaneMouse mouse_;

@@ -261,9 +261,7 @@ bool TEditor::EditByKey(QKeyEvent* e) {
 void TEditor::BeginEdit(EditRun run) {
     // A run goes on while the caret stands where its last edit left it and nothing else has
     // touched the text since (any other change ends it, see LinesChanged).
-    const bool goesOn = run != EditRun::None && run == run_ && !cursor_.hasSelection() &&
-                        cursor_.position() == runEnd_;
-    if (goesOn)
+    if (runs_.GoesOn(run, cursor_.position(), cursor_.hasSelection()))
         cursor_.joinPreviousEditBlock();
     else
         cursor_.beginEditBlock();
@@ -271,8 +269,7 @@ void TEditor::BeginEdit(EditRun run) {
 
 void TEditor::EndEdit(EditRun run) {
     cursor_.endEditBlock();
-    run_ = run;
-    runEnd_ = cursor_.position();
+    runs_.Ended(run, cursor_.position());
 }
 
 void TEditor::InsertText(const QString& text, EditRun run) {
