@@ -3,7 +3,7 @@
 
 #include "FormControls.h"
 #include "PaneText.h"
-#include "TEditor.h"
+#include "editor/TEditor.h"
 #include "synth/TmxWriter.h"
 #include "textio/LineList.h"
 

@@ -1,7 +1,7 @@
 // DialogSeam: the modal dialogs of the window behind one interface, so tests can answer them.
 #include "DialogSeam.h"
 
-#include "PaneFont.h"
+#include "editor/PaneFont.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,8 +1,8 @@
 // PaneText: conversions between the panes' QString text and the core's code page 932 bytes.
 #include "PaneText.h"
 
-#include "PaneGeometry.h"
-#include "RowBreaks.h"
+#include "editor/LfText.h"
+
 #include "textio/CodePage932.h"
 #include "textio/LineBreak.h"
 #include "textio/LineList.h"
@@ -45,22 +45,6 @@ void AppendCp932(std::u16string_view text, std::string_view lineBreak, std::stri
         from = i + 1;
     }
     qm::AppendUtf16AsCp932(text.substr(from), out, unmappable);
-}
-
-// Puts units[0, size) into LF form in place: every break of the split rule (CR LF, lone CR,
-// lone LF; NextBreak in LineBreak.h) becomes one LF.  Returns the new size.
-std::size_t ToLfInPlace(char16_t* units, std::size_t size) {
-    const std::u16string_view text(units, size);
-    std::size_t out = 0;
-    for (std::size_t from = 0;;) {
-        const qm::LineEnd e = qm::NextBreak(text, from);
-        // Only units already read are written over: out never passes from.
-        std::char_traits<char16_t>::move(units + out, units + from, e.end - from);
-        out += e.end - from;
-        if (e.breakLength == 0) return out;
-        units[out++] = u'\n';
-        from = e.end + e.breakLength;
-    }
 }
 
 } // namespace
@@ -110,42 +94,12 @@ QString FromCp932Lf(std::string_view bytes) {
     return out;
 }
 
-int CellColumn(QStringView linePrefix) {
-    return LineCells(linePrefix);
-}
-
-int IndexOfCell(QStringView line, int cell, int fromCells) {
-    int cells = fromCells;
-    qsizetype i = 0;
-    while (i < line.size() && cells < cell) {
-        const int w = CharCellsAt(line, i, cells);
-        if (cells + w > cell) break;
-        cells += w;
-        i += CharLengthAt(line, i);
-    }
-    return int(i);
-}
-
 QString UnmappableNote(const QString& what, std::size_t count, qm::CodeType code) {
     return what + QString::fromStdString(qm::UnmappableText(count, code));
 }
 
 QString CaretReadOut(int col, int row) {
     return QStringLiteral("[%1:%2]").arg(col + 1).arg(row + 1);
-}
-
-QString LfToCrLf(const QString& text) {
-    const std::string_view crlf = qm::BytesOf(qm::LineBreak::CrLf);
-    QString out = text;
-    out.replace(QChar(u'\n'), QString::fromLatin1(crlf.data(), qsizetype(crlf.size())));
-    return out;
-}
-
-QString CrLfToLf(const QString& text) {
-    QString out = text;
-    out.truncate(
-        qsizetype(ToLfInPlace(reinterpret_cast<char16_t*>(out.data()), std::size_t(out.size()))));
-    return out;
 }
 
 } // namespace qm::gui

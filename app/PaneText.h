@@ -36,14 +36,6 @@ std::string ToCp932Joined(const QTextDocument& document, std::string_view lineBr
 qm::LineList PaneLines(QStringView paneText);
 QString PaneTextOf(const qm::LineList& lines);
 
-// The caret column in cells of the line prefix before the caret: LineCells (RowBreaks.h)
-// under the name the pane tests use.
-int CellColumn(QStringView linePrefix);
-// The index into line of the character at which `cell` cells are reached (its end when the
-// line is shorter); a cell inside a double-byte character or a tab resolves to that character.
-// With fromCells the line starts that many cells into its row (tabs count from the row's start).
-int IndexOfCell(QStringView line, int cell, int fromCells = 0);
-
 // The status note for characters that had no form in code (Shift_JIS, the program's own, when
 // text comes in): what, then «N characters had no Shift_JIS form and became "?"» (or
 // «1 character had ...»).
@@ -52,9 +44,5 @@ QString UnmappableNote(const QString& what, std::size_t count,
 
 // The caret read-out "[col:row]" of a 0-based column and row.
 QString CaretReadOut(int col, int row);
-
-// Text with LF breaks as the core's CR LF text, and back.
-QString LfToCrLf(const QString& text);
-QString CrLfToLf(const QString& text);
 
 } // namespace qm::gui

@@ -2,15 +2,17 @@
 #include "TQuillmesh.h"
 
 #include "CombinePage.h"
+#include "ConfidenceSymbols.h"
 #include "DialogSeam.h"
-#include "PaneFont.h"
-#include "PaneGeometry.h"
 #include "PaneRow.h"
 #include "PaneText.h"
 #include "QuillmeshVersion.h"
-#include "TEditor.h"
-#include "TEditorProp.h"
 #include "THelpCommands.h"
+#include "WindowLayout.h"
+#include "editor/LfText.h"
+#include "editor/PaneFont.h"
+#include "editor/TEditor.h"
+#include "editor/TEditorProp.h"
 #include "settings/NxIniUnit.h"
 #include "textio/NxFileUnit.h"
 
@@ -130,9 +132,12 @@ void TQuillmesh::closeEvent(QCloseEvent* e) {
 
 void TQuillmesh::SetUpPanes() {
     const QFont paneFont = DefaultPaneFont();
+    // The keys of the window's commands stay the commands' in every pane.
+    const QList<QKeySequence> commandKeys = commands_.CommandKeys();
     for (const PaneSlot& slot : kPaneSlots) {
         TEditor* pane = PaneOf(slot.pane);
         pane->SetPaneFont(paneFont);
+        pane->SetReservedKeys(commandKeys);
         pane->SetPopupMenu(commands_.popup);
         pane->addAction(commands_[Command::SelectAll1]);
         pane->addAction(commands_[Command::MoveToNext1]);
@@ -170,7 +175,7 @@ void TQuillmesh::SetUpPanes() {
         pane->SetCaretLineUnderline(true);
         pane->SetLeftMargin(19);
         pane->SetFountain(true);
-        pane->SetConfidenceMarks(true);
+        pane->SetMarkerSymbols(ConfidenceSymbols::Table());
         pane->Lines().Add(QStringLiteral("Push \"DIVIDING\" Button."));
     }
     sentenceA->Lines().Add(QStringLiteral("(Move to the right by \"ALT+RIGHT\" key)"));

@@ -3,7 +3,8 @@
 
 #include "CombinePage.h"
 #include "PaneText.h"
-#include "TEditor.h"
+#include "editor/LfText.h"
+#include "editor/TEditor.h"
 #include "textio/LineList.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // TQuillmesh: Auto Align of the sentence panes on a worker thread, and Next doubtful pair.
 #include "TQuillmesh.h"
 
-#include "ConfidenceMarks.h"
+#include "ConfidenceSymbols.h"
 #include "DialogSeam.h"
 #include "PaneText.h"
-#include "TEditor.h"
+#include "editor/TEditor.h"
 
 #include <QAction>
 #include <QProgressBar>
@@ -120,7 +120,7 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     // The pane in front shows its caret row, and with Synclonize its partner the same rows.
     lead->BringCaretIntoView();
     ScrollFrom(*lead, *partner);
-    for (int n : {1, 2}) editors_[n]->Marks()->Set(aligned.confidence);
+    for (int n : {1, 2}) ConfidenceSymbols::Show(*editors_[n], aligned.confidence);
     int doubtful = 0;
     for (const double c : aligned.confidence)
         if (ClassOf(c) == ConfidenceClass::Doubtful) ++doubtful;
@@ -149,8 +149,8 @@ void TQuillmesh::ExeNextDoubtfulExecute() {
     TEditor* lead = activePane_ == Pane::SentenceB ? b : a;
     const int rows = std::max(a->Lines().Count(), b->Lines().Count());
     const auto doubtful = [&](int row) {
-        return a->Marks()->At(row) == ConfidenceClass::Doubtful ||
-               b->Marks()->At(row) == ConfidenceClass::Doubtful;
+        return ConfidenceSymbols::At(*a, row) == ConfidenceClass::Doubtful ||
+               ConfidenceSymbols::At(*b, row) == ConfidenceClass::Doubtful;
     };
     const int from = lead->Row();
     int found = -1;

@@ -4,7 +4,7 @@
 #include "CombinePage.h"
 #include "DialogSeam.h"
 #include "PaneText.h"
-#include "TEditor.h"
+#include "editor/TEditor.h"
 #include "synth/TmxWriter.h"
 #include "textio/NxFileUnit.h"
 

@@ -2,11 +2,11 @@
 #include "TQuillmesh.h"
 
 #include "FormControls.h"
-#include "PaneFont.h"
-#include "PaneGeometry.h"
+#include "editor/PaneFont.h"
+#include "WindowLayout.h"
 #include "PaneRow.h"
 #include "PaneText.h"
-#include "TEditor.h"
+#include "editor/TEditor.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

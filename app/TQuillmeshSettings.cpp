@@ -1,10 +1,10 @@
 // TQuillmesh: restoring the window's state from the settings file and storing it there.
 #include "TQuillmesh.h"
 
-#include "PaneText.h"
 #include "CombinePage.h"
-#include "TEditor.h"
-#include "TEditorProp.h"
+#include "PaneText.h"
+#include "editor/TEditor.h"
+#include "editor/TEditorProp.h"
 #include "settings/IniSession.h"
 #include "settings/NxIniUnit.h"
 #include "settings/PaneRecord.h"

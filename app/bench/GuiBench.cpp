@@ -1,7 +1,7 @@
 // GuiBench: drives the real window offscreen and prints the speed figures of the big-text paths.
 // Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench [file-road | auto-align | long-lines]
 #include "DialogSeam.h"
-#include "TEditor.h"
+#include "editor/TEditor.h"
 #include "TQuillmesh.h"
 #include "tests/TempSettingsHome.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "DialogSeam.h"
-#include "TEditor.h"
+#include "editor/TEditor.h"
 #include "TQuillmesh.h"
 
 #include <QAction>

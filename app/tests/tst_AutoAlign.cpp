@@ -1,7 +1,7 @@
 // Tests of Auto Align in the window: the rows it writes, one undo step a pane, carets, the
 // confidence marks and their life under edits, Next doubtful pair, cancelling and the guard
 // against panes that change while the aligner works.
-#include "ConfidenceMarks.h"
+#include "ConfidenceSymbols.h"
 #include "PaneText.h"
 #include "TempSettingsHome.h"
 #include "WindowTestBase.h"
@@ -17,6 +17,7 @@
 #include <QTextCursor>
 #include <memory>
 
+using namespace qm;
 using namespace qm::gui;
 
 // Windows made here keep their settings in a temporary folder.
@@ -45,7 +46,7 @@ QString Text(const QStringList& lines) {
 QString MarksOf(TEditor* pane, int n) {
     QString s;
     for (int row = 0; row < n; ++row) {
-        switch (pane->Marks()->At(row)) {
+        switch (ConfidenceSymbols::At(*pane, row)) {
         case ConfidenceClass::None: s += u'.'; break;
         case ConfidenceClass::Sure: s += u'S'; break;
         case ConfidenceClass::Check: s += u'C'; break;
@@ -288,7 +289,7 @@ void TestAutoAlign::marksFollowEdits() {
     QFETCH(QString, marks);
     const QStringList lines = {"alpha one", "beta two", "gamma three", "delta four", "eps five"};
     E(1)->SetWholeText(Text(lines));
-    E(1)->Marks()->Set({0.99, 0.7, 0.1, 0.95, 0.6});
+    ConfidenceSymbols::Show(*E(1), {0.99, 0.7, 0.1, 0.95, 0.6});
     QCOMPARE(MarksOf(E(1), 6), QStringLiteral("SCDSC."));
     window->findChild<QCheckBox*>("CBGOTop")->setChecked(false);
     Focus(E(1));
@@ -314,20 +315,20 @@ void TestAutoAlign::marksFollowEdits() {
 void TestAutoAlign::wholeReplacementClearsMarks() {
     SetPanes(kEnglish, kJapanese);
     AutoAlign();
-    QVERIFY(!E(1)->Marks()->Empty());
+    QVERIFY(E(1)->HasLineMarkers());
     // DIVIDING replaces both panes: no mark survives, even on a line that reads the same.
     E(3)->SetWholeText(kEnglish[0] + QLatin1Char('\n'));
     E(4)->SetWholeText(kJapanese[0] + QLatin1Char('\n'));
     Act("ExeDivide")->trigger();
-    QVERIFY(E(1)->Marks()->Empty());
-    QVERIFY(E(2)->Marks()->Empty());
+    QVERIFY(!E(1)->HasLineMarkers());
+    QVERIFY(!E(2)->HasLineMarkers());
 }
 
 void TestAutoAlign::nextDoubtfulPair() {
     const QStringList lines = {"r0", "r1", "r2", "r3", "r4", "r5"};
     SetPanes(lines, lines);
-    E(1)->Marks()->Set({0.99, 0.1, 0.99, 0.99, 0.99, 0.99});
-    E(2)->Marks()->Set({0.99, 0.99, 0.99, 0.99, 0.2, 0.99});
+    ConfidenceSymbols::Show(*E(1), {0.99, 0.1, 0.99, 0.99, 0.99, 0.99});
+    ConfidenceSymbols::Show(*E(2), {0.99, 0.99, 0.99, 0.99, 0.2, 0.99});
     window->findChild<QCheckBox*>("CBSync")->setChecked(false);
     Focus(E(2));
     E(2)->SetRow(0);
@@ -342,8 +343,8 @@ void TestAutoAlign::nextDoubtfulPair() {
     }
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("Next doubtful pair: from the top"));
-    E(1)->Marks()->Clear();
-    E(2)->Marks()->Clear();
+    E(1)->ClearLineMarkers();
+    E(2)->ClearLineMarkers();
     Act("ExeNextDoubtful")->trigger();
     QCOMPARE(E(2)->Row(), 1);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("No doubtful pair"));
@@ -363,7 +364,7 @@ void TestAutoAlign::cancelLeavesPanesUnchanged() {
     QCOMPARE(LinesOf(E(1)), kEnglish);
     QCOMPARE(LinesOf(E(2)), kJapanese);
     QCOMPARE(E(1)->document()->availableUndoSteps(), undoSteps);
-    QVERIFY(E(1)->Marks()->Empty());
+    QVERIFY(!E(1)->HasLineMarkers());
     QVERIFY(!cancel->isVisible());
     QVERIFY(!E(1)->isReadOnly());
     QCOMPARE(window->statusBar()->currentMessage(),
@@ -380,7 +381,7 @@ void TestAutoAlign::panesChangedMeanwhileAreKept() {
     QVERIFY(divided.contains(QStringLiteral("New text.")));
     QTRY_VERIFY_WITH_TIMEOUT(!window->AutoAligning(), 20000);
     QCOMPARE(LinesOf(E(1)), divided);
-    QVERIFY(E(1)->Marks()->Empty());
+    QVERIFY(!E(1)->HasLineMarkers());
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("Auto Align: the sentence panes changed meanwhile, so they were "
                             "left as they are"));

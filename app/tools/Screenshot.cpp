@@ -5,7 +5,7 @@
 // repository.  --combine shows the Combine page with the pairs as a TMX document;
 // --auto-align shows the Analyze page after Auto Align, with the confidence marks, or with
 // --combine the Combine page of the aligned pairs.
-#include "TEditor.h"
+#include "editor/TEditor.h"
 #include "TQuillmesh.h"
 #include "tests/TempSettingsHome.h"
 

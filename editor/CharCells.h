@@ -1,0 +1,48 @@
+// CharCells: how many character cells (bytes of code page 932) the characters of a line take.
+#pragma once
+
+#include "textio/Cp932Char.h"
+
+#include <QStringView>
+
+namespace qm::gui {
+
+// Tab width in cells.
+inline constexpr int kTabCells = qm::kCp932TabCells;
+
+// Length in code units of the character at line[i]: 2 for a surrogate pair, else 1.
+inline qsizetype CharLengthAt(QStringView line, qsizetype i) {
+    return line[i].isHighSurrogate() && i + 1 < line.size() && line[i + 1].isLowSurrogate() ? 2 : 1;
+}
+
+namespace detail {
+// Cells of every BMP character, from its Shift_JIS form (built on first use).
+const unsigned char* BmpCellTable();
+// Cells of the surrogate pair at line[i].
+int PairCells(QStringView line, qsizetype i);
+} // namespace detail
+
+// Cells of the character at line[i] (a surrogate pair counts as one character) standing after
+// `cells` cells of its row: a tab fills up to the next multiple of the tab width, a character
+// with a single-byte Shift_JIS form takes one cell, any other two.  i must be within line.
+inline int CharCellsAt(QStringView line, qsizetype i, int cells) {
+    const char16_t c = line[i].unicode();
+    if (c == u'\t') return (cells / kTabCells + 1) * kTabCells - cells;
+    if (c >= 0xD800 && c < 0xDC00 && CharLengthAt(line, i) == 2) return detail::PairCells(line, i);
+    return detail::BmpCellTable()[c];
+}
+
+// Cells taken by the whole line; with fromCells, the cells reached at its end when it starts
+// that many cells into its row (tabs count from the row's start).
+int LineCells(QStringView line, int fromCells = 0);
+
+// The caret column in cells of the line prefix before the caret: LineCells under the name the
+// pane tests use.
+int CellColumn(QStringView linePrefix);
+
+// The index into line of the character at which `cell` cells are reached (its end when the
+// line is shorter); a cell inside a double-byte character or a tab resolves to that character.
+// With fromCells the line starts that many cells into its row (tabs count from the row's start).
+int IndexOfCell(QStringView line, int cell, int fromCells = 0);
+
+} // namespace qm::gui

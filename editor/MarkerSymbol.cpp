@@ -1,0 +1,33 @@
+// MarkerSymbol: the look of a line marker in a pane's gutter, and its drawing.
+#include "editor/MarkerSymbol.h"
+
+#include <QPainter>
+#include <QPolygonF>
+#include <algorithm>
+
+namespace qm::gui {
+
+void PaintMarker(QPainter& p, const QRectF& box, const MarkerSymbol& symbol) {
+    const double side = std::max(4.0, std::min(box.width(), box.height()) - 2);
+    const QPointF m = box.center();
+    const double r = side / 2;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(symbol.colour);
+    switch (symbol.shape) {
+    case MarkerShape::Dot: p.drawEllipse(m, r * 0.55, r * 0.55); break;
+    case MarkerShape::Triangle:
+        p.drawPolygon(QPolygonF{{m.x(), m.y() - r * 0.8},
+                                {m.x() + r * 0.85, m.y() + r * 0.7},
+                                {m.x() - r * 0.85, m.y() + r * 0.7}});
+        break;
+    case MarkerShape::Diamond:
+        p.drawPolygon(QPolygonF{
+            {m.x(), m.y() - r}, {m.x() + r, m.y()}, {m.x(), m.y() + r}, {m.x() - r, m.y()}});
+        break;
+    }
+    p.restore();
+}
+
+} // namespace qm::gui

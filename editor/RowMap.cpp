@@ -1,0 +1,98 @@
+// RowMap: the display rows of each block of a pane's document, and where each block starts.
+#include "editor/RowMap.h"
+
+#include "editor/RowBreaks.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace qm::gui {
+
+RowMap::RowMap()
+    : measure_([](const QTextBlock& block, int wrapCells) {
+          const QString text = block.text();
+          return wrapCells > 0 ? RowCount(text, wrapCells) : LineCells(text);
+      }) {}
+
+void RowMap::Reset(const QTextDocument& doc, int wrapCells) {
+    wrap_ = std::max(0, wrapCells);
+    perBlock_.clear();
+    perBlock_.reserve(std::size_t(doc.blockCount()));
+    for (QTextBlock b = doc.firstBlock(); b.isValid(); b = b.next())
+        perBlock_.push_back(ValueOf(b));
+    dirty_ = true;
+    maxCells_ = -1;
+}
+
+void RowMap::Change(const QTextDocument& doc, const LineChange& change) {
+    if (change.first < 0 || change.first + change.removed > Blocks() ||
+        Blocks() - change.removed + change.inserted != doc.blockCount()) {
+        Reset(doc, wrap_);
+        return;
+    }
+    std::vector<int> values;
+    values.reserve(std::size_t(change.inserted));
+    QTextBlock b = doc.findBlockByNumber(change.first);
+    for (int i = 0; i < change.inserted; ++i, b = b.next()) values.push_back(ValueOf(b));
+    const auto at = perBlock_.begin() + change.first;
+    if (change.removed == change.inserted) {
+        std::copy(values.begin(), values.end(), at);
+    } else {
+        perBlock_.erase(at, at + change.removed);
+        perBlock_.insert(perBlock_.begin() + change.first, values.begin(), values.end());
+    }
+    dirty_ = true;
+    maxCells_ = -1;
+}
+
+void RowMap::Prefix() const {
+    if (!dirty_) return;
+    first_.resize(perBlock_.size() + 1);
+    int sum = 0;
+    for (std::size_t i = 0; i < perBlock_.size(); ++i) {
+        first_[i] = sum;
+        sum += perBlock_[i];
+    }
+    first_[perBlock_.size()] = sum;
+    dirty_ = false;
+}
+
+int RowMap::Total() const {
+    if (wrap_ <= 0) return Blocks();
+    Prefix();
+    return first_.back();
+}
+
+int RowMap::FirstRow(int block) const {
+    block = std::clamp(block, 0, Blocks());
+    if (wrap_ <= 0) return block;
+    Prefix();
+    return first_[std::size_t(block)];
+}
+
+int RowMap::RowsOf(int block) const {
+    if (wrap_ <= 0 || block < 0 || block >= Blocks()) return 1;
+    return perBlock_[std::size_t(block)];
+}
+
+std::pair<int, int> RowMap::BlockAt(int row) const {
+    const int total = Total();
+    if (Blocks() == 0) return {0, 0};
+    row = std::clamp(row, 0, std::max(0, total - 1));
+    if (wrap_ <= 0) return {row, 0};
+    Prefix();
+    // The last block whose first row is at or before `row`.
+    const auto it = std::upper_bound(first_.begin(), first_.end() - 1, row);
+    const int block = int(it - first_.begin()) - 1;
+    return {block, row - first_[std::size_t(block)]};
+}
+
+int RowMap::MaxCells() const {
+    if (wrap_ > 0) return 0;
+    if (maxCells_ < 0)
+        maxCells_ = perBlock_.empty() ? 0 : *std::max_element(perBlock_.begin(), perBlock_.end());
+    return maxCells_;
+}
+
+} // namespace qm::gui

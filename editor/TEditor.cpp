@@ -1,0 +1,640 @@
+// TEditor: the text pane of the window: a text document shown in rows of its own layout.
+#include "editor/TEditor.h"
+
+#include "editor/CharCells.h"
+#include "editor/HtmlFountain.h"
+#include "editor/LfText.h"
+#include "editor/LineNumberBar.h"
+#include "editor/PaneAccessible.h"
+#include "editor/PaneDocument.h"
+#include "editor/PaneGeometry.h"
+#include "editor/RowBreaks.h"
+#include "editor/Ruler.h"
+#include "editor/StepwiseFill.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtMath>
+#include <algorithm>
+
+namespace qm::gui {
+
+namespace {
+
+// Room right of the wrap position for hanging punctuation and the return mark, in cells.
+constexpr int kHangCells = 4;
+
+} // namespace
+
+TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
+    PaneAccessible::Install();
+    auto* document = new PaneDocument(this);
+    doc_ = document->Text();
+    doc_->setDocumentMargin(kMargin);
+    cursor_ = QTextCursor(doc_);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setInputMethodHints(Qt::ImhMultiLine);
+    setAcceptDrops(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    // The text area paints its own background (paintEvent), every pixel of it.
+    viewport()->setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    verticalScrollBar()->setSingleStep(1);
+    bar_ = new LineNumberBar(this);
+    rows_.SetMeasure([this](const QTextBlock& b, int wrap) { return cache_.Measure(b, wrap); });
+    document->OnLinesChanged = [this](const LineChange& change) { LinesChanged(change); };
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (ruler_) ruler_->update();
+    });
+    SetPaneFont(font());
+    rows_.Reset(*doc_, 0);
+}
+
+TEditor::~TEditor() = default;
+
+// ---- Text ----
+
+void TEditor::SetWholeTextInSteps(QString lfText, int row, int col) {
+    if (Filling()) {
+        fillTimer_->stop();
+        setReadOnly(fill_.WasReadOnly());
+        fill_.Stop();
+    }
+    const qsizetype first = StepwiseFill::FirstStepEnd(lfText);
+    if (first == lfText.size()) {
+        SetWholeText(lfText);
+        SetRow(row);
+        SetCol(col);
+        return;
+    }
+    if (!fillTimer_) {
+        fillTimer_ = new QTimer(this);
+        fillTimer_->setInterval(0);
+        connect(fillTimer_, &QTimer::timeout, this, [this] { FillStep(false); });
+    }
+    SetWholeText(lfText.left(first));
+    fill_.Start(std::move(lfText), first, row, col, isReadOnly());
+    setReadOnly(true);
+    SetRow(row);
+    SetCol(col);
+    fillTimer_->start();
+}
+
+void TEditor::FillStep(bool whole) {
+    if (!Filling()) return;
+    // The appended rows belong to the text just set: no step of the undo history (which is
+    // empty after setting a whole text), no caret move (the cursor is one of its own).
+    doc_->setUndoRedoEnabled(false);
+    QTextCursor c(doc_);
+    c.beginEditBlock();
+    c.movePosition(QTextCursor::End);
+    c.insertText(fill_.Take(whole).toString());
+    c.endEditBlock();
+    doc_->setUndoRedoEnabled(true);
+    if (Filling()) return;
+    fillTimer_->stop();
+    setReadOnly(fill_.WasReadOnly());
+    if (Row() != fill_.Row()) {
+        SetRow(fill_.Row());
+        SetCol(fill_.Col());
+    }
+}
+
+void TEditor::CompleteFill() {
+    FillStep(true);
+}
+
+QString TEditor::WholeText() const {
+    // The text a stepwise fill still holds back belongs to the pane's text.
+    const_cast<TEditor*>(this)->CompleteFill();
+    return WithLfBreaks(doc_->toRawText());
+}
+
+void TEditor::SetWholeText(const QString& lfText, bool undoable) {
+    ClearLineMarkers(); // they belong to the lines that go
+    // Positions in the document are those of lfText: each break is one position there too.
+    cache_.SettingText(&lfText);
+    struct Done {
+        LineTextCache& cache;
+        ~Done() { cache.SettingText(nullptr); }
+    } done{cache_};
+    if (!undoable) {
+        doc_->setPlainText(lfText);
+        QTextCursor start(doc_);
+        SetCursor(start, false);
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+        return;
+    }
+    const int row = Row();
+    QTextCursor c(doc_);
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.insertText(lfText);
+    c.endEditBlock();
+    SetRow(row);
+}
+
+void TEditor::LinesChanged(const LineChange& change) {
+    runs_.Break(); // a key edit that runs on says so after its change
+    // The per-line stores, each after those it reads: the kept text, the rows (measured from
+    // that text), the markers, the colouring.
+    cache_.Change(change);
+    rows_.Change(*doc_, change);
+    if (markers_.Change(change)) bar_->update();
+    if (fountain_) fountain_->Change(change);
+    // An edit elsewhere (a line deleted above, an undo) may have moved the caret with its text.
+    const bool caretMoved = cursor_.position() != lastCaret_;
+    UpdateScrollBars();
+    viewport()->update();
+    bar_->update();
+    emit textChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::TextUpdated);
+        QAccessible::updateAccessibility(&changed);
+    }
+    if (caretMoved) CaretChanged();
+}
+
+// ---- Layout ----
+
+int TEditor::WrapFor(int viewportWidth) const {
+    if (look_.wrapCells <= 0) return 0;
+    const int fits = (viewportWidth - 2 * kMargin) / look_.cellWidth - kHangCells;
+    return std::clamp(fits, 1, look_.wrapCells);
+}
+
+void TEditor::Relayout() {
+    // The first row shown keeps its line in view.
+    const int topBlock = rows_.BlockAt(FirstVisibleRow()).first;
+    rows_.Reset(*doc_, WrapFor(viewport()->width()));
+    cache_.ForgetRows();
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(rows_.FirstRow(topBlock));
+    viewport()->update();
+    bar_->update();
+}
+
+void TEditor::UpdateScrollBars() {
+    QScrollBar* v = verticalScrollBar();
+    const int shown = VisibleRows();
+    v->setPageStep(shown);
+    v->setRange(0, std::max(0, rows_.Total() - shown));
+    QScrollBar* h = horizontalScrollBar();
+    const int width = rows_.WrapCells() > 0
+                          ? (rows_.WrapCells() + kHangCells) * look_.cellWidth + 2 * kMargin
+                          : (rows_.MaxCells() + kHangCells) * look_.cellWidth + 2 * kMargin;
+    h->setPageStep(viewport()->width());
+    h->setSingleStep(2 * look_.cellWidth);
+    h->setRange(0, std::max(0, width - viewport()->width()));
+}
+
+namespace {
+
+// A row longer than this is laid out only around the cells in view.
+constexpr int kLongRow = LineTextCache::kLongRow;
+// Cells laid out either side of those in view.
+constexpr int kPieceSlack = 64;
+
+} // namespace
+
+void TEditor::Place(QTextCursor& c, int position, QTextCursor::MoveMode mode) const {
+    // Inside an edit block Qt leaves the cursor's x to be worked out when it is needed (for
+    // its own moves up and down, which the pane does not use).
+    QTextCursor hold(doc_);
+    hold.beginEditBlock();
+    c.setPosition(position, mode);
+    hold.endEditBlock();
+}
+
+const std::vector<int>& TEditor::RowStarts(int block) const {
+    static const std::vector<int> oneRow{0};
+    const QTextBlock b = doc_->findBlockByNumber(block);
+    if (!b.isValid() || rows_.WrapCells() <= 0) return oneRow;
+    return cache_.RowStarts(b, rows_.WrapCells());
+}
+
+std::pair<int, int> TEditor::RowSpan(const QTextBlock& block, int rowInBlock) const {
+    const int textLength = block.length() - 1;
+    if (rows_.WrapCells() <= 0) return {0, textLength};
+    const std::vector<int>& starts = RowStarts(block.blockNumber());
+    const std::size_t r = std::size_t(std::clamp(rowInBlock, 0, int(starts.size()) - 1));
+    return {starts[r], r + 1 < starts.size() ? starts[r + 1] : textLength};
+}
+
+TEditor::Piece TEditor::PieceOfRow(int row, int nearCell) const {
+    Piece p;
+    const auto [blockNumber, rowInBlock] = rows_.BlockAt(row);
+    p.block = doc_->findBlockByNumber(blockNumber);
+    p.row = rows_.FirstRow(blockNumber) + rowInBlock;
+    const auto [start, end] = RowSpan(p.block, rowInBlock);
+    p.start = start;
+    p.end = p.rowEnd = end;
+    if (end - start <= kLongRow) return p;
+    // Only the cells around nearCell: the characters before them are counted, not laid out.
+    const int from = std::max(0, nearCell - kPieceSlack);
+    const int to = nearCell + VisibleCols() + kPieceSlack;
+    if (start == 0) {
+        p.start = IndexAtCell(p.block, from);
+        p.cells = CellsBefore(p.block, p.start);
+        p.end = std::max(p.start, std::min(end, IndexAtCell(p.block, to)));
+        return p;
+    }
+    const QStringView text = BlockView(p.block).mid(start, end - start);
+    int cells = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const int w = CharCellsAt(text, i, cells);
+        if (cells + w > from) break;
+        cells += w;
+        i += CharLengthAt(text, i);
+    }
+    p.start = start + int(i);
+    p.cells = cells;
+    while (i < text.size() && cells < to) {
+        cells += CharCellsAt(text, i, cells);
+        i += CharLengthAt(text, i);
+    }
+    p.end = start + int(i);
+    return p;
+}
+
+int TEditor::RowY(int row) const {
+    const int first = FirstVisibleRow();
+    return (row - first) * look_.rowHeight + (first == 0 ? kMargin : 0);
+}
+
+int TEditor::RowAtY(int y) const {
+    const int first = FirstVisibleRow();
+    const int top = first == 0 ? kMargin : 0;
+    return first + int(std::floor(double(y - top) / look_.rowHeight));
+}
+
+QPointF TEditor::PieceOrigin(const Piece& piece) const {
+    return QPointF(kMargin - horizontalScrollBar()->value() + piece.cells * look_.cellWidth,
+                   RowY(piece.row));
+}
+
+int TEditor::DisplayRowOf(int position) const {
+    const QTextBlock block = doc_->findBlock(position);
+    if (!block.isValid()) return std::max(0, rows_.Total() - 1);
+    const int first = rows_.FirstRow(block.blockNumber());
+    if (rows_.WrapCells() <= 0) return first;
+    const std::vector<int>& starts = RowStarts(block.blockNumber());
+    const int inBlock = position - block.position();
+    const auto it = std::upper_bound(starts.begin(), starts.end(), inBlock);
+    return first + int(it - starts.begin()) - 1;
+}
+
+int TEditor::XOfPosition(int position) const {
+    const int row = DisplayRowOf(position);
+    const QTextBlock block = doc_->findBlock(position);
+    const int inBlock = position - block.position();
+    int nearCell = 0;
+    const auto [start, end] = RowSpan(block, row - rows_.FirstRow(block.blockNumber()));
+    if (end - start > kLongRow)
+        nearCell = start == 0 ? CellsBefore(block, inBlock)
+                              : LineCells(BlockView(block).mid(start, inBlock - start));
+    const Piece piece = PieceOfRow(row, std::max(0, nearCell - VisibleCols() / 2));
+    QTextLayout layout;
+    LayOut(layout, piece, false);
+    const int local = std::clamp(inBlock - piece.start, 0, piece.end - piece.start);
+    const QTextLine line = layout.lineAt(0);
+    return int(PieceOrigin(piece).x() + (line.isValid() ? line.cursorToX(local) : 0));
+}
+
+int TEditor::PositionAtX(int row, int x) const {
+    if (rows_.Total() == 0) return 0;
+    row = std::clamp(row, 0, rows_.Total() - 1);
+    const int cell = std::max(0, (x - kMargin + horizontalScrollBar()->value()) / look_.cellWidth);
+    const Piece piece = PieceOfRow(row, std::max(0, cell - VisibleCols() / 2));
+    QTextLayout layout;
+    LayOut(layout, piece, false);
+    const QTextLine line = layout.lineAt(0);
+    const int local = line.isValid() ? line.xToCursor(x - PieceOrigin(piece).x()) : 0;
+    int inBlock = piece.start + std::clamp(local, 0, piece.end - piece.start);
+    // The end of a row that is not its line's last is the next row's start: a row that ends
+    // in a space keeps the caret before the space, on this row.
+    if (inBlock == piece.rowEnd && piece.rowEnd < piece.block.length() - 1 && inBlock > 0 &&
+        doc_->characterAt(piece.block.position() + inBlock - 1) == u' ')
+        --inBlock;
+    return piece.block.position() + inBlock;
+}
+
+int TEditor::HitTest(const QPoint& p) const {
+    return PositionAtX(RowAtY(p.y()), p.x());
+}
+
+void TEditor::LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const {
+    layout.setText(SliceOf(piece.block, piece.start, piece.end - piece.start));
+    layout.setFont(look_.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTabStopDistance(kTabCells * look_.cellWidth);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(true);
+    QList<QTextLayout::FormatRange> formats;
+    if (decorate && fountain_) {
+        for (QTextLayout::FormatRange f : fountain_->Formats(piece.block)) {
+            const int from = std::max(f.start, piece.start);
+            const int to = std::min(f.start + f.length, piece.end);
+            if (from >= to) continue;
+            f.start = from - piece.start;
+            f.length = to - from;
+            formats.append(f);
+        }
+    }
+    const int caret = cursor_.position() - piece.block.position();
+    if (!preedit_.Empty() && caret >= piece.start && caret <= piece.end)
+        preedit_.LayIn(layout, caret - piece.start, formats);
+    layout.setFormats(formats);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLeadingIncluded(true);
+        line.setLineWidth(1e9);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+}
+
+// ---- Caret ----
+
+int TEditor::Row() const {
+    return cursor_.blockNumber();
+}
+
+int TEditor::Col() const {
+    return CellsBefore(cursor_.block(), cursor_.positionInBlock());
+}
+
+void TEditor::SetRow(int row) {
+    const int last = qMax(0, TEditorLines(*this).Count() - 1); // the rows shown so far
+    row = qBound(0, row, last);
+    const int col = Col();
+    const QTextBlock block = doc_->findBlockByNumber(row);
+    QTextCursor c(block);
+    Place(c, block.position() + IndexAtCell(block, col));
+    SetCursor(c, false);
+}
+
+void TEditor::SetCol(int col, bool keepSelection) {
+    QTextCursor c = cursor_;
+    const QTextBlock block = c.block();
+    Place(c, block.position() + IndexAtCell(block, qMax(0, col)),
+          keepSelection ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    SetCursor(c, false);
+}
+
+void TEditor::setTextCursor(const QTextCursor& c) {
+    SetCursor(c, true);
+}
+
+void TEditor::SetCursor(const QTextCursor& c, bool ensureVisible) {
+    const bool moved = c.position() != cursor_.position() || c.anchor() != cursor_.anchor();
+    const bool hadSelection = cursor_.hasSelection();
+    cursor_ = c;
+    desiredX_ = -1;
+    if (ensureVisible) EnsureCaretVisible();
+    if (moved) {
+        runs_.Break();
+        if (hadSelection || cursor_.hasSelection()) emit selectionChanged();
+        CaretChanged();
+    }
+}
+
+void TEditor::CaretChanged() {
+    lastCaret_ = cursor_.position();
+    RestartBlink();
+    viewport()->update();
+    if (ruler_) ruler_->update();
+    emit cursorPositionChanged();
+    if (QAccessible::isActive()) {
+        QAccessibleTextCursorEvent moved(this, cursor_.position());
+        QAccessible::updateAccessibility(&moved);
+    }
+    if (hasFocus() && OnCaretMoved) OnCaretMoved(*this);
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImCursorPosition |
+                                           Qt::ImAnchorPosition);
+}
+
+void TEditor::EnsureCaretVisible() {
+    const int row = DisplayRowOf(cursor_.position());
+    QScrollBar* v = verticalScrollBar();
+    const int shown = VisibleRows();
+    if (row < v->value())
+        v->setValue(row);
+    else if (row >= v->value() + shown)
+        v->setValue(row - shown + 1);
+    if (rows_.WrapCells() > 0) return;
+    QScrollBar* h = horizontalScrollBar();
+    const int x = XOfPosition(cursor_.position()) + h->value(); // in the text's coordinates
+    const int width = viewport()->width();
+    if (x - kMargin < h->value())
+        h->setValue(std::max(0, x - kMargin - width / 3));
+    else if (x + 2 * look_.cellWidth > h->value() + width)
+        h->setValue(x + 2 * look_.cellWidth - width + width / 3);
+}
+
+QRect TEditor::PositionRect(int position) const {
+    return QRect(XOfPosition(position), RowY(DisplayRowOf(position)), 1, look_.rowHeight);
+}
+
+QString TEditor::TextBetween(int from, int to) const {
+    QTextCursor c(doc_);
+    Place(c, std::clamp(from, 0, doc_->characterCount() - 1));
+    Place(c, std::clamp(to, 0, doc_->characterCount() - 1), QTextCursor::KeepAnchor);
+    return WithLfBreaks(c.selectedText());
+}
+
+void TEditor::SelectRange(int anchor, int position) {
+    QTextCursor c = cursor_;
+    Place(c, anchor);
+    Place(c, position, QTextCursor::KeepAnchor);
+    SetCursor(c, true);
+}
+
+QRect TEditor::cursorRect() const {
+    int x = XOfPosition(cursor_.position());
+    if (!preedit_.Empty()) {
+        // The caret stands within the text being composed.
+        x += QFontMetrics(look_.font).horizontalAdvance(preedit_.Text().left(preedit_.Cursor()));
+    }
+    return QRect(x, RowY(DisplayRowOf(cursor_.position())), 1, look_.rowHeight);
+}
+
+void TEditor::BringCaretIntoView() {
+    const int displayRow = DisplayRowOf(cursor_.position());
+    QScrollBar* v = verticalScrollBar();
+    v->setValue(OneThirdFirst(displayRow, v->value(), VisibleRows()));
+    if (look_.wrapCells == 0) {
+        const int first = FirstVisibleCol();
+        const int wanted = OneThirdFirst(Col(), first, VisibleCols());
+        if (wanted != first) horizontalScrollBar()->setValue(wanted * CellWidth());
+    }
+}
+
+void TEditor::ScrollOneLine(bool up) {
+    QScrollBar* v = verticalScrollBar();
+    v->setValue(v->value() + (up ? -1 : 1));
+}
+
+int TEditor::FirstVisibleRow() const {
+    return verticalScrollBar()->value();
+}
+
+int TEditor::VisibleRows() const {
+    // Whole rows only; the margin stands above the first row.
+    return qMax(1, (viewport()->height() - kMargin) / look_.rowHeight);
+}
+
+int TEditor::FirstVisibleCol() const {
+    return horizontalScrollBar()->value() / CellWidth();
+}
+
+int TEditor::VisibleCols() const {
+    return qMax(1, viewport()->width() / CellWidth());
+}
+
+void TEditor::scrollContentsBy(int, int) {
+    viewport()->update();
+    bar_->update();
+    QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+// ---- Settings ----
+
+void TEditor::SetLineNumbers(bool on, bool byDisplayRow) {
+    look_.lineNumbers = on;
+    look_.byDisplayRow = byDisplayRow;
+    UpdateMargins();
+}
+
+void TEditor::SetReturnMarks(bool on) {
+    look_.returnMarks = on;
+    viewport()->update();
+}
+
+void TEditor::SetCaretLineUnderline(bool on) {
+    look_.underline = on;
+    viewport()->update();
+}
+
+void TEditor::SetLeftMargin(int pixels) {
+    look_.leftMargin = qMax(0, pixels);
+    UpdateMargins();
+}
+
+void TEditor::SetRuler(bool on) {
+    if (on && !ruler_) {
+        ruler_ = new Ruler(this);
+        ruler_->setFont(look_.font);
+        ruler_->show();
+    } else if (!on && ruler_) {
+        delete ruler_;
+        ruler_ = nullptr;
+    }
+    UpdateMargins();
+}
+
+void TEditor::SetWrapCells(int cells) {
+    look_.wrapCells = qMax(0, cells);
+    setHorizontalScrollBarPolicy(look_.wrapCells ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn);
+    Relayout();
+}
+
+void TEditor::SetFountain(bool on) {
+    if (on && !fountain_) {
+        fountain_ = new HtmlFountain(doc_, [this](const QTextBlock& b) { return BlockView(b); });
+    } else if (!on && fountain_) {
+        delete fountain_;
+        fountain_ = nullptr;
+    }
+    viewport()->update();
+}
+
+void TEditor::SetMarkerSymbols(std::vector<MarkerSymbol> symbols) {
+    symbols_ = std::move(symbols);
+    bar_->update();
+}
+
+void TEditor::SetLineMarker(int line, int symbol) {
+    markers_.Set(line, symbol, doc_->blockCount());
+    bar_->update();
+}
+
+void TEditor::ClearLineMarkers() {
+    if (markers_.Empty()) return;
+    markers_.Clear();
+    bar_->update();
+}
+
+void TEditor::SetPaneColours(const QColor& background, const QColor& text) {
+    look_.background = background;
+    look_.text = text;
+    viewport()->update();
+    bar_->update();
+    if (ruler_) ruler_->update();
+}
+
+void TEditor::SetPaneFont(const QFont& f) {
+    look_.SetFont(f);
+    setFont(f);
+    doc_->setDefaultFont(f);
+    bar_->setFont(f);
+    if (ruler_) ruler_->setFont(f);
+    UpdateMargins();
+    Relayout();
+}
+
+int TEditor::LineCountForNumbers() const {
+    return TEditorLines(const_cast<TEditor&>(*this)).Count();
+}
+
+int TEditor::GutterWidth() const {
+    int width = look_.leftMargin;
+    if (look_.lineNumbers) {
+        int digits = kLineNumberDigits;
+        for (int n = LineCountForNumbers(); n >= 100000; n /= 10) ++digits;
+        width += digits * QFontMetrics(look_.font).horizontalAdvance(QLatin1Char('9')) + 6;
+    }
+    return width;
+}
+
+void TEditor::UpdateMargins() {
+    const int rulerHeight = ruler_ ? ruler_->Height() : 0;
+    setViewportMargins(GutterWidth(), rulerHeight, 0, 0);
+    const QRect cr = contentsRect();
+    bar_->setGeometry(cr.left(), cr.top() + rulerHeight, GutterWidth(), viewport()->height());
+    if (ruler_) ruler_->setGeometry(cr.left(), cr.top(), cr.width(), rulerHeight);
+    bar_->update();
+    if (WrapFor(viewport()->width()) != rows_.WrapCells())
+        Relayout();
+    else
+        UpdateScrollBars();
+}
+
+void TEditor::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateMargins();
+}
+
+void TEditor::changeEvent(QEvent* e) {
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange && font() != look_.font) SetPaneFont(font());
+}
+
+void TEditor::setReadOnly(bool on) {
+    readOnly_ = on;
+    setAttribute(Qt::WA_InputMethodEnabled, !on);
+    viewport()->update();
+}
+
+} // namespace qm::gui

@@ -1,0 +1,333 @@
+// TEditor: the text pane of the window: a text document shown in rows of its own layout.
+#pragma once
+
+#include "editor/CaretBlink.h"
+#include "editor/EditRuns.h"
+#include "editor/LineChange.h"
+#include "editor/LineMarkers.h"
+#include "editor/LineTextCache.h"
+#include "editor/MarkerSymbol.h"
+#include "editor/PaneKeys.h"
+#include "editor/PaneLook.h"
+#include "editor/PaneMouse.h"
+#include "editor/Preedit.h"
+#include "editor/RowMap.h"
+#include "editor/StepwiseFill.h"
+#include "editor/TEditorLines.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QKeySequence>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QMenu;
+class QMimeData;
+class QTimer;
+
+namespace qm::gui {
+
+class HtmlFountain;
+class LineNumberBar;
+class Ruler;
+
+// The pane keeps its text in a QTextDocument (editing, undo history, cursors) but lays the
+// text out itself: a block's display rows are worked out from character cells (RowBreaks),
+// and only the rows in view are shaped and drawn.  So a line of any length shows at once, and
+// the rows of the source panes follow the Japanese line-breaking rules, hanging punctuation
+// included.  Rows all have one height, so line n of two panes with one font stand side by
+// side.
+class TEditor : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TEditor(QWidget* parent = nullptr);
+    ~TEditor() override;
+
+    // The logical lines of the pane (not the wrapped display rows).
+    TEditorLines Lines() {
+        CompleteFill();
+        return TEditorLines(*this);
+    }
+
+    // The whole text with LF breaks; setting it replaces the document in one step.
+    QString WholeText() const;
+    // Replaces the whole text.  undoable keeps it as one step of the undo history; otherwise
+    // the history starts afresh (faster for big texts).
+    void SetWholeText(const QString& lfText, bool undoable = false);
+
+    // SetWholeText for results that may be big: the first rows are shown at once and the rest
+    // is appended in steps while the window waits for input, so a long text never freezes the
+    // window.  Until the text is complete the pane is read-only; any input to it, and reading
+    // its text through WholeText() or Lines(), completes it first.  The caret goes to (row,
+    // col) as far as the text allows.
+    void SetWholeTextInSteps(QString lfText, int row = 0, int col = 0);
+    // Appends at once what a stepwise fill still holds back; nothing when none is under way.
+    void CompleteFill();
+    bool Filling() const { return fill_.Active(); }
+
+    // Caret: row = line index, column in character cells, both from 0.
+    int Row() const;
+    int Col() const;
+    // Moves the caret to the row (limited to the lines), keeping the column within the line;
+    // the view does not scroll.
+    void SetRow(int row);
+    // Moves the caret to the cell column within its line; the view does not scroll.  With
+    // keepSelection the selection's anchor stays where it is.
+    void SetCol(int col, bool keepSelection = false);
+
+    // Scrolls only when the caret lies outside what is shown: the first row (column) shown
+    // becomes the caret's minus a third of those shown.
+    void BringCaretIntoView();
+    // Moves the view one line; the caret stays.
+    void ScrollOneLine(bool up);
+
+    int FirstVisibleRow() const;
+    int VisibleRows() const;
+    int RowHeight() const { return look_.rowHeight; }
+    int FirstVisibleCol() const;
+    int VisibleCols() const;
+    int CellWidth() const { return look_.cellWidth; }
+    // The display row of a document position (a row of the wrapped text, counted from 0).
+    int DisplayRowOf(int position) const;
+    // The positions within block `block` at which its display rows start (the first is 0).
+    // Valid until the next call.
+    const std::vector<int>& RowStarts(int block) const;
+    // Space above the first row and left of every row, in pixels.
+    static constexpr int kMargin = 4;
+
+    // Display settings.
+    void SetLineNumbers(bool on, bool byDisplayRow = false);
+    void SetReturnMarks(bool on);
+    void SetCaretLineUnderline(bool on);
+    void SetLeftMargin(int pixels);
+    void SetRuler(bool on);
+    // Wraps rows at this many cells (or at the pane's width when it is narrower) after the
+    // Japanese line-breaking rules of RowBreaks; 0 none.
+    void SetWrapCells(int cells);
+    void SetFountain(bool on);
+    void SetPaneFont(const QFont& font);
+    // The colours of the text area and of its text (where the colouring sets none).  They are
+    // the pane's own: no palette or style sheet of the window changes them.  A new pane has the
+    // application's base and text colours.
+    void SetPaneColours(const QColor& background, const QColor& text);
+    QColor PaneBackground() const { return look_.background; }
+    QColor PaneText() const { return look_.text; }
+    void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+    // Line markers: a symbol beside a line's number, from the table the host gives (symbol n
+    // is symbols[n]); a pane without symbols shows none.  A marker stays with its line through
+    // edits elsewhere and goes when its line is edited (LineMarkers); replacing the whole text
+    // clears them all, by SetWholeText too.  They show with line numbers counted by line.
+    void SetMarkerSymbols(std::vector<MarkerSymbol> symbols);
+    // Puts symbol on line (a line of the document; others are ignored), or with a negative
+    // symbol takes its marker away.
+    void SetLineMarker(int line, int symbol);
+    // The symbol of line's marker, -1 when it has none.
+    int LineMarker(int line) const { return markers_.At(line); }
+    void ClearLineMarkers();
+    bool HasLineMarkers() const { return !markers_.Empty(); }
+
+    bool LineNumbers() const { return look_.lineNumbers; }
+    bool NumbersByDisplayRow() const { return look_.byDisplayRow; }
+    bool ReturnMarks() const { return look_.returnMarks; }
+    bool CaretLineUnderline() const { return look_.underline; }
+    int LeftMargin() const { return look_.leftMargin; }
+    bool HasRuler() const { return ruler_ != nullptr; }
+    int WrapCells() const { return look_.wrapCells; }
+    // The wrap width in force: WrapCells(), or fewer when the pane is narrower; 0 none.
+    int EffectiveWrapCells() const { return rows_.WrapCells(); }
+    HtmlFountain* Fountain() const { return fountain_; }
+
+    // The editing surface, after QPlainTextEdit.
+    QTextDocument* document() const { return doc_; }
+    QTextCursor textCursor() const { return cursor_; }
+    // Makes c the caret (and selection) and brings it into view.
+    void setTextCursor(const QTextCursor& c);
+    // Start, End, StartOfBlock, EndOfBlock, NextBlock, PreviousBlock, Up, Down,
+    // StartOfLine and EndOfLine (of display rows), NextCharacter and PreviousCharacter.
+    void moveCursor(QTextCursor::MoveOperation op,
+                    QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
+    // The caret's rectangle in viewport coordinates.
+    QRect cursorRect() const;
+    // The rectangle of a caret at a document position, in viewport coordinates.
+    QRect PositionRect(int position) const;
+    // The document position nearest to a point of the viewport.
+    int PositionAt(const QPoint& viewportPoint) const { return HitTest(viewportPoint); }
+    // Selects [anchor, position) (a caret when they are equal) and brings it into view.
+    void SelectRange(int anchor, int position);
+    // The text between two document positions, line breaks as LF.
+    QString TextBetween(int from, int to) const;
+    // Replaces the selection (or inserts at the caret) as typing does.
+    void ReplaceSelection(const QString& text) { InsertText(text); }
+    QString toPlainText() const { return WholeText(); }
+    void setPlainText(const QString& text) { SetWholeText(text); }
+    bool isReadOnly() const { return readOnly_; }
+    void setReadOnly(bool on);
+    void cut();
+    void copy();
+    void paste();
+    void undo();
+    void redo();
+    void selectAll();
+
+    // Events.  OnKeyDown runs before the pane handles the key; returning true swallows it.
+    // OnMouseWheel returning true marks the wheel event as taken care of.
+    std::function<void(TEditor&)> OnEnter;
+    std::function<void(TEditor&)> OnCaretMoved;
+    std::function<bool(TEditor&, QKeyEvent&)> OnKeyDown;
+    std::function<bool(TEditor&, QWheelEvent&)> OnMouseWheel;
+    // Files dragged from a file manager: when set, a drag that carries local files is accepted
+    // and the drop hands their paths over instead of inserting anything; other drags and drops
+    // (text) keep the pane's own handling.
+    std::function<void(TEditor&, const QStringList&)> OnDropFiles;
+    // Key sequences the host keeps for its own commands: the pane leaves them to the host's
+    // shortcuts even where it would otherwise take the key itself.  None at first.
+    void SetReservedKeys(QList<QKeySequence> keys);
+
+    // For the line-number bar and the ruler.
+    int GutterWidth() const;
+    void PaintGutter(QPaintEvent* event);
+    int LineCountForNumbers() const;
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+signals:
+    void cursorPositionChanged();
+    void selectionChanged();
+    void textChanged();
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void timerEvent(QTimerEvent* e) override;
+    // Tab types a tab in an editable pane instead of moving the focus on.
+    bool focusNextPrevChild(bool next) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void insertFromMimeData(const QMimeData* source);
+
+private:
+    // A piece of a display row that is laid out: the characters [start, end) of a block,
+    // whose first one stands `cells` cells from the row's start.
+    struct Piece {
+        QTextBlock block;
+        int row = 0;   // display row in the document
+        int start = 0; // position in the block
+        int end = 0;
+        int rowEnd = 0; // the end of the whole row
+        int cells = 0;
+    };
+
+    // Text and layout.
+    // Every edit of the document, told by the document once: the followers in their order.
+    void LinesChanged(const LineChange& change);
+    void Relayout();
+    void UpdateScrollBars();
+    void UpdateMargins();
+    int WrapFor(int viewportWidth) const;
+    std::pair<int, int> RowSpan(const QTextBlock& block, int rowInBlock) const;
+    Piece PieceOfRow(int row, int nearCell) const;
+    void LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const;
+    QPointF PieceOrigin(const Piece& piece) const;
+    int RowY(int row) const;
+    int RowAtY(int y) const;
+    int HitTest(const QPoint& viewportPoint) const;
+    int XOfPosition(int position) const;
+    int PositionAtX(int row, int x) const;
+
+    // Caret and editing.
+    void SetCursor(const QTextCursor& c, bool ensureVisible);
+    void EnsureCaretVisible();
+    void CaretChanged();
+    void RestartBlink();
+    bool MoveByKey(QKeyEvent* e);
+    bool EditByKey(QKeyEvent* e);
+    int NextCharPosition(int position) const;
+    int PreviousCharPosition(int position) const;
+    int WordPosition(int position, bool forward) const;
+    // The word (or the run of spaces or the sign) at position: its start and end.
+    std::pair<int, int> WordAt(int position) const;
+    int RowMovePosition(int position, int rows);
+    // The start (or end) of the display row of position, as Home (End) moves the caret.
+    int RowEdgePosition(int position, bool start) const;
+    // Where moveCursor(op) takes the caret from pos; -1 for a move the pane leaves to Qt.
+    int MoveTarget(QTextCursor::MoveOperation op, int pos);
+    // An edit of the text at the caret in one edit block (which also keeps Qt from laying a long
+    // line out, see Place), joined to the undo step before when it goes on that step's run.
+    void BeginEdit(EditRun run);
+    void EndEdit(EditRun run);
+    void InsertText(const QString& text, EditRun run = EditRun::None);
+    void DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run = EditRun::None);
+    // After an edit: Up and Down start from the caret's own column again (unless keepColumn),
+    // the caret is in view, and the caret's move is told if the edit did not tell it.
+    void AfterEdit(bool keepColumn = false);
+    // Paints display row `row` of the text: its piece in view, the selection, the caret or a
+    // drop's place, the return mark.
+    void PaintRow(QPainter& p, int row, const QTextCharFormat& selected) const;
+    void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
+    void ShowMenu(const QPoint& globalPos);
+    QMimeData* SelectionMimeData() const;
+    // Offers the selection to the X11 primary selection (middle-click paste elsewhere).
+    void ShareSelection();
+    // Drags the selection out, or to another place in the pane, which moves it.
+    void DragSelection();
+    // Appends the next step of a stepwise fill (with whole, all the rest).
+    void FillStep(bool whole);
+    QStringView BlockView(const QTextBlock& block) const { return cache_.BlockView(block); }
+    QString SliceOf(const QTextBlock& block, qsizetype from, qsizetype length) const {
+        return cache_.SliceOf(block, from, length);
+    }
+    int CellsBefore(const QTextBlock& block, int inBlock) const {
+        return cache_.CellsBefore(block, inBlock);
+    }
+    int IndexAtCell(const QTextBlock& block, int cell) const {
+        return cache_.IndexAtCell(block, cell);
+    }
+    // Moves c without Qt working out the cursor's x, which would lay out its whole block.
+    void Place(QTextCursor& c, int position,
+               QTextCursor::MoveMode mode = QTextCursor::MoveAnchor) const;
+
+    QTextDocument* doc_ = nullptr;
+    QTextCursor cursor_;
+    RowMap rows_;
+    PaneLook look_;
+    bool readOnly_ = false;
+    CaretBlink blink_;
+    int desiredX_ = -1;
+    EditRuns runs_; // the run of key edits the last one made
+    int lastCaret_ = 0;           // where the caret stood when it was last reported
+    PaneKeys keys_;
+    PaneMouse mouse_;
+    Preedit preedit_;             // what an input method composes at the caret
+    mutable LineTextCache cache_; // the text and rows of the lines last asked for
+
+    LineNumberBar* bar_ = nullptr;
+    Ruler* ruler_ = nullptr;
+    HtmlFountain* fountain_ = nullptr;
+    LineMarkers markers_;
+    std::vector<MarkerSymbol> symbols_;
+    QMenu* popup_ = nullptr;
+    StepwiseFill fill_; // a text that comes in steps, while it does
+    QTimer* fillTimer_ = nullptr;
+};
+
+} // namespace qm::gui
