@@ -2,10 +2,10 @@
 #include "TQuillmesh.h"
 
 #include "FormControls.h"
-#include "editor/PaneFont.h"
-#include "WindowLayout.h"
 #include "PaneRow.h"
 #include "PaneText.h"
+#include "WindowLayout.h"
+#include "editor/PaneFont.h"
 #include "editor/TEditor.h"
 
 #include <QButtonGroup>
@@ -13,18 +13,18 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QIcon>
-#include <QKeySequence>
-#include <QPainter>
-#include <QPixmap>
 #include <algorithm>
 
 namespace qm::gui {

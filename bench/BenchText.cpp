@@ -18,54 +18,82 @@ template <std::size_t N> const char* Pick(Lcg& r, const char* const (&list)[N]) 
 }
 
 const char* const kSubjects[] = {
-    "The translator", "Our committee", "A young engineer", "The old harbour master",
-    "Every reader", "The company", "Mr. Tanaka", "The small village school", "My grandmother",
-    "The research team", "This report", "The city council", "A passing stranger",
-    "The museum's curator", "Nobody in the room"};
+    "The translator",     "Our committee",        "A young engineer",  "The old harbour master",
+    "Every reader",       "The company",          "Mr. Tanaka",        "The small village school",
+    "My grandmother",     "The research team",    "This report",       "The city council",
+    "A passing stranger", "The museum's curator", "Nobody in the room"};
 const char* const kVerbs[] = {
-    "carefully reviewed", "quietly rejected", "finally understood", "wrote about",
-    "translated", "spent three weeks on", "argued against", "remembered", "described",
-    "compared", "could not explain", "published", "patiently corrected", "rediscovered"};
-const char* const kObjects[] = {
-    "the second chapter of the novel", "an unusual letter from Osaka", "the annual budget",
-    "the meaning of the old proverb", "a list of 1,024 technical terms",
-    "the history of the railway", "the results of the survey", "a short poem about winter",
-    "the minutes of the meeting", "the contract signed in 1998", "every footnote",
-    "the manual for the new printer", "a map of the northern coast"};
-const char* const kTails[] = {
-    "", " before the deadline", " with great care", " in the late afternoon",
-    " for the third time", ", although nobody had asked", " without any help",
-    " during the long winter", ", much to everyone's surprise", " at the request of the editor"};
-const char* const kQuestions[] = {
-    "Why did nobody notice", "Who would have guessed", "Is it really true",
-    "Could anyone explain", "What happened after"};
-const char* const kQuotes[] = {
-    "\"We will finish it tomorrow,\" she said.", "\"Is that the right word?\" he asked.",
-    "\"Nothing is lost in translation,\" the teacher insisted.",
-    "\"Read it again,\" said the editor."};
+    "carefully reviewed",   "quietly rejected", "finally understood",  "wrote about", "translated",
+    "spent three weeks on", "argued against",   "remembered",          "described",   "compared",
+    "could not explain",    "published",        "patiently corrected", "rediscovered"};
+const char* const kObjects[] = {"the second chapter of the novel",
+                                "an unusual letter from Osaka",
+                                "the annual budget",
+                                "the meaning of the old proverb",
+                                "a list of 1,024 technical terms",
+                                "the history of the railway",
+                                "the results of the survey",
+                                "a short poem about winter",
+                                "the minutes of the meeting",
+                                "the contract signed in 1998",
+                                "every footnote",
+                                "the manual for the new printer",
+                                "a map of the northern coast"};
+const char* const kTails[] = {"",
+                              " before the deadline",
+                              " with great care",
+                              " in the late afternoon",
+                              " for the third time",
+                              ", although nobody had asked",
+                              " without any help",
+                              " during the long winter",
+                              ", much to everyone's surprise",
+                              " at the request of the editor"};
+const char* const kQuestions[] = {"Why did nobody notice", "Who would have guessed",
+                                  "Is it really true", "Could anyone explain",
+                                  "What happened after"};
+const char* const kQuotes[] = {"\"We will finish it tomorrow,\" she said.",
+                               "\"Is that the right word?\" he asked.",
+                               "\"Nothing is lost in translation,\" the teacher insisted.",
+                               "\"Read it again,\" said the editor."};
 
 // Japanese material in UTF-8; turned into code page 932 once the text is built.
 const char* const kJaSubjects[] = {
-    "翻訳者は", "委員会は", "若い技術者が", "港の古い管理人は", "読者の多くは", "その会社は",
-    "田中さんは", "村の小さな学校では", "私の祖母は", "研究チームは", "この報告書は",
-    "市議会は", "通りがかりの人が", "博物館の学芸員は", "部屋にいた誰もが"};
-const char* const kJaObjects[] = {
-    "小説の第二章を", "大阪から届いた珍しい手紙を", "年間予算を", "古いことわざの意味を",
-    "１０２４語の専門用語の一覧を", "鉄道の歴史を", "アンケートの結果を", "冬についての短い詩を",
-    "会議の議事録を", "１９９８年に結ばれた契約を", "すべての脚注を", "新しいプリンターの説明書を",
-    "北の海岸の地図を", "ＸＭＬファイルの構造を", "Shift_JIS の文字表を"};
-const char* const kJaAdverbs[] = {
-    "注意深く", "静かに", "ようやく", "三週間かけて", "何度も", "辛抱強く", "こっそり",
-    "夜遅くまで", "思いがけず", ""};
-const char* const kJaVerbs[] = {
-    "読み直した", "断った", "理解した", "翻訳した", "書き直した", "説明できなかった",
-    "発表した", "訂正した", "再発見した", "比べてみた", "覚えていた", "調べ上げた"};
-const char* const kJaTails[] = {
-    "", "が、誰も気づかなかった", "ので、編集者は喜んだ", "という話である",
-    "と言われている", "ことを、私は今でも覚えている", "のだろうか", "らしい"};
-const char* const kJaQuotes[] = {
-    "「明日には終わります」と彼女は言った。", "「それは正しい言葉ですか」と彼は尋ねた。",
-    "「翻訳で失われるものはない」と先生は言い張った。", "「もう一度読んでください」と編集者は言った。"};
+    "翻訳者は",     "委員会は",   "若い技術者が",       "港の古い管理人は", "読者の多くは",
+    "その会社は",   "田中さんは", "村の小さな学校では", "私の祖母は",       "研究チームは",
+    "この報告書は", "市議会は",   "通りがかりの人が",   "博物館の学芸員は", "部屋にいた誰もが"};
+const char* const kJaObjects[] = {"小説の第二章を",
+                                  "大阪から届いた珍しい手紙を",
+                                  "年間予算を",
+                                  "古いことわざの意味を",
+                                  "１０２４語の専門用語の一覧を",
+                                  "鉄道の歴史を",
+                                  "アンケートの結果を",
+                                  "冬についての短い詩を",
+                                  "会議の議事録を",
+                                  "１９９８年に結ばれた契約を",
+                                  "すべての脚注を",
+                                  "新しいプリンターの説明書を",
+                                  "北の海岸の地図を",
+                                  "ＸＭＬファイルの構造を",
+                                  "Shift_JIS の文字表を"};
+const char* const kJaAdverbs[] = {"注意深く", "静かに",   "ようやく",   "三週間かけて", "何度も",
+                                  "辛抱強く", "こっそり", "夜遅くまで", "思いがけず",   ""};
+const char* const kJaVerbs[] = {"読み直した", "断った",           "理解した",   "翻訳した",
+                                "書き直した", "説明できなかった", "発表した",   "訂正した",
+                                "再発見した", "比べてみた",       "覚えていた", "調べ上げた"};
+const char* const kJaTails[] = {"",
+                                "が、誰も気づかなかった",
+                                "ので、編集者は喜んだ",
+                                "という話である",
+                                "と言われている",
+                                "ことを、私は今でも覚えている",
+                                "のだろうか",
+                                "らしい"};
+const char* const kJaQuotes[] = {"「明日には終わります」と彼女は言った。",
+                                 "「それは正しい言葉ですか」と彼は尋ねた。",
+                                 "「翻訳で失われるものはない」と先生は言い張った。",
+                                 "「もう一度読んでください」と編集者は言った。"};
 const char* const kHankana[] = {"ｶﾀｶﾅ", "ﾃﾞｰﾀ", "ﾌﾟﾘﾝﾀｰ", "ｺﾝﾋﾟｭｰﾀ", "ﾊﾟｿｺﾝ"};
 
 } // namespace

@@ -17,7 +17,9 @@ void RunConvert(benchmark::State& state, const std::string& input, Convert conve
                             static_cast<int64_t>(input.size()));
 }
 
-const std::string& SjisInput() { return qmbench::Japanese(kMegabytes); }
+const std::string& SjisInput() {
+    return qmbench::Japanese(kMegabytes);
+}
 const std::string& EucInput() {
     static const std::string euc = qm::SjisToEuc(SjisInput());
     return euc;

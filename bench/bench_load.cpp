@@ -26,8 +26,8 @@ public:
                  ("qm-bench-load-" + std::to_string(::getpid()) + "-" +
                   std::to_string(state.range(0)) + ".txt"))
                     .string();
-        std::ofstream(path_, std::ios::binary).write(bytes.data(),
-                                                     static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path_, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         size_ = bytes.size();
     }
     void TearDown(const benchmark::State&) override { std::remove(path_.c_str()); }
@@ -46,8 +46,7 @@ BENCHMARK_DEFINE_F(LoadFixture, LoadFile)(benchmark::State& state) {
         kind = unit.CodeName;
         benchmark::DoNotOptimize(lines);
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(size_));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(size_));
     state.SetLabel(kind);
 }
 // 1 UTF-16, 2 UTF-8, 3 Shift_JIS, 4 ISO-2022-JP, 5 EUC-JP.

@@ -31,5 +31,5 @@ inline std::string_view AsView(const std::uint8_t* data, std::size_t size) {
 
 #define QM_CHECK(cond)                                                                             \
     do {                                                                                           \
-        if (!(cond)) ::qmfuzz::Fail(#cond, __FILE__, __LINE__);                                     \
+        if (!(cond)) ::qmfuzz::Fail(#cond, __FILE__, __LINE__);                                    \
     } while (0)

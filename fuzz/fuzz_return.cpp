@@ -11,7 +11,8 @@ namespace {
 
 std::size_t Count(std::string_view s, std::string_view what) {
     std::size_t n = 0;
-    for (std::size_t i = s.find(what); i != std::string_view::npos; i = s.find(what, i + what.size()))
+    for (std::size_t i = s.find(what); i != std::string_view::npos;
+         i = s.find(what, i + what.size()))
         ++n;
     return n;
 }
@@ -84,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The first break of the result has the target form, except where a CR LF became a CR
     // that an LF follows.
-    if (!(kind == qm::ReturnCrLf && target == qm::ReturnCr)) QM_CHECK(qm::DetectReturn(out) == target);
+    if (!(kind == qm::ReturnCrLf && target == qm::ReturnCr))
+        QM_CHECK(qm::DetectReturn(out) == target);
     return 0;
 }

@@ -48,7 +48,8 @@ std::string TextOf(const xmlNode* n) {
 
 void Report(const std::string& document) {
     qmfuzz::PrintBytes("document", document);
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(document.size() < 4000 ? document.size() : 4000),
+    std::fprintf(stderr, "%.*s\n",
+                 static_cast<int>(document.size() < 4000 ? document.size() : 4000),
                  document.data());
 }
 
@@ -79,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> sentencesA, sentencesB;
     for (std::size_t i = first; i < all.Count(); ++i) {
         if ((i - first) % 2 == 0) {
-            if (markers && sentencesA.size() % 3 == 0) a.AddLine(qm::MarkerLine(sentencesA.size() + 1));
+            if (markers && sentencesA.size() % 3 == 0)
+                a.AddLine(qm::MarkerLine(sentencesA.size() + 1));
             a.AddLine(all[i]);
             if (!qm::IsMarkerLine(all[i])) sentencesA.emplace_back(all[i]);
         } else {
@@ -90,16 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     int stamps = 0;
     qm::LineList out;
-    qm::WriteTmx(a, b, opt, tmx, [&stamps] { ++stamps; return std::string("20261215T120000Z"); },
-                 out);
+    qm::WriteTmx(
+        a, b, opt, tmx,
+        [&stamps] {
+            ++stamps;
+            return std::string("20261215T120000Z");
+        },
+        out);
     const std::size_t pairs = std::min(sentencesA.size(), sentencesB.size());
     QM_CHECK(stamps == static_cast<int>(pairs) + 1);
     QM_CHECK(out.Count() > 0 && out[out.Count() - 1] == "</tmx>" && out.LastLineOpen());
     if (!valid) return 0;
 
     const std::string document = qm::Cp932ToUtf8(out.Text());
-    xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "fuzz.tmx",
-                                  "UTF-8", XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlDocPtr doc =
+        xmlReadMemory(document.data(), static_cast<int>(document.size()), "fuzz.tmx", "UTF-8",
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (doc == nullptr) {
         const xmlError* e = xmlGetLastError();
         std::fprintf(stderr, "libxml2: %s", e && e->message ? e->message : "(no message)\n");

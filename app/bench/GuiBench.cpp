@@ -1,8 +1,8 @@
 // GuiBench: drives the real window offscreen and prints the speed figures of the big-text paths.
 // Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench [file-road | auto-align | long-lines]
 #include "DialogSeam.h"
-#include "editor/TEditor.h"
 #include "TQuillmesh.h"
+#include "editor/TEditor.h"
 #include "tests/TempSettingsHome.h"
 
 #include <QAction>
@@ -160,12 +160,15 @@ void FileRoad(const QString& english) {
         window.SaveAsExecute();
         const double ms = Ms(t);
         const long extra = StatusKb("VmHWM") - before;
-        const long sjisKb = long(QFile(dir.filePath(QStringLiteral("saved-SJIS.txt"))).size() / 1024);
-        std::printf("Save as Text, %ld MB pane, %-7s      %8.1f ms  (goal < 500), extra memory %ld MB"
-                    " = %.2f x the text (goal <= 3)\n",
-                    sjisKb / 1024, codes[code], ms, extra / 1024, double(extra) / double(sjisKb));
+        const long sjisKb =
+            long(QFile(dir.filePath(QStringLiteral("saved-SJIS.txt"))).size() / 1024);
+        std::printf(
+            "Save as Text, %ld MB pane, %-7s      %8.1f ms  (goal < 500), extra memory %ld MB"
+            " = %.2f x the text (goal <= 3)\n",
+            sjisKb / 1024, codes[code], ms, extra / 1024, double(extra) / double(sjisKb));
     }
-    if (!dialogs.errors.isEmpty()) std::printf("errors: %s\n", qPrintable(dialogs.errors.join(u'\n')));
+    if (!dialogs.errors.isEmpty())
+        std::printf("errors: %s\n", qPrintable(dialogs.errors.join(u'\n')));
 
     // Open Source Text of a 10 MB UTF-8 file (Japanese and English lines).
     const QString source = dir.filePath(QStringLiteral("source.txt"));

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "DialogSeam.h"
-#include "editor/TEditor.h"
 #include "TQuillmesh.h"
+#include "editor/TEditor.h"
 
 #include <QAction>
 #include <QObject>

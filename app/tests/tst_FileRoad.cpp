@@ -134,8 +134,8 @@ void TestFileRoad::wholeRoad_data() {
     QTest::newRow("vertical B -> A, UTF-16 CR LF out") << 2 << 3 << 0 << true << false << 1 << 1;
     QTest::newRow("horizontal B -> A, UTF-8 and JIS in, EUC CR out")
         << 2 << 4 << 1 << true << false << 5 << 2;
-    QTest::newRow("horizontal without markers, JIS LF out") << 3 << 2 << 1 << false << true << 4
-                                                            << 3;
+    QTest::newRow("horizontal without markers, JIS LF out")
+        << 3 << 2 << 1 << false << true << 4 << 3;
     QTest::newRow("TMX, EUC and UTF-16 in, UTF-8 out") << 5 << 1 << 2 << false << false << 2 << 1;
     QTest::newRow("TMX B -> A, Shift_JIS LF out") << 4 << 3 << 2 << true << false << 3 << 3;
     QTest::newRow("TMX, UTF-16 CR out") << 2 << 2 << 2 << false << false << 1 << 2;
@@ -168,10 +168,10 @@ void TestFileRoad::wholeRoad() {
     QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join('\n')));
 
     const QString cliOut = Path(QStringLiteral("cli.out"));
-    std::vector<std::string> args = {"align",    "--format",          kCliFormats[format],
-                                     "--order",  bToA ? "ba" : "ab",  "--code",
-                                     kCliCodes[code], "--return",     kCliReturns[ret],
-                                     "--tmx-date", "20240305T140709Z"};
+    std::vector<std::string> args = {"align",         "--format",         kCliFormats[format],
+                                     "--order",       bToA ? "ba" : "ab", "--code",
+                                     kCliCodes[code], "--return",         kCliReturns[ret],
+                                     "--tmx-date",    "20240305T140709Z"};
     if (deleteMarkers) args.push_back("--delete-markers");
     for (const QString& f : {a, b, cliOut}) args.push_back(f.toStdString());
     std::ostringstream out, err;
@@ -216,7 +216,7 @@ void TestFileRoad::openIsOneUndoStep() {
     Open(3, Write(QStringLiteral("new.txt"), "new text\r\n"));
     QCOMPARE(E(3)->WholeText(), QStringLiteral("new text\n"));
     QCOMPARE(E(3)->Row(), 0); // the new text is read from the top
-    Trigger("MnuUndo"); // Ctrl+Z in source pane A
+    Trigger("MnuUndo");       // Ctrl+Z in source pane A
     QCOMPARE(E(3)->WholeText(), QStringLiteral("more hours of work\n"));
     E(3)->redo();
     QCOMPARE(E(3)->WholeText(), QStringLiteral("new text\n"));
@@ -243,7 +243,8 @@ void TestFileRoad::openFollowsAFocusMoveWhileTheWindowIsInactive() {
 void TestFileRoad::openErrors() {
     SetPane(3, QStringLiteral("old text\n"));
     E(3)->setFocus();
-    const QString binary = Write(QStringLiteral("image.bin"), QByteArray("GIF8\0\x01\x02 data", 12));
+    const QString binary =
+        Write(QStringLiteral("image.bin"), QByteArray("GIF8\0\x01\x02 data", 12));
     dialogs->fileNames = {binary, Path(QStringLiteral("missing.txt")), dir->path(),
                           QString() /* cancel */};
     window->FileOpenExecute();
@@ -331,23 +332,42 @@ void TestFileRoad::recycleReadsTheControls_data() {
     QTest::addColumn<QString>("result"); // Editor5, LF breaks; for TMX the line that matters
     const QString m = QStringLiteral("= Par(1)==============");
     QTest::newRow("unequal counts: the shorter side decides")
-        << "a1\na2\na3\na4\na5\n" << "b1\nb2\nb3\n" << 0 << false << true << QString()
-        << "a1\nb1\na2\nb2\na3\nb3\n";
-    QTest::newRow("an empty pane gives an empty result") << "" << "b1\n" << 1 << false << true
-                                                         << " /// " << "";
+        << "a1\na2\na3\na4\na5\n"
+        << "b1\nb2\nb3\n"
+        << 0 << false << true << QString() << "a1\nb1\na2\nb2\na3\nb3\n";
+    QTest::newRow("an empty pane gives an empty result") << ""
+                                                         << "b1\n"
+                                                         << 1 << false << true << " /// "
+                                                         << "";
     QTest::newRow("trim spaces and tabs, keep the full-width space")
-        << "  a\t\n   \n" << QString::fromUtf8("\xe3\x80\x80" "b\nc\n") << 0 << false << true
-        << QString() << QString::fromUtf8("a\n\xe3\x80\x80" "b\n\nc\n");
-    QTest::newRow("untrimmed") << "  a\t\n" << "b\n" << 1 << false << false << "|" << "  a\t|b\n";
-    QTest::newRow("B -> A with the separator box") << "a\n" << "b\n" << 1 << true << false
-                                                   << QString::fromUtf8("\xe3\x80\x82")
-                                                   << QString::fromUtf8("b\xe3\x80\x82" "a\n");
+        << "  a\t\n   \n"
+        << QString::fromUtf8("\xe3\x80\x80"
+                             "b\nc\n")
+        << 0 << false << true << QString()
+        << QString::fromUtf8("a\n\xe3\x80\x80"
+                             "b\n\nc\n");
+    QTest::newRow("untrimmed") << "  a\t\n"
+                               << "b\n"
+                               << 1 << false << false << "|"
+                               << "  a\t|b\n";
+    QTest::newRow("B -> A with the separator box")
+        << "a\n"
+        << "b\n"
+        << 1 << true << false << QString::fromUtf8("\xe3\x80\x82")
+        << QString::fromUtf8("b\xe3\x80\x82"
+                             "a\n");
     QTest::newRow("markers at different indices pair as they stand")
-        << m + "\na\n" << "b\n" << 1 << false << true << " /// " << m + " /// b\n";
+        << m + "\na\n"
+        << "b\n"
+        << 1 << false << true << " /// " << m + " /// b\n";
     QTest::newRow("TMX pairs after removing the markers")
-        << m + "\na\n" << "b\n" << 2 << false << true << QString()
+        << m + "\na\n"
+        << "b\n"
+        << 2 << false << true << QString()
         << "<tuv lang=\"EN-US \">\n<seg>a</seg>\n</tuv>\n<tuv lang=\"JA-01\">\n<seg>b</seg>";
-    QTest::newRow("TMX B -> A") << "a\n" << "b\n" << 2 << true << true << QString()
+    QTest::newRow("TMX B -> A") << "a\n"
+                                << "b\n"
+                                << 2 << true << true << QString()
                                 << "<tuv lang=\"JA-01\">\n<seg>b</seg>";
 }
 
@@ -473,7 +493,8 @@ void TestFileRoad::statusBarNotes() {
     // The choice made last carries the check mark, one in each group.
     QStringList checked;
     for (const char* name : {"Unicode", "UTF", "SJIS", "JIS", "EUC", "CRLF", "CR", "LF"})
-        if (Find<QAction>(QString::fromLatin1(name))->isChecked()) checked << QString::fromLatin1(name);
+        if (Find<QAction>(QString::fromLatin1(name))->isChecked())
+            checked << QString::fromLatin1(name);
     QCOMPARE(checked, (QStringList{"EUC", "LF"}));
     TQuillmesh fresh(dialogs.get());
     QVERIFY(fresh.findChild<QAction*>(QStringLiteral("SJIS"))->isChecked());

@@ -15,10 +15,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QTabBar>
-#include <QTabWidget>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -274,10 +274,9 @@ void TestMainWindow::menus() {
 void TestMainWindow::toolBarAndPopup() {
     QStringList bar;
     for (QAction* a : Find<QToolBar>("ActionToolBar1")->actions()) bar << a->objectName();
-    QCOMPARE(bar,
-             (QStringList{"FileOpen", "MnuCut", "MnuCopy", "MnuPaste", "MnuUndo", "OpenAnalyze",
-                          "OpenCombine", "ExeDivide", "ExeAutoAlign", "ExeRecycle", "HelpOpen",
-                          "GotoHomePage"}));
+    QCOMPARE(bar, (QStringList{"FileOpen", "MnuCut", "MnuCopy", "MnuPaste", "MnuUndo",
+                               "OpenAnalyze", "OpenCombine", "ExeDivide", "ExeAutoAlign",
+                               "ExeRecycle", "HelpOpen", "GotoHomePage"}));
     QStringList popup;
     for (QAction* a : Find<QMenu>("PopupActionBarEx1")->actions())
         popup << a->text() + QLatin1Char('|') + a->shortcut().toString();
@@ -410,7 +409,7 @@ void TestMainWindow::charactersWithoutShiftJisForm() {
     E(4)->SetWholeText(QString());
     Act("ExeDivide")->trigger();
     QCOMPARE(LinesOf(E(1)), (QStringList{QString::fromUtf8("Cafe \xe2\x80\x9cquoted\xe2\x80\x9d "
-                                                         "\xe2\x80\x95 naive. "),
+                                                           "\xe2\x80\x95 naive. "),
                                          "Next ? ", "end"}));
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("DIVIDING: 1 character had no Shift_JIS form and became \"?\""));
@@ -889,13 +888,15 @@ void TestMainWindow::narrowWindowKeepsControlsApart() {
     auto* strip = Find<QWidget>("BottomStrip");
     QList<QWidget*> controls;
     for (QWidget* w : strip->findChildren<QWidget*>())
-        if (w->isVisible() && !qobject_cast<QLabel*>(w->parentWidget()) && w->parentWidget() == strip)
+        if (w->isVisible() && !qobject_cast<QLabel*>(w->parentWidget()) &&
+            w->parentWidget() == strip)
             controls << w;
     QVERIFY(controls.size() > 20);
     for (QWidget* w : controls) {
         QVERIFY2(strip->rect().contains(w->geometry()), qPrintable(w->objectName()));
         for (QWidget* other : controls)
-            if (other != w && other != Find<QWidget>("ReadOutStrip") && w != Find<QWidget>("ReadOutStrip"))
+            if (other != w && other != Find<QWidget>("ReadOutStrip") &&
+                w != Find<QWidget>("ReadOutStrip"))
                 QVERIFY2(!w->geometry().intersects(other->geometry()),
                          qPrintable(w->objectName() + " / " + other->objectName()));
     }
@@ -916,7 +917,8 @@ void TestMainWindow::altFOpensTheFileMenu() {
 }
 
 void TestMainWindow::pasteButtonsShowAPastePicture() {
-    const QImage save = window->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(16).toImage();
+    const QImage save =
+        window->style()->standardIcon(QStyle::SP_DialogSaveButton).pixmap(16).toImage();
     for (const char* name : {"SpeedButton1", "SpeedButton2"}) {
         const QIcon icon = Find<QToolButton>(QString::fromLatin1(name))->icon();
         QVERIFY(!icon.isNull());

@@ -135,7 +135,8 @@ void TestPaneWindow::recycleTellsWhatWasLeftOut_data() {
                                       << "TMX"
                                       << "Recycle: 2 pairs";
     // a control character TMX cannot hold is left out of the document and counted
-    QTest::newRow("TMX, control character") << "a\x01" "1\n"
+    QTest::newRow("TMX, control character") << "a\x01"
+                                               "1\n"
                                             << "b1\n"
                                             << "TMX"
                                             << "Recycle: 1 pair; 1 control character cannot stand "

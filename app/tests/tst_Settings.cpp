@@ -2,11 +2,11 @@
 // fonts, boxes and bounds, the maximized state, deleted and unreadable pane records, the folder
 // and write errors, and the pane record's byte layout.
 #include "DialogSeam.h"
+#include "TQuillmesh.h"
+#include "TempSettingsHome.h"
 #include "editor/PaneFont.h"
 #include "editor/TEditor.h"
 #include "editor/TEditorProp.h"
-#include "TQuillmesh.h"
-#include "TempSettingsHome.h"
 #include "settings/IniDocument.h"
 #include "settings/PaneRecord.h"
 

@@ -5,8 +5,8 @@
 // repository.  --combine shows the Combine page with the pairs as a TMX document;
 // --auto-align shows the Analyze page after Auto Align, with the confidence marks, or with
 // --combine the Combine page of the aligned pairs.
-#include "editor/TEditor.h"
 #include "TQuillmesh.h"
+#include "editor/TEditor.h"
 #include "tests/TempSettingsHome.h"
 
 #include <QApplication>
@@ -26,9 +26,10 @@ int main(int argc, char* argv[]) {
     const bool combine = args.removeAll(QStringLiteral("--combine")) > 0;
     const bool autoAlign = args.removeAll(QStringLiteral("--auto-align")) > 0;
     if (args.isEmpty()) {
-        std::fprintf(stderr,
-                     "usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine] [--auto-align] "
-                     "[--stay]\n");
+        std::fprintf(
+            stderr,
+            "usage: quillmesh-screenshot OUTPUT.png [TEXT_A TEXT_B] [--combine] [--auto-align] "
+            "[--stay]\n");
         return 1;
     }
     const QString a = args.size() > 2 ? args[1] : QStringLiteral(QM_EXAMPLES_DIR "/english.txt");
