@@ -183,7 +183,7 @@ void FileRoad(const QString& english) {
     Settle();
     QElapsedTimer t;
     t.start();
-    window.OpenSourceFile(Side::A, source);
+    window.OpenSourceFile(qm::gui::Side::A, source);
     Settle();
     std::printf("Open Source Text, 10 MB UTF-8:      %8.1f ms  (goal < 500), %d lines\n", Ms(t),
                 window.Editor(3)->Lines().Count());
@@ -266,7 +266,7 @@ void LongLines(TQuillmesh& window) {
         window.Editor(3)->SetWholeText(QString());
         Settle();
         t.start();
-        window.OpenSourceFile(Side::A, file);
+        window.OpenSourceFile(qm::gui::Side::A, file);
         Settle();
         const double opened = Ms(t);
         std::printf("20 MB line, %-24s opened  %8.1f ms shown (goal < 1000), key %6.1f ms\n",
