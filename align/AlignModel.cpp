@@ -4,6 +4,7 @@
 #include "align/AlignDictionary.h"
 #include "align/AlignTokens.h"
 #include "align/Lcg.h"
+#include "textio/CodePage932.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,10 +80,10 @@ char KindChar(TokenKind k) noexcept {
 }
 
 std::vector<SentenceScan> ScanSide(const std::vector<std::string_view>& text,
-                                   const std::vector<bool>& marker) {
+                                   const std::vector<bool>& marker, InternalEncoding encoding) {
     std::vector<SentenceScan> scans(text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (!marker[i]) scans[i] = ScanSentence(text[i]);
+        if (!marker[i]) scans[i] = ScanSentence(text[i], encoding);
     return scans;
 }
 
@@ -101,7 +102,8 @@ int JapaneseSide(const AlignDictionary* dict, const std::vector<SentenceScan>& s
 // id shared by both sides.
 class FeatureReader {
 public:
-    FeatureReader(const AlignDictionary* dict, int japanese) : dict_(dict), japanese_(japanese) {}
+    FeatureReader(const AlignDictionary* dict, int japanese, InternalEncoding encoding)
+        : dict_(dict), japanese_(japanese), encoding_(encoding) {}
 
     std::vector<AlignItem> ReadSide(const std::vector<SentenceScan>& scans,
                                     const std::vector<std::string_view>& text,
@@ -154,7 +156,10 @@ private:
     // The stems of the headwords' glosses that the English side has at all.
     void AddGlossStems(std::string_view sentence, AlignItem& item) {
         entries_.clear();
-        dict_->Lookup(sentence, entries_);
+        if (encoding_ == InternalEncoding::Utf8)
+            dict_->Lookup(Utf8ToCp932(sentence), entries_);
+        else
+            dict_->Lookup(sentence, entries_);
         for (const std::uint32_t e : entries_) {
             auto [it, added] = glossIds_.try_emplace(e);
             if (added) KnownStems(e, it->second);
@@ -173,6 +178,7 @@ private:
 
     const AlignDictionary* dict_;
     int japanese_;
+    InternalEncoding encoding_;
     std::unordered_map<std::string, std::uint32_t> ids_;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> glossIds_;
     std::vector<std::uint32_t> entries_;
@@ -218,10 +224,11 @@ double SpreadOf(std::vector<double>& deviations, double ratio) {
 
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
-                     const AlignDictionary* dict) {
-    const std::vector<SentenceScan> scanA = ScanSide(a, markerA), scanB = ScanSide(b, markerB);
+                     const AlignDictionary* dict, InternalEncoding encoding) {
+    const std::vector<SentenceScan> scanA = ScanSide(a, markerA, encoding),
+                                    scanB = ScanSide(b, markerB, encoding);
     const int japanese = JapaneseSide(dict, scanA, scanB);
-    FeatureReader reader(dict, japanese);
+    FeatureReader reader(dict, japanese, encoding);
     AlignItems items;
     // The English side first, so that the Japanese side looks up only stems it can share.
     if (japanese == 0) {

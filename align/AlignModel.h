@@ -2,6 +2,7 @@
 #pragma once
 
 #include "align/BeadSearch.h"
+#include "textio/CharRule.h"
 
 #include <array>
 #include <cstddef>
@@ -29,13 +30,14 @@ struct AlignItems {
     std::vector<double> weight;
 };
 
-// Reads the sentences of both sides (code page 932) into items.  Features are numbers, Latin
+// Reads the sentences of both sides (in encoding) into items.  Features are numbers, Latin
 // words, format strings and lasting punctuation; with a dictionary, the side that is mostly
 // double-byte text also gets the English stems of the headwords it holds, and the other side
 // the stems of its own words.  Marker lines (markerA / markerB true) become marker items.
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
-                     const AlignDictionary* dict);
+                     const AlignDictionary* dict,
+                     InternalEncoding encoding = kInternalEncoding);
 
 // The model's parameters.  Costs are negative log scores:
 //   prior(kind) + length(la, lb) - lexicalWeight * (similarity - chance)   (both sides taken)

@@ -4,6 +4,9 @@
 #include "textio/CharRule.h"
 #include "textio/CodePage932.h"
 
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <array>
 
@@ -61,6 +64,91 @@ char AsciiTwin(unsigned char lead, unsigned char trail) noexcept {
     }
 }
 
+// The ASCII twin of a non-ASCII code point, or kOther: full-width forms, the brackets,
+// quotes and marks of East Asian and European typography, and the no-break spaces.
+char AsciiTwin(char32_t c) noexcept {
+    if (c >= 0xFF01 && c <= 0xFF5E) return static_cast<char>(c - 0xFEE0);
+    switch (c) {
+    case 0x00A0:
+    case 0x202F:
+    case 0x2009:
+    case 0x3000: return ' ';
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x00AB:
+    case 0x00BB:
+    case 0x300C:
+    case 0x300D:
+    case 0x300E:
+    case 0x300F: return '"';
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2039:
+    case 0x203A: return '\'';
+    case 0x3010:
+    case 0x3014:
+    case 0x3016: return '[';
+    case 0x3011:
+    case 0x3015:
+    case 0x3017: return ']';
+    case 0x3008:
+    case 0x300A: return '<';
+    case 0x3009:
+    case 0x300B: return '>';
+    case 0x00BF: return '?';
+    case 0x00A1: return '!';
+    case 0x3001:
+    case 0xFF64: return ',';
+    case 0x3002:
+    case 0xFF61: return '.';
+    case 0x2010:
+    case 0x2011:
+    case 0x2212: return '-';
+    default: return kOther;
+    }
+}
+
+// Appends the normalised form of UTF-8 text: ASCII as it is, a character with an ASCII twin as
+// that twin, a narrow letter or combining mark of any alphabet (Latin, Greek, Cyrillic ...) as
+// its lower case in UTF-8, so that its word stays one run, and anything else as kOther.
+// Counts the characters and the wide ones into scan.
+void NormaliseUtf8(std::string_view s, std::string& norm, SentenceScan& scan) {
+    for (std::size_t p = 0; p < s.size();) {
+        const auto b = static_cast<unsigned char>(s[p]);
+        ++scan.chars;
+        if (b < 0x80) {
+            norm += static_cast<char>(b);
+            ++p;
+            continue;
+        }
+        const std::size_t n = Utf8CharLength(s, p);
+        const char32_t c = Utf8CodePointAt(s, p);
+        p += n;
+        if (n == 1) {
+            norm += kOther;
+            continue;
+        }
+        const int cells = CodePointCells(c);
+        if (cells == 2) ++scan.doubleByte;
+        const char twin = AsciiTwin(c);
+        if (twin != kOther) {
+            norm += twin;
+        } else if (cells == 1 && u_isalpha(static_cast<UChar32>(c))) {
+            const UChar32 lower = u_tolower(static_cast<UChar32>(c));
+            char bytes[4];
+            std::int32_t size = 0;
+            U8_APPEND_UNSAFE(bytes, size, lower);
+            norm.append(bytes, static_cast<std::size_t>(size));
+        } else if (cells == 0 && !norm.empty() && static_cast<unsigned char>(norm.back()) >= 0x80) {
+            norm.append(s.substr(p - n, n)); // a mark on a letter stays with its word
+        } else {
+            norm += kOther;
+        }
+    }
+}
+
 bool IsLetter(char c) noexcept {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -69,6 +157,13 @@ bool IsDigit(char c) noexcept {
 }
 bool IsRunChar(char c) noexcept {
     return IsLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.';
+}
+// In the normalised text a byte of 0x80 and above belongs to a letter of another alphabet.
+bool IsLetterByte(char c) noexcept {
+    return IsLetter(c) || static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsRunByte(char c) noexcept {
+    return IsRunChar(c) || static_cast<unsigned char>(c) >= 0x80;
 }
 char Lower(char c) noexcept {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
@@ -139,13 +234,15 @@ constexpr std::size_t kStemLength = 6;
 
 } // namespace
 
-SentenceScan ScanSentence(std::string_view s) {
+SentenceScan ScanSentence(std::string_view s, InternalEncoding encoding) {
     SentenceScan scan;
     // The text with full-width characters as their ASCII twins and any other non-ASCII
-    // character as kOther, so one ASCII scan finds the tokens of both scripts.
+    // character as kOther (in UTF-8, letters of other alphabets as themselves), so one scan
+    // finds the tokens of every script.
     std::string norm;
     norm.reserve(s.size());
-    for (std::size_t p = 0; p < s.size();) {
+    if (encoding == InternalEncoding::Utf8) NormaliseUtf8(s, norm, scan);
+    for (std::size_t p = 0; encoding == InternalEncoding::Cp932 && p < s.size();) {
         const auto b = static_cast<unsigned char>(s[p]);
         ++scan.chars;
         if (CharLength(s, p) == 2) {
@@ -178,14 +275,14 @@ SentenceScan ScanSentence(std::string_view s) {
                 continue;
             }
         }
-        if (IsRunChar(c)) {
+        if (IsRunByte(c)) {
             // A run of word characters; "1,024" keeps its thousands comma inside the run.
             std::size_t j = i;
             std::string run;
             bool letter = false;
             while (j < t.size()) {
-                if (IsRunChar(t[j])) {
-                    letter = letter || IsLetter(t[j]);
+                if (IsRunByte(t[j])) {
+                    letter = letter || IsLetterByte(t[j]);
                     run += Lower(t[j]);
                     ++j;
                 } else if (t[j] == ',' && !run.empty() && IsDigit(run.back()) && j + 3 < t.size() &&
@@ -214,7 +311,8 @@ SentenceScan ScanSentence(std::string_view s) {
         if (IsSharedMark(c)) {
             // An apostrophe inside a word ("don't") is no quote.
             const bool apostrophe =
-                c == '\'' && i > 0 && i + 1 < t.size() && IsLetter(t[i - 1]) && IsLetter(t[i + 1]);
+                c == '\'' && i > 0 && i + 1 < t.size() && IsLetterByte(t[i - 1]) &&
+                IsLetterByte(t[i + 1]);
             if (!apostrophe) scan.tokens.push_back({TokenKind::Punct, std::string(1, c)});
         }
         ++i;
@@ -233,14 +331,14 @@ std::string EnglishStem(std::string_view word) {
                std::string_view(w).substr(w.size() - suffix.size()) == suffix;
     };
     if (ends("ies")) {
-        w.resize(w.size() - 3);
-        w += 'y';
+        w[w.size() - 3] = 'y';
+        w.erase(w.size() - 2);
     } else if (ends("ing") || ends("ed")) {
-        w.resize(w.size() - (w.back() == 'g' ? 3 : 2));
+        w.erase(w.size() - (w.back() == 'g' ? 3 : 2));
     } else if (ends("s") && !ends("ss") && !ends("us") && !ends("is")) {
         w.pop_back();
     }
-    if (w.size() > kStemLength) w.resize(kStemLength);
+    if (w.size() > kStemLength) w.erase(kStemLength);
     return w;
 }
 

@@ -1,13 +1,15 @@
 // align_eval: runs the aligner over every document of a development set, for evaluate.py.
 //
 //   align_eval DEV_DIR OUT_DIR [--no-markers] [--drop-markers-b K] [--no-dict | --dict FILE]
-//              [--lexical-weight W] [--passes N]
+//              [--lexical-weight W] [--passes N] [--cp932]
 //
 // For each folder DEV_DIR/dNN holding A.lines and B.lines (UTF-8, LF, one unit a line, marker
 // lines "= Par(n)...") writes OUT_DIR/dNN/A.aligned and B.aligned (UTF-8, LF).  --no-markers
 // removes the marker lines before aligning; --drop-markers-b K removes every K-th marker line
 // of B (from the second on), so that the sides' paragraph counts differ.  The rows are written
-// with the units' own UTF-8 text, so that text code page 932 lacks scores as well.  Without
+// with the units' own UTF-8 text, so that text code page 932 lacks scores as well.  The
+// aligner reads the lines in UTF-8, or with --cp932 converted to code page 932 (characters it
+// lacks become substitutes).  Without
 // --no-dict the dictionary of the edict package is used when it is installed.  Then score with
 //   python3 evaluate.py DEV_DIR OUT_DIR
 #include "align/AlignDictionary.h"
@@ -30,12 +32,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One side of a document: the lines in code page 932 for the aligner, and the UTF-8 text of
-// each non-empty line that is no marker, in order.
+// One side of a document: the lines in the aligner's encoding, and the UTF-8 text of each
+// non-empty line that is no marker, in order.
 struct SideText {
     qm::LineList lines;
     std::vector<std::string> units;
 };
+
+qm::InternalEncoding gEncoding = qm::InternalEncoding::Utf8;
+
+std::string ToAligner(std::string_view utf8) {
+    return gEncoding == qm::InternalEncoding::Cp932 ? qm::Utf8ToCp932(utf8) : std::string(utf8);
+}
 
 // dropEvery > 0 leaves out every dropEvery-th marker line from the second on.
 SideText ReadLines(const fs::path& file, bool markers, std::size_t dropEvery) {
@@ -46,7 +54,7 @@ SideText ReadLines(const fs::path& file, bool markers, std::size_t dropEvery) {
         std::size_t e = utf8.find('\n', p);
         if (e == std::string::npos) e = utf8.size();
         const std::string_view raw = std::string_view(utf8).substr(p, e - p);
-        const std::string line = qm::Utf8ToCp932(raw);
+        const std::string line = ToAligner(raw);
         p = e + 1;
         if (qm::IsMarkerLine(line)) {
             ++seen;
@@ -71,8 +79,8 @@ void WriteLines(const fs::path& file, const qm::LineList& rows, const SideText& 
             std::string joined, text;
             for (bool first = true; joined != row && next < side.units.size(); first = false) {
                 const std::string& unit = side.units[next++];
-                joined = first ? qm::Utf8ToCp932(unit)
-                               : qm::JoinSentences(joined, qm::Utf8ToCp932(unit));
+                joined = first ? ToAligner(unit)
+                               : qm::JoinSentences(joined, ToAligner(unit), gEncoding);
                 text += (first ? "" : " ") + unit;
                 if (joined.size() > row.size()) break;
             }
@@ -103,6 +111,8 @@ int main(int argc, char** argv) {
             opt.passes = std::stoi(args[++i]);
         else if (args[i] == "--three")
             opt.kinds.insert(opt.kinds.end(), {{3, 1}, {1, 3}});
+        else if (args[i] == "--cp932")
+            gEncoding = qm::InternalEncoding::Cp932;
         else if (args[i] == "--no-dict")
             useDict = false;
         else if (args[i] == "--dict" && i + 1 < args.size())
@@ -114,9 +124,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--drop-markers-b K] "
                      "[--no-dict | --dict FILE] "
-                     "[--lexical-weight W] [--passes N]\n");
+                     "[--lexical-weight W] [--passes N] [--cp932]\n");
         return 2;
     }
+    opt.encoding = gEncoding;
     try {
         std::optional<qm::AlignDictionary> dict;
         if (useDict && !dictPath.empty()) {
