@@ -5,6 +5,7 @@
 #include "textio/CodePage932.h"
 
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
@@ -141,7 +142,9 @@ void NormaliseUtf8(std::string_view s, std::string& norm, SentenceScan& scan) {
             std::int32_t size = 0;
             U8_APPEND_UNSAFE(bytes, size, lower);
             norm.append(bytes, static_cast<std::size_t>(size));
-        } else if (cells == 0 && !norm.empty() && static_cast<unsigned char>(norm.back()) >= 0x80) {
+        } else if (cells == 0 && !norm.empty() &&
+                   (static_cast<unsigned char>(norm.back()) >= 0x80 ||
+                    ((norm.back() | 0x20) >= 'a' && (norm.back() | 0x20) <= 'z'))) {
             norm.append(s.substr(p - n, n)); // a mark on a letter stays with its word
         } else {
             norm += kOther;
@@ -231,6 +234,7 @@ constexpr std::array<std::string_view, 64> kStopWords = {
     "etc",   "something", "someone", "somebody", "thing",  "oneself", "very",  "other"};
 
 constexpr std::size_t kStemLength = 6;
+constexpr std::size_t kCognateLetters = 4;
 
 } // namespace
 
@@ -340,6 +344,41 @@ std::string EnglishStem(std::string_view word) {
     }
     if (w.size() > kStemLength) w.erase(kStemLength);
     return w;
+}
+
+std::string CognatePrefix(std::string_view word) {
+    static const UNormalizer2* const nfd = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2* n = unorm2_getNFDInstance(&status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
+    std::string out;
+    std::size_t letters = 0;
+    for (std::size_t p = 0; p < word.size() && out.size() < kCognateLetters;) {
+        const char32_t c = Utf8CodePointAt(word, p);
+        p += Utf8CharLength(word, p);
+        if (c < 0x80) {
+            if (!IsLetter(static_cast<char>(c))) return {};
+            out += Lower(static_cast<char>(c));
+            ++letters;
+            continue;
+        }
+        // A Latin letter with marks counts as its base letter; marks alone are skipped.
+        if (u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK) continue;
+        UChar decomposition[8];
+        UErrorCode status = U_ZERO_ERROR;
+        const std::int32_t n =
+            nfd == nullptr ? 0
+                           : unorm2_getRawDecomposition(nfd, static_cast<UChar32>(c),
+                                                        decomposition, 8, &status);
+        if (U_FAILURE(status) || n < 1 || decomposition[0] >= 0x80 ||
+            !IsLetter(static_cast<char>(decomposition[0])))
+            return {};
+        out += Lower(static_cast<char>(decomposition[0]));
+        ++letters;
+    }
+    if (out.size() < kCognateLetters) return {};
+    return out;
 }
 
 void GlossStems(std::string_view gloss, std::vector<std::string>& out) {

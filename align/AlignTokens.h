@@ -43,6 +43,11 @@ SentenceScan ScanSentence(std::string_view text, InternalEncoding encoding = kIn
 // Precondition: word holds only ASCII letters.
 std::string EnglishStem(std::string_view word);
 
+// The first four letters of a word (UTF-8) when they are Latin letters, lower-cased and with
+// their accents taken off ("Versión" gives "vers"), else an empty string: the part that
+// related words of two languages written in the Latin alphabet often share.
+std::string CognatePrefix(std::string_view word);
+
 // Appends the stems (EnglishStem) of the words of one dictionary gloss such as
 // "(n) (comp) disk operating system"; parenthesised notes are skipped.
 void GlossStems(std::string_view gloss, std::vector<std::string>& out);

@@ -10,10 +10,12 @@
 // with the units' own UTF-8 text, so that text code page 932 lacks scores as well.  The
 // aligner reads the lines in UTF-8, or with --cp932 converted to code page 932 (characters it
 // lacks become substitutes).  Without
-// --no-dict the dictionary of the edict package is used when it is installed.  Then score with
+// --no-dict or --dict FILE the installed dictionary that fits the languages of the first
+// document (ChooseDictionary) is used, if any.  Then score with
 //   python3 evaluate.py DEV_DIR OUT_DIR
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
+#include "align/DictionaryChoice.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/ParagraphMarker.h"
@@ -97,7 +99,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool markers = true, useDict = true;
     std::size_t dropEvery = 0;
-    std::string dictPath = qm::AlignDictionary::InstalledPath();
+    std::string dictPath;
     std::vector<std::string> dirs;
     qm::AlignOptions opt;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -129,6 +131,22 @@ int main(int argc, char** argv) {
     }
     opt.encoding = gEncoding;
     try {
+        std::vector<fs::path> docs;
+        for (const auto& entry : fs::directory_iterator(dirs[0]))
+            if (fs::exists(entry.path() / "A.lines")) docs.push_back(entry.path());
+        std::sort(docs.begin(), docs.end());
+        if (useDict && dictPath.empty() && !docs.empty()) {
+            const auto lines = [](const SideText& side) {
+                return std::vector<std::string_view>(side.lines.begin(), side.lines.end());
+            };
+            const SideText a = ReadLines(docs[0] / "A.lines", true, 0);
+            const SideText b = ReadLines(docs[0] / "B.lines", true, 0);
+            const qm::DictionaryChoice choice =
+                qm::ChooseDictionary(qm::GuessLanguage(lines(a), gEncoding),
+                                     qm::GuessLanguage(lines(b), gEncoding));
+            std::fprintf(stderr, "%s\n", choice.reason.c_str());
+            dictPath = choice.path;
+        }
         std::optional<qm::AlignDictionary> dict;
         if (useDict && !dictPath.empty()) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -137,10 +155,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dictionary %s: %zu entries in %.3f s\n", dictPath.c_str(),
                          dict->Size(), std::chrono::duration<double>(t1 - t0).count());
         }
-        std::vector<fs::path> docs;
-        for (const auto& entry : fs::directory_iterator(dirs[0]))
-            if (fs::exists(entry.path() / "A.lines")) docs.push_back(entry.path());
-        std::sort(docs.begin(), docs.end());
         const auto t0 = std::chrono::steady_clock::now();
         for (const fs::path& doc : docs) {
             const SideText a = ReadLines(doc / "A.lines", markers, 0);
