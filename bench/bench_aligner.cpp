@@ -50,7 +50,8 @@ Parallel Generate(std::size_t units, bool markers) {
         std::string en, jp;
         const std::size_t words = 4 + r.Next(14);
         for (std::size_t w = 0; w < words; ++w) {
-            en += (w ? " " : "") + std::string(kEnglish[r.Next(std::size(kEnglish))]);
+            if (w > 0) en += ' ';
+            en += kEnglish[r.Next(std::size(kEnglish))];
             jp += ja[r.Next(std::size(ja))];
             if (r.Next(2)) jp += ja[r.Next(std::size(ja))];
         }
