@@ -5,7 +5,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <stdexcept>
 
 namespace qm {
@@ -15,39 +17,46 @@ std::runtime_error Failure(const std::string& path, const std::string& what) {
     return std::runtime_error("The dictionary file \"" + path + "\" " + what);
 }
 
-// The whole text of a gzip file (one or more members), or the bytes themselves when they are
-// no gzip file.
-std::string Unpack(const std::string& path, const std::string& bytes) {
+// Hands the text of a gzip file (one or more members) to take a piece at a time, or the bytes
+// themselves when they are no gzip file; never more than kMaxDictdBytes in all.
+void Unpack(const std::string& path, const std::string& bytes,
+            const std::function<void(std::string_view)>& take) {
     if (bytes.size() < 2 || static_cast<unsigned char>(bytes[0]) != 0x1F ||
-        static_cast<unsigned char>(bytes[1]) != 0x8B)
-        return bytes;
-    std::string out;
+        static_cast<unsigned char>(bytes[1]) != 0x8B) {
+        take(bytes);
+        return;
+    }
     z_stream z{};
     if (inflateInit2(&z, 15 + 32) != Z_OK) throw Failure(path, "cannot be unpacked (zlib)");
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
     z.avail_in = static_cast<uInt>(bytes.size());
-    char buffer[1 << 16];
+    std::string buffer(std::size_t{1} << 18, '\0');
+    std::size_t total = 0;
     int rc = Z_OK;
-    while (true) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = inflate(&z, Z_NO_FLUSH);
-        out.append(buffer, sizeof buffer - z.avail_out);
-        if (out.size() > kMaxDictdBytes) {
-            inflateEnd(&z);
-            throw Failure(path, "unpacks to more than " + std::to_string(kMaxDictdBytes >> 20) +
-                                    " MB");
-        }
-        if (rc == Z_STREAM_END && z.avail_in > 0) {
-            rc = inflateReset(&z); // the next member
+    try {
+        while (true) {
+            z.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            z.avail_out = static_cast<uInt>(buffer.size());
+            rc = inflate(&z, Z_NO_FLUSH);
+            const std::size_t got = buffer.size() - z.avail_out;
+            total += got;
+            if (total > kMaxDictdBytes)
+                throw Failure(path, "unpacks to more than " +
+                                        std::to_string(kMaxDictdBytes >> 20) + " MB");
+            if (got > 0) take(std::string_view(buffer).substr(0, got));
+            if (rc == Z_STREAM_END && z.avail_in > 0) {
+                rc = inflateReset(&z); // the next member
+                if (rc != Z_OK) break;
+                continue;
+            }
             if (rc != Z_OK) break;
-            continue;
         }
-        if (rc != Z_OK) break;
+    } catch (...) {
+        inflateEnd(&z);
+        throw;
     }
     inflateEnd(&z);
     if (rc != Z_STREAM_END) throw Failure(path, "is a broken gzip file");
-    return out;
 }
 
 std::string ReadLimited(const std::string& path) {
@@ -152,8 +161,11 @@ void ReadDictd(const std::string& indexPath,
     const std::string dataPath = DictdDataPath(indexPath);
     if (dataPath.empty()) throw Failure(indexPath, "has no .dict.dz or .dict file beside it");
     const std::string index = ReadLimited(indexPath);
-    const std::string data = Unpack(dataPath, ReadLimited(dataPath));
-    std::size_t entries = 0;
+    struct Definition {
+        std::size_t offset, size;
+        std::string_view headword;
+    };
+    std::vector<Definition> definitions;
     const std::string_view t(index);
     for (std::size_t p = 0; p < t.size();) {
         std::size_t end = t.find('\n', p);
@@ -166,19 +178,40 @@ void ReadDictd(const std::string& indexPath,
         if (tab2 == std::string_view::npos) continue;
         const long long offset = Base64Number(line.substr(tab1 + 1, tab2 - tab1 - 1));
         const long long size = Base64Number(Trim(line.substr(tab2 + 1)));
-        if (offset < 0 || size < 0 ||
-            static_cast<unsigned long long>(offset + size) > data.size())
-            continue;
-        ++entries;
-        const std::string_view headword = line.substr(0, tab1);
-        if (headword.starts_with("00database") || headword.starts_with("00-database")) continue;
-        Translations(headword,
-                     std::string_view(data).substr(static_cast<std::size_t>(offset),
-                                                   static_cast<std::size_t>(size)),
-                     take);
+        if (offset < 0 || size < 0) continue;
+        definitions.push_back({static_cast<std::size_t>(offset), static_cast<std::size_t>(size),
+                               line.substr(0, tab1)});
     }
-    if (entries == 0)
-        throw Failure(indexPath, "holds no line of the form \"WORD<TAB>OFFSET<TAB>LENGTH\"");
+    // The data is unpacked a piece at a time and each definition read as soon as it is whole,
+    // so only a few pieces are ever held.
+    std::stable_sort(definitions.begin(), definitions.end(),
+                     [](const Definition& x, const Definition& y) { return x.offset < y.offset; });
+    std::string pending;  // unpacked text not yet passed
+    std::size_t base = 0; // offset of pending[0] in the whole text
+    std::size_t next = 0, found = 0;
+    const auto readWhole = [&] {
+        while (next < definitions.size() &&
+               definitions[next].offset + definitions[next].size <= base + pending.size()) {
+            const Definition& d = definitions[next++];
+            if (d.offset < base) continue; // cannot happen: pending keeps the next definition
+            ++found;
+            if (d.headword.starts_with("00database") || d.headword.starts_with("00-database"))
+                continue;
+            Translations(d.headword, std::string_view(pending).substr(d.offset - base, d.size),
+                         take);
+        }
+        const std::size_t keep = next < definitions.size() ? definitions[next].offset : base + pending.size();
+        const std::size_t drop = std::min(pending.size(), keep > base ? keep - base : 0);
+        pending.erase(0, drop);
+        base += drop;
+    };
+    Unpack(dataPath, ReadLimited(dataPath), [&](std::string_view piece) {
+        pending.append(piece);
+        readWhole();
+    });
+    if (found == 0)
+        throw Failure(indexPath, "holds no line of the form \"WORD<TAB>OFFSET<TAB>LENGTH\" "
+                                 "that lies inside its data");
 }
 
 } // namespace qm
