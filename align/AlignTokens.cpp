@@ -352,15 +352,25 @@ std::string CognatePrefix(std::string_view word) {
         const UNormalizer2* n = unorm2_getNFDInstance(&status);
         return U_SUCCESS(status) ? n : nullptr;
     }();
-    std::string out;
-    std::size_t letters = 0;
-    for (std::size_t p = 0; p < word.size() && out.size() < kCognateLetters;) {
+    // Latin letters for the Cyrillic ones U+0430..U+044F (а..я), as loanwords carry them.
+    static constexpr std::array<std::string_view, 32> kCyrillic = {
+        "a", "b", "v", "g", "d", "e", "zh", "z", "i", "i", "k", "l", "m", "n", "o", "p",
+        "r", "s", "t", "u", "f", "h", "c", "ch", "sh", "sh", "", "y", "", "e", "iu", "ia"};
+    std::string latin;
+    for (std::size_t p = 0; p < word.size() && latin.size() < kCognateLetters;) {
         const char32_t c = Utf8CodePointAt(word, p);
         p += Utf8CharLength(word, p);
         if (c < 0x80) {
             if (!IsLetter(static_cast<char>(c))) return {};
-            out += Lower(static_cast<char>(c));
-            ++letters;
+            latin += Lower(static_cast<char>(c));
+            continue;
+        }
+        if (c == 0x451) { // ё
+            latin += 'e';
+            continue;
+        }
+        if (c >= 0x430 && c <= 0x44F) {
+            latin += kCyrillic[c - 0x430];
             continue;
         }
         // A Latin letter with marks counts as its base letter; marks alone are skipped.
@@ -374,10 +384,23 @@ std::string CognatePrefix(std::string_view word) {
         if (U_FAILURE(status) || n < 1 || decomposition[0] >= 0x80 ||
             !IsLetter(static_cast<char>(decomposition[0])))
             return {};
-        out += Lower(static_cast<char>(decomposition[0]));
-        ++letters;
+        latin += Lower(static_cast<char>(decomposition[0]));
+    }
+    // Letters that spellings of one sound trade: "system" and "sistema", "kernel" and "cernel".
+    std::string out;
+    for (const char c : latin) {
+        switch (c) {
+        case 'c':
+        case 'q': out += 'k'; break;
+        case 'y':
+        case 'j': out += 'i'; break;
+        case 'w': out += 'v'; break;
+        case 'x': out += "ks"; break;
+        default: out += c;
+        }
     }
     if (out.size() < kCognateLetters) return {};
+    out.resize(kCognateLetters);
     return out;
 }
 

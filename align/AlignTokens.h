@@ -43,9 +43,11 @@ SentenceScan ScanSentence(std::string_view text, InternalEncoding encoding = kIn
 // Precondition: word holds only ASCII letters.
 std::string EnglishStem(std::string_view word);
 
-// The first four letters of a word (UTF-8) when they are Latin letters, lower-cased and with
-// their accents taken off ("Versión" gives "vers"), else an empty string: the part that
-// related words of two languages written in the Latin alphabet often share.
+// The first four letters of a word (UTF-8) in Latin letters, lower-cased, accents taken off
+// ("Versión" gives "vers"), Cyrillic ones transliterated, and the letters that spellings of one
+// sound trade made one (c and q as k, y and j as i, w as v, x as ks): the part that related
+// words and loanwords of two languages often share ("system" and "система" both give "sist").
+// Empty for a word of fewer letters, or holding a character of no alphabet (Han, a digit).
 std::string CognatePrefix(std::string_view word);
 
 // Appends the stems (EnglishStem) of the words of one dictionary gloss such as

@@ -54,7 +54,7 @@ TEST(ScanSentenceUtf8, ReadsTheTokensBothSidesKeep) {
     }
 }
 
-TEST(CognatePrefix, GivesTheFirstFourLatinLettersWithoutAccents) {
+TEST(CognatePrefix, GivesTheFirstFourLettersInLatinWithoutAccents) {
     const struct {
         const char* word;
         const char* prefix;
@@ -62,7 +62,10 @@ TEST(CognatePrefix, GivesTheFirstFourLatinLettersWithoutAccents) {
         {"Versi\xc3\xb3n", "vers"},         // Spanish: the accent goes
         {"\xc3\x89" "tat", "etat"},         // a capital with an accent
         {"cat", ""},                        // too short
-        {"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb", ""}, // Cyrillic is no Latin
+        {"\xd1\x81\xd0\xb8\xd1\x81\xd1\x82\xd0\xb5\xd0\xbc\xd0\xb0", "sist"}, // Cyrillic "sistema" in Latin letters
+        {"System", "sist"},                 // y and i trade
+        {"context", "kont"},                // c and k trade
+        {"\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97\xe7\xac\xa6", ""}, // Han is no alphabet
         {"ab1cd", ""},                      // a digit inside the first four
     };
     for (const auto& r : rows) EXPECT_EQ(CognatePrefix(r.word), r.prefix) << r.word;
