@@ -174,6 +174,7 @@ public:
             }
             item.length = static_cast<double>(scans[i].chars - scans[i].doubleByte) +
                           wideWeight * static_cast<double>(scans[i].doubleByte);
+            item.ends = static_cast<double>(scans[i].ends);
             for (const Token& t : scans[i].tokens) {
                 item.features.push_back(Intern(KindChar(t.kind) + t.text));
                 if (encoding_ == InternalEncoding::Utf8 && t.kind == TokenKind::Word) {
@@ -417,6 +418,12 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
     double cost = p_.prior[PriorIndex(k)] + LengthCost(la, lb);
+    if (p_.endWeight > 0) {
+        double ends = 0;
+        for (std::size_t x = i0; x < i0 + k.a; ++x) ends += a_[x].ends;
+        for (std::size_t y = j0; y < j0 + k.b; ++y) ends -= b_[y].ends;
+        cost += p_.endWeight * std::abs(ends);
+    }
     // Sentences with nothing to compare get no lexical term, neither reward nor penalty.
     double features = 0;
     for (std::size_t x = i0; x < i0 + k.a; ++x) features += totalA_[x];
@@ -463,6 +470,31 @@ ModelParams FirstGuess(const std::vector<AlignItem>& a, const std::vector<AlignI
     }
     p.spread = dev.empty() ? p.ratio : SpreadOf(dev, p.ratio);
     return p;
+}
+
+double FitEndWeight(const std::vector<AlignItem>& a, const std::vector<AlignItem>& b,
+                    const std::vector<PathBead>& beads) {
+    double same = 0, differ = 0, total = 0;
+    for (const PathBead& bead : beads) {
+        if (bead.kind.a == 0 || bead.kind.b == 0) continue;
+        double ends = 0, any = 0;
+        bool marker = false;
+        for (std::size_t i = bead.a; i < bead.a + bead.kind.a; ++i) {
+            marker = marker || a[i].marker;
+            ends += a[i].ends;
+            any += a[i].ends;
+        }
+        for (std::size_t j = bead.b; j < bead.b + bead.kind.b; ++j) {
+            marker = marker || b[j].marker;
+            ends -= b[j].ends;
+            any += b[j].ends;
+        }
+        if (marker) continue;
+        total += any;
+        (ends == 0 ? same : differ) += 1;
+    }
+    if (same + differ < kMinFitBeads || total == 0) return 0;
+    return std::max(0.0, std::log((same + 1) / (differ + 1)));
 }
 
 ModelParams Refit(const ModelParams& old, const std::vector<AlignItem>& a,

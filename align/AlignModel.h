@@ -19,6 +19,7 @@ class AlignDictionary;
 // appear on both sides, sorted, without repeats.
 struct AlignItem {
     double length = 0; // characters
+    double ends = 0;   // sentence and clause ends (SentenceScan::ends)
     std::vector<std::uint32_t> features;
     bool marker = false;
 };
@@ -54,6 +55,9 @@ struct ModelParams {
     double lexicalWeight = 0;
     double chance = 0;
     double loneMarker = 0;
+    // Cost of each sentence end that one side of a bead has more than the other; 0 leaves the
+    // ends out.  FitEndWeight() fits it to a path.
+    double endWeight = 0;
     std::array<double, 16> prior{}; // by kind: index PriorIndex(kind)
 };
 
@@ -117,6 +121,12 @@ std::array<double, 16> DefaultPriors();
 ModelParams Refit(const ModelParams& old, const std::vector<AlignItem>& a,
                   const std::vector<AlignItem>& b, const std::vector<PathBead>& beads,
                   const std::vector<BeadKind>& kinds);
+
+// The end weight that a path supports: the log odds that a bead of both sides has as many
+// sentence ends on each (smoothed), at least 0.  Zero when the texts have no ends or the
+// path has too few beads to tell.
+double FitEndWeight(const std::vector<AlignItem>& a, const std::vector<AlignItem>& b,
+                    const std::vector<PathBead>& beads);
 
 // First parameters from the texts alone: the ratio of the total lengths, the spread from
 // pairing each A item with the B item at the same relative place.

@@ -111,6 +111,15 @@ char AsciiTwin(char32_t c) noexcept {
     }
 }
 
+// True when what follows a mark at s[p] lets it end a sentence: the end, a space or a closing
+// quote or bracket.
+bool IsEndBefore(std::string_view s, std::size_t p) noexcept {
+    if (p >= s.size()) return true;
+    const char c = s[p];
+    return c == ' ' || c == '\t' || c == '"' || c == '\'' || c == ')' || c == ']' ||
+           static_cast<unsigned char>(c) >= 0x80; // a closing quote, a no-break space ...
+}
+
 // Appends the normalised form of UTF-8 text: ASCII as it is, a character with an ASCII twin as
 // that twin, a narrow letter or combining mark of any alphabet (Latin, Greek, Cyrillic ...) as
 // its lower case in UTF-8, so that its word stays one run, and anything else as kOther.
@@ -120,6 +129,9 @@ void NormaliseUtf8(std::string_view s, std::string& norm, SentenceScan& scan) {
         const auto b = static_cast<unsigned char>(s[p]);
         ++scan.chars;
         if (b < 0x80) {
+            if ((b == '.' || b == '?' || b == '!' || b == ';') && IsEndBefore(s, p + 1) &&
+                !(b == '.' && ((p > 0 && s[p - 1] == '.') || (p + 1 < s.size() && s[p + 1] == '.'))))
+                ++scan.ends;
             norm += static_cast<char>(b);
             ++p;
             continue;
@@ -133,6 +145,7 @@ void NormaliseUtf8(std::string_view s, std::string& norm, SentenceScan& scan) {
         }
         const int cells = CodePointCells(c);
         if (cells == 2) ++scan.doubleByte;
+        if (c == 0x3002 || c == 0xFF01 || c == 0xFF1F || c == 0xFF1B) ++scan.ends;
         const char twin = AsciiTwin(c);
         if (twin != kOther) {
             norm += twin;

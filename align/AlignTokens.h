@@ -28,6 +28,9 @@ struct SentenceScan {
     std::size_t chars = 0;      // characters, a double-byte or multi-byte character counting one
     std::size_t doubleByte = 0; // of which wide (double-byte in code page 932)
     std::vector<Token> tokens;  // in order of appearance, repeats included
+    // Sentence and clause ends (UTF-8 only): ". ? ! ;" before a space, a closing quote or
+    // bracket or the end (not the dots of "..."), and the ideographic and full-width ones.
+    std::size_t ends = 0;
 };
 
 // Reads a sentence in encoding.  Any bytes are accepted: in code page 932 a lead byte at the

@@ -201,6 +201,9 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
         if (!last) {
             model.SetOrigin(0, 0);
             ModelParams refit = Refit(model.Params(), items.a, items.b, all, o.kinds);
+            // Sentence ends are counted in UTF-8 text only.
+            if (o.encoding == InternalEncoding::Utf8)
+                refit.endWeight = FitEndWeight(items.a, items.b, all);
             model.SetParams(refit);
             refit.chance = model.ChanceSimilarity();
             model.SetParams(refit);

@@ -31,26 +31,29 @@ TEST(ScanSentenceUtf8, ReadsTheTokensBothSidesKeep) {
         const char* what;
         std::string text;
         std::vector<std::string> tokens;
-        std::size_t chars, wide;
+        std::size_t chars, wide, ends;
     } rows[] = {
         // accented words stay whole and lower-cased; the format string and number are kept
-        {"French", "Fichier \xc3\xa9" "crit: %s (1,024 octets).", {"fichier", "\xc3\xa9" "crit", ":", "%s", "(", "1024", "octets", ")"}, 33, 0},
+        {"French", "Fichier \xc3\xa9" "crit: %s (1,024 octets).", {"fichier", "\xc3\xa9" "crit", ":", "%s", "(", "1024", "octets", ")"}, 33, 0, 1},
         // Cyrillic is lower-cased; the guillemets are quotes
-        {"Russian", "\xd0\xa4\xd0\xb0\xd0\xb9\xd0\xbb \xc2\xab" "GRUB\xc2\xbb", {"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb", "\"", "grub", "\""}, 11, 0},
+        {"Russian", "\xd0\xa4\xd0\xb0\xd0\xb9\xd0\xbb \xc2\xab" "GRUB\xc2\xbb", {"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb", "\"", "grub", "\""}, 11, 0, 0},
         // full-width digits and letters are their ASCII twins; Han never joins a word
-        {"Chinese", "\xe6\x96\x87\xe4\xbb\xb6\xef\xbc\x91\xef\xbc\x92\xe3\x80\x82", {"12"}, 5, 5},
+        {"Chinese", "\xe6\x96\x87\xe4\xbb\xb6\xef\xbc\x91\xef\xbc\x92\xe3\x80\x82", {"12"}, 5, 5, 1},
         // the corner brackets are quotes; the full-width question mark a question mark
-        {"Japanese", "\xe3\x80\x8cwget\xe3\x80\x8d\xef\xbc\x9f", {"\"", "wget", "\"", "?"}, 7, 3},
+        {"Japanese", "\xe3\x80\x8cwget\xe3\x80\x8d\xef\xbc\x9f", {"\"", "wget", "\"", "?"}, 7, 3, 1},
         // an ill-formed byte is one character and splits nothing into tokens
-        {"a stray byte", "ab\x80" "cd", {"ab", "cd"}, 5, 0},
+        {"a stray byte", "ab\x80" "cd", {"ab", "cd"}, 5, 0, 0},
         // a combining mark stays in its word
-        {"a combining mark", "cafe\xcc\x81 ok", {"cafe\xcc\x81", "ok"}, 8, 0},
+        {"a combining mark", "cafe\xcc\x81 ok", {"cafe\xcc\x81", "ok"}, 8, 0, 0},
+        // sentence and clause ends: not the dots of "...", nor a mark inside a word
+        {"ends", "Ends. Really? Yes... ok; v1.2 done", {"ends", "really", "?", "yes", "ok", ";", "v1.2", "done"}, 34, 0, 3},
     };
     for (const auto& r : rows) {
         const SentenceScan s = ScanSentence(r.text, kUtf8);
         EXPECT_EQ(Texts(s), r.tokens) << r.what;
         EXPECT_EQ(s.chars, r.chars) << r.what;
         EXPECT_EQ(s.doubleByte, r.wide) << r.what;
+        EXPECT_EQ(s.ends, r.ends) << r.what;
     }
 }
 
