@@ -159,13 +159,40 @@ AlignDictionary AlignDictionary::LoadDictd(const std::string& indexPath) {
                               kNone});
         d.keys_ += key;
     });
-    glosses.shrink_to_fit();
-    d.keys_.shrink_to_fit();
     d.text_ = glosses;
     d.BuildIndex();
     d.MergeSameHeadwords();
-    d.entries_.shrink_to_fit();
+    d.Compact();
     return d;
+}
+
+void AlignDictionary::Compact() {
+    std::vector<Entry> entries;
+    entries.reserve(headwords_);
+    std::string keys, glosses;
+    for (std::uint32_t& slot : slots_) {
+        if (slot == kNone) continue;
+        const Entry& e = entries_[slot];
+        Entry kept = e;
+        kept.keyOffset = static_cast<std::uint32_t>(keys.size());
+        keys.append(std::string_view(keys_).substr(e.keyOffset, e.keySize));
+        kept.glossOffset = static_cast<std::uint32_t>(glosses.size());
+        glosses.append(Glosses(slot));
+        kept.merged = true;
+        kept.next = kNone;
+        slot = static_cast<std::uint32_t>(entries.size());
+        entries.push_back(kept);
+    }
+    entries_ = std::move(entries);
+    keys_ = std::move(keys);
+    merged_ = std::move(glosses);
+    owned_.reset();
+    text_ = {};
+    // The table again, sized for the headwords alone.
+    headwords_ = 0;
+    maxKeySize_ = 0;
+    slots_ = {};
+    BuildIndex();
 }
 
 void AlignDictionary::LookupWord(std::string_view word, std::vector<std::uint32_t>& out) const {

@@ -104,6 +104,8 @@ private:
     void BuildIndex();
     // Makes each chain of entries with one headword a single entry with their glosses.
     void MergeSameHeadwords();
+    // Keeps only the first entry of each headword, its key and its glosses, all in merged_.
+    void Compact();
     // The first entry of key, whose Hash() is hash, or kNone.
     std::uint32_t Find(std::string_view key, std::uint64_t hash) const noexcept;
 

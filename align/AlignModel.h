@@ -31,10 +31,14 @@ struct AlignItems {
     std::vector<double> weight;
 };
 
-// Reads the sentences of both sides (in encoding) into items.  Features are numbers, Latin
-// words, format strings and lasting punctuation; with a dictionary, the side that is mostly
-// double-byte text also gets the English stems of the headwords it holds, and the other side
-// the stems of its own words.  Marker lines (markerA / markerB true) become marker items.
+// Reads the sentences of both sides (in encoding) into items.  Features are numbers, words,
+// format strings and lasting punctuation, and in UTF-8 the words' CognatePrefix; with an EDICT
+// dictionary, the side that is mostly double-byte text also gets the English stems of the
+// headwords it holds, with a dictd one the side with fewer English function words gets the
+// stems of the English headwords that translate its words; the other side gets the stems of
+// its own words.  In UTF-8, when one side is narrow text and the other mixes in wide
+// characters, a wide character counts as many characters as makes the sides' totals agree
+// (between 1 and 8).  Marker lines (markerA / markerB true) become marker items.
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
                      const AlignDictionary* dict,

@@ -55,6 +55,14 @@ struct AlignResult {
 // under the model (1 for markers facing each other as walls, and for every row when one side
 // holds no line at all).
 //
+// Evidence besides the lengths: shared numbers, words (case-folded), format strings and
+// lasting punctuation; in UTF-8 text also the first letters of words in Latin letters
+// (CognatePrefix), a weight of wide characters fitted to the texts, and sentence ends at a
+// weight fitted to the first pass's path.  On code page 932 text the aligner works as it
+// always has.  dict (ChooseDictionary picks one) adds the English stems of the words it
+// translates: an EDICT one for the side that is mostly wide text, a dictd one (from English)
+// for the side that is not English.
+//
 // dict may be null: the aligner then works on lengths and shared tokens alone.  progress,
 // when set, is called now and then with the fraction done; when it returns false the
 // function throws AlignCancelled.  Throws std::invalid_argument for options out of range.
