@@ -7,6 +7,7 @@
 #include "textio/ParagraphMarker.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace qm {
@@ -70,6 +71,16 @@ std::vector<Group> GroupsOf(const Side& a, const Side& b) {
     for (std::size_t k = 0; k < a.Paragraphs(); ++k)
         groups.push_back({a.cuts[k], a.cuts[k + 1], b.cuts[k], b.cuts[k + 1], k > 0});
     return groups;
+}
+
+// A path takes a sentence without partner only where the evidence is strong, so counting its
+// beads makes 1-0 and 0-1 look rarer than they are: their fitted priors never fall below
+// Gale and Church's.
+void KeepDeletionsLikely(ModelParams& params) {
+    const std::array<double, 16> defaults = DefaultPriors();
+    for (const BeadKind k : {BeadKind{1, 0}, BeadKind{0, 1}})
+        params.prior[PriorIndex(k)] =
+            std::min(params.prior[PriorIndex(k)], defaults[PriorIndex(k)]);
 }
 
 std::string JoinItems(const Side& side, std::size_t from, std::size_t count,
@@ -202,8 +213,10 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
             model.SetOrigin(0, 0);
             ModelParams refit = Refit(model.Params(), items.a, items.b, all, o.kinds);
             // Sentence ends are counted in UTF-8 text only.
-            if (o.encoding == InternalEncoding::Utf8)
+            if (o.encoding == InternalEncoding::Utf8) {
                 refit.endWeight = FitEndWeight(items.a, items.b, all);
+                KeepDeletionsLikely(refit);
+            }
             model.SetParams(refit);
             refit.chance = model.ChanceSimilarity();
             model.SetParams(refit);
