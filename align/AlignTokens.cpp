@@ -347,16 +347,23 @@ std::string EnglishStem(std::string_view word) {
         return w.size() >= suffix.size() + 3 &&
                std::string_view(w).substr(w.size() - suffix.size()) == suffix;
     };
+    // The word without its suffix, and what stands for the suffix; then both cut to the
+    // stem's length.  Built by appending, not by shrinking w in place.
+    std::string_view stem(w), tail;
     if (ends("ies")) {
-        w[w.size() - 3] = 'y';
-        w.erase(w.size() - 2);
-    } else if (ends("ing") || ends("ed")) {
-        w.erase(w.size() - (w.back() == 'g' ? 3 : 2));
+        stem.remove_suffix(3);
+        tail = "y";
+    } else if (ends("ing")) {
+        stem.remove_suffix(3);
+    } else if (ends("ed")) {
+        stem.remove_suffix(2);
     } else if (ends("s") && !ends("ss") && !ends("us") && !ends("is")) {
-        w.pop_back();
+        stem.remove_suffix(1);
     }
-    if (w.size() > kStemLength) w.erase(kStemLength);
-    return w;
+    const std::size_t keep = std::min(stem.size(), kStemLength);
+    std::string out(stem.substr(0, keep));
+    out.append(tail.substr(0, kStemLength - keep));
+    return out;
 }
 
 std::string CognatePrefix(std::string_view word) {

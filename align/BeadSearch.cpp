@@ -114,9 +114,10 @@ void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>
 }
 
 // The log of the summed path scores from the end cell of each bead of path to the end of the
-// table.  Each bead cost is worked out again and rounded to single precision; a bead whose
-// cost is +infinity, or that leaves a cell no path reaches (whose forward sum is -infinity),
-// adds nothing.
+// table.  Each bead cost is worked out again and rounded to single precision (the precision
+// the confidences were tuned with; the forward sweep uses the full cost, so the two sums can
+// differ in the last digits); a bead whose cost is +infinity, or that leaves a cell no path
+// reaches (whose forward sum is -infinity), adds nothing.
 std::vector<double> BackwardAtPath(BeadCosts& costs, const SearchBand& band,
                                    const std::vector<BeadKind>& kinds, const Table& t,
                                    const std::vector<PathBead>& path, Ticker& ticker) {

@@ -18,56 +18,86 @@ namespace qm::gui {
 
 namespace {
 
-const CommandDef kCommands[] = {
-    {"FileOpen", "&File", "O&pen Source Text", "&Open Source Text", "Open Source Text", nullptr,
+constexpr CommandDef kCommands[] = {
+    {Command::FileOpen, "FileOpen", "&File", "O&pen Source Text", "&Open Source Text",
+     "Open Source Text", nullptr, false},
+    {Command::SaveAs, "SaveAs", "&File", nullptr, "&SaveAsText", nullptr, nullptr, false},
+    {Command::AppExit, "AppExit", "&File", "&Exit", "Exit", nullptr, nullptr, true},
+    {Command::MnuCut, "MnuCut", "&Edit", "&Cut", "Cut", "Cut Selected line", "Ctrl+X", false},
+    {Command::MnuCopy, "MnuCopy", "&Edit", "C&opy", "Copy", "Copy text to clipboard", "Ctrl+C",
      false},
-    {"SaveAs", "&File", nullptr, "&SaveAsText", nullptr, nullptr, false},
-    {"AppExit", "&File", "&Exit", "Exit", nullptr, nullptr, true},
-    {"MnuCut", "&Edit", "&Cut", "Cut", "Cut Selected line", "Ctrl+X", false},
-    {"MnuCopy", "&Edit", "C&opy", "Copy", "Copy text to clipboard", "Ctrl+C", false},
-    {"MnuPaste", "&Edit", "&Paste", "Paste", "Paste from clip board", "Ctrl+V", false},
-    {"MnuUndo", "&Edit", "&Undo", "Undo", "Undo", "Ctrl+Z", false},
-    {"MnuSelectAll", "&Edit", "&SelectAll", "SelectAll", "Select all the texts", nullptr, false},
-    {"MnuDelBlanks", "&Edit", "&Delete Blank lines", "Delete Blank lines",
+    {Command::MnuPaste, "MnuPaste", "&Edit", "&Paste", "Paste", "Paste from clip board", "Ctrl+V",
+     false},
+    {Command::MnuUndo, "MnuUndo", "&Edit", "&Undo", "Undo", "Undo", "Ctrl+Z", false},
+    {Command::MnuSelectAll, "MnuSelectAll", "&Edit", "&SelectAll", "SelectAll",
+     "Select all the texts", nullptr, false},
+    {Command::MnuDelBlanks, "MnuDelBlanks", "&Edit", "&Delete Blank lines", "Delete Blank lines",
      "Delete only Blank lines", nullptr, false},
-    {"OpenAnalyze", "&View", "&Open Analyze Page", "Open Analyze Page", "Open Analyze Page",
-     nullptr, false},
-    {"OpenCombine", "&View", "O&pen Combine Page", "Open Combine Page", "Open Combine Page",
-     nullptr, false},
-    {"ExeRecycle", "E&xecute", nullptr, "&Recycle", "Execute Recycle", nullptr, false},
-    {"ExeDivide", "E&xecute", nullptr, "&Divide", "Execute Divide", nullptr, false},
-    {"ExeAutoAlign", "E&xecute", nullptr, "&Auto Align", "Align the sentence panes automatically",
-     "Ctrl+Shift+A", false},
-    {"ExeNextDoubtful", "E&xecute", nullptr, "&Next doubtful pair",
+    {Command::OpenAnalyze, "OpenAnalyze", "&View", "&Open Analyze Page", "Open Analyze Page",
+     "Open Analyze Page", nullptr, false},
+    {Command::OpenCombine, "OpenCombine", "&View", "O&pen Combine Page", "Open Combine Page",
+     "Open Combine Page", nullptr, false},
+    {Command::ExeRecycle, "ExeRecycle", "E&xecute", nullptr, "&Recycle", "Execute Recycle", nullptr,
+     false},
+    {Command::ExeDivide, "ExeDivide", "E&xecute", nullptr, "&Divide", "Execute Divide", nullptr,
+     false},
+    {Command::ExeAutoAlign, "ExeAutoAlign", "E&xecute", nullptr, "&Auto Align",
+     "Align the sentence panes automatically", "Ctrl+Shift+A", false},
+    {Command::ExeNextDoubtful, "ExeNextDoubtful", "E&xecute", nullptr, "&Next doubtful pair",
      "Go to the next pair that Auto Align marked doubtful", "F8", false},
-    {"CodeSpecify", "&Tools", "&Code", "&Code", nullptr, nullptr, false},
-    {"ReturnSpecify", "&Tools", "&Return", "&Return", nullptr, nullptr, false},
-    {"HelpOpen", "&Help", "&Help", "&Help", "Help", nullptr, false},
-    {"GotoHomePage", "&Help", "G&o to Author's Homepage", "&Go to Author's Homepage",
-     "Go to Author's HomePage", nullptr, false},
-    {"TellFriends", "&Help", "&Write to friends", "Write to friends", nullptr, nullptr, false},
-    {"About", "&Help", nullptr, "&About Quillmesh", "About", nullptr, true},
+    {Command::CodeSpecify, "CodeSpecify", "&Tools", "&Code", "&Code", nullptr, nullptr, false},
+    {Command::ReturnSpecify, "ReturnSpecify", "&Tools", "&Return", "&Return", nullptr, nullptr,
+     false},
+    {Command::HelpOpen, "HelpOpen", "&Help", "&Help", "&Help", "Help", nullptr, false},
+    {Command::GotoHomePage, "GotoHomePage", "&Help", "G&o to Author's Homepage",
+     "&Go to Author's Homepage", "Go to Author's HomePage", nullptr, false},
+    {Command::TellFriends, "TellFriends", "&Help", "&Write to friends", "Write to friends", nullptr,
+     nullptr, false},
+    {Command::About, "About", "&Help", nullptr, "&About Quillmesh", "About", nullptr, true},
 };
 
-const SubItemDef kCodeItems[] = {
-    {"Unicode", "&Unicode"}, {"UTF", "U&TF"}, {"SJIS", "&SJIS"}, {"JIS", "&JIS"}, {"EUC", "&EUC"}};
-const SubItemDef kReturnItems[] = {{"CRLF", "&CR+LF"}, {"CR", "C&R"}, {"LF", "&LF"}};
+constexpr SubItemDef kCodeItems[] = {{Command::CodeUnicode, "Unicode", "&Unicode"},
+                                     {Command::CodeUtf8, "UTF", "U&TF"},
+                                     {Command::CodeSjis, "SJIS", "&SJIS"},
+                                     {Command::CodeJis, "JIS", "&JIS"},
+                                     {Command::CodeEuc, "EUC", "&EUC"}};
+constexpr SubItemDef kReturnItems[] = {{Command::ReturnCrLf, "CRLF", "&CR+LF"},
+                                       {Command::ReturnCr, "CR", "C&R"},
+                                       {Command::ReturnLf, "LF", "&LF"}};
 
 const char* const kMenuTitles[] = {"&File", "&Edit", "&View", "E&xecute", "&Tools", "&Help"};
 
-const char* const kToolBarOrder[] = {"FileOpen",   "MnuCut",       "MnuCopy",    "MnuPaste",
-                                     "MnuUndo",    "OpenAnalyze",  "OpenCombine", "ExeDivide",
-                                     "ExeAutoAlign", "ExeRecycle", "HelpOpen",   "GotoHomePage"};
+const Command kToolBarOrder[] = {Command::FileOpen,    Command::MnuCut,    Command::MnuCopy,
+                                 Command::MnuPaste,    Command::MnuUndo,   Command::OpenAnalyze,
+                                 Command::OpenCombine, Command::ExeDivide, Command::ExeAutoAlign,
+                                 Command::ExeRecycle,  Command::HelpOpen,  Command::GotoHomePage};
 
-const PopupItemDef kPopupItems[] = {
-    {"Cut1", "Cu&t", "Ctrl+X"},
-    {"Copy1", "&Copy", "Ctrl+C"},
-    {"Paste1", "&Paste", "Ctrl+V"},
-    {"Undo1", "&Undo", "Ctrl+Z"},
-    {"SelectAll1", "Select&All", "Ctrl+A"},
-    {"MoveToNext1", "Move To &Next", "Ctrl+N"},
-    {"Deleteblankparagraphs1", "Delete blank paragraphs", nullptr},
+constexpr PopupItemDef kPopupItems[] = {
+    {Command::Cut1, "Cut1", "Cu&t", "Ctrl+X"},
+    {Command::Copy1, "Copy1", "&Copy", "Ctrl+C"},
+    {Command::Paste1, "Paste1", "&Paste", "Ctrl+V"},
+    {Command::Undo1, "Undo1", "&Undo", "Ctrl+Z"},
+    {Command::SelectAll1, "SelectAll1", "Select&All", "Ctrl+A"},
+    {Command::MoveToNext1, "MoveToNext1", "Move To &Next", "Ctrl+N"},
+    {Command::Deleteblankparagraphs1, "Deleteblankparagraphs1", "Delete blank paragraphs", nullptr},
 };
+
+// Every command has exactly one row in the tables above, so none is left without an action.
+template <typename Rows>
+constexpr void Count(const Rows& rows, std::array<int, kCommandCount>& seen) {
+    for (const auto& row : rows) ++seen[std::size_t(row.id)];
+}
+constexpr bool EveryCommandOnce() {
+    std::array<int, kCommandCount> seen{};
+    Count(kCommands, seen);
+    Count(kCodeItems, seen);
+    Count(kReturnItems, seen);
+    Count(kPopupItems, seen);
+    for (int n : seen)
+        if (n != 1) return false;
+    return true;
+}
+static_assert(EveryCommandOnce(), "every command needs exactly one row");
 
 // A tool-bar picture: the theme's icon when there is one, else a drawn badge.
 QIcon CommandIcon(const QString& name) {
@@ -134,9 +164,9 @@ CommandTable BuildCommandTable(QMainWindow& window) {
             action->setShortcut(QKeySequence(QString::fromLatin1(def.key)));
             action->setShortcutContext(Qt::WindowShortcut);
         }
-        table.actions.insert(action->objectName(), action);
-        const bool isCode = qstrcmp(def.name, "CodeSpecify") == 0;
-        if (isCode || qstrcmp(def.name, "ReturnSpecify") == 0) {
+        table.actions[std::size_t(def.id)] = action;
+        const bool isCode = def.id == Command::CodeSpecify;
+        if (isCode || def.id == Command::ReturnSpecify) {
             auto* sub = new QMenu(action->text(), menu);
             sub->setObjectName(action->objectName() + QStringLiteral("Menu"));
             action->setMenu(sub);
@@ -148,10 +178,11 @@ CommandTable BuildCommandTable(QMainWindow& window) {
             for (; items != end; ++items) {
                 QAction* item = NewAction(&window, items->name, items->caption);
                 item->setCheckable(true);
-                item->setChecked(qstrcmp(items->name, "SJIS") == 0 || qstrcmp(items->name, "CRLF") == 0);
+                item->setChecked(items->id == Command::CodeSjis ||
+                                 items->id == Command::ReturnCrLf);
                 group->addAction(item);
                 sub->addAction(item);
-                table.actions.insert(item->objectName(), item);
+                table.actions[std::size_t(items->id)] = item;
             }
         }
         menu->addAction(action);
@@ -164,8 +195,8 @@ CommandTable BuildCommandTable(QMainWindow& window) {
     table.toolBar->setFixedHeight(28);
     table.toolBar->setIconSize(QSize(20, 20));
     table.toolBar->setMovable(false);
-    for (const char* name : kToolBarOrder) {
-        QAction* action = table.actions.value(QString::fromLatin1(name));
+    for (Command c : kToolBarOrder) {
+        QAction* action = table[c];
         action->setIcon(CommandIcon(action->objectName()));
         action->setIconVisibleInMenu(false);
         table.toolBar->addAction(action);
@@ -182,9 +213,16 @@ CommandTable BuildCommandTable(QMainWindow& window) {
             action->setShortcutContext(Qt::WidgetShortcut);
         }
         table.popup->addAction(action);
-        table.actions.insert(action->objectName(), action);
+        table.actions[std::size_t(def.id)] = action;
     }
     return table;
+}
+
+QList<QKeySequence> CommandTable::CommandKeys() const {
+    QList<QKeySequence> keys;
+    for (const QAction* action : actions)
+        if (!action->shortcut().isEmpty()) keys.append(action->shortcut());
+    return keys;
 }
 
 } // namespace qm::gui

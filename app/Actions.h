@@ -1,18 +1,70 @@
 // Actions: the window's command table, its menus, its tool bar and the panes' pop-up menu.
 #pragma once
 
-#include <QHash>
-#include <QString>
+#include "textio/NxFileUnit.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
 
 class QAction;
 class QMainWindow;
 class QMenu;
 class QToolBar;
+class QKeySequence;
+template <typename T> class QList;
 
 namespace qm::gui {
 
-// One named command: where it sits in the menus, its captions, hint and key.
+// Every command of the window: those of the menus, the choices of the Code and Return
+// sub-menus, and those of the panes' pop-up menu.  Each is one QAction, named (objectName)
+// after its row of the table in Actions.cpp.
+enum class Command : std::uint8_t {
+    FileOpen,
+    SaveAs,
+    AppExit,
+    MnuCut,
+    MnuCopy,
+    MnuPaste,
+    MnuUndo,
+    MnuSelectAll,
+    MnuDelBlanks,
+    OpenAnalyze,
+    OpenCombine,
+    ExeRecycle,
+    ExeDivide,
+    ExeAutoAlign,
+    ExeNextDoubtful,
+    CodeSpecify,
+    ReturnSpecify,
+    HelpOpen,
+    GotoHomePage,
+    TellFriends,
+    About,
+    // Code sub-menu
+    CodeUnicode,
+    CodeUtf8,
+    CodeSjis,
+    CodeJis,
+    CodeEuc,
+    // Return sub-menu
+    ReturnCrLf,
+    ReturnCr,
+    ReturnLf,
+    // the panes' pop-up menu
+    Cut1,
+    Copy1,
+    Paste1,
+    Undo1,
+    SelectAll1,
+    MoveToNext1,
+    Deleteblankparagraphs1,
+};
+inline constexpr std::size_t kCommandCount = std::size_t(Command::Deleteblankparagraphs1) + 1;
+
+// One command of the menus: where it sits, its captions, hint and key.
 struct CommandDef {
+    Command id;
     const char* name;
     const char* menu;        // title of its menu
     const char* menuCaption; // caption in the menu (nullptr: the command's own caption)
@@ -24,23 +76,38 @@ struct CommandDef {
 
 // The items of a sub-menu of the Tools menu.
 struct SubItemDef {
+    Command id;
     const char* name;
     const char* caption;
 };
 
+// The Code sub-menu's choices and the code each stands for.
+struct CodeChoice {
+    Command command;
+    qm::CodeType code;
+};
+inline constexpr CodeChoice kCodeChoices[] = {
+    {Command::CodeUnicode, qm::CodeType::Unicode}, {Command::CodeUtf8, qm::CodeType::Utf8},
+    {Command::CodeSjis, qm::CodeType::Sjis},       {Command::CodeJis, qm::CodeType::Jis},
+    {Command::CodeEuc, qm::CodeType::Euc},
+};
+
 // The pop-up menu of the panes.
 struct PopupItemDef {
+    Command id;
     const char* name;
     const char* caption;
     const char* key;
 };
 
 struct CommandTable {
-    QHash<QString, QAction*> actions; // every command and menu item by name
-    QMenu* popup = nullptr;           // PopupActionBarEx1
+    std::array<QAction*, kCommandCount> actions{}; // by Command; none is null once built
+    QMenu* popup = nullptr;                        // PopupActionBarEx1
     QToolBar* toolBar = nullptr;
 
-    QAction* operator[](const QString& name) const { return actions.value(name); }
+    QAction* operator[](Command c) const { return actions[std::size_t(c)]; }
+    // The keys of every command that has one: a pane leaves them to the window.
+    QList<QKeySequence> CommandKeys() const;
 };
 
 // Builds the commands as QActions named after the table, the menu bar, the tool bar and the

@@ -45,10 +45,12 @@ TCombinePage::TCombinePage(QWidget* parent) : QWidget(parent) {
     recycleButton_ = Button(QStringLiteral("RecycleButton"), QStringLiteral("Recycle!"),
                             QStringLiteral("Start Synthesis"), this);
     buttons->addWidget(recycleButton_);
-    buttons->addWidget(Button(QStringLiteral("BitBtn5"), QStringLiteral("Delete Markers"),
-                              QStringLiteral("Delete Marker lines"), this));
-    buttons->addWidget(Button(QStringLiteral("BitBtn6"), QStringLiteral("Save as Text"),
-                              QStringLiteral("Save as Text"), this));
+    deleteMarkersButton_ = Button(QStringLiteral("BitBtn5"), QStringLiteral("Delete Markers"),
+                                  QStringLiteral("Delete Marker lines"), this);
+    saveButton_ = Button(QStringLiteral("BitBtn6"), QStringLiteral("Save as Text"),
+                         QStringLiteral("Save as Text"), this);
+    buttons->addWidget(deleteMarkersButton_);
+    buttons->addWidget(saveButton_);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 0);
 
@@ -69,7 +71,8 @@ TCombinePage::TCombinePage(QWidget* parent) : QWidget(parent) {
     cbTrim_->setToolTip(QStringLiteral("Trim Spaces"));
     cbTrim_->setChecked(true);
     right->addWidget(cbTrim_);
-    right->addWidget(Button(QStringLiteral("BitBtn7"), QStringLiteral("Fo&nt"), QString(), this));
+    fontButton_ = Button(QStringLiteral("BitBtn7"), QStringLiteral("Fo&nt"), QString(), this);
+    right->addWidget(fontButton_);
     right->addStretch();
     grid->addLayout(right, 0, 4);
     grid->setColumnStretch(5, 1);

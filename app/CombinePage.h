@@ -32,6 +32,12 @@ public:
     TEditor* Editor5() const { return editor5_; }
     QLabel* Label17() const { return label17_; }
     QPushButton* RecycleButton() const { return recycleButton_; }
+    QPushButton* DeleteMarkersButton() const { return deleteMarkersButton_; } // BitBtn5
+    QPushButton* SaveButton() const { return saveButton_; }                   // BitBtn6
+    QPushButton* FontButton() const { return fontButton_; }                   // BitBtn7
+    QComboBox* SourceABox() const { return sourceA_; }                        // CBSourceA
+    QComboBox* SourceBBox() const { return sourceB_; }                        // CBSourceB
+    QLineEdit* CreationIdBox() const { return creationId_; }                  // EDCreationID
 
     // The format, order, trimming, separator and TMX settings as the controls hold them now.
     // The format is Vertical when no item of RGFormat is checked.
@@ -59,6 +65,9 @@ private:
     TEditor* editor5_ = nullptr;
     QLabel* label17_ = nullptr;
     QPushButton* recycleButton_ = nullptr;
+    QPushButton* deleteMarkersButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* fontButton_ = nullptr;
     QButtonGroup* rgFormat_ = nullptr;
     QButtonGroup* rgOrder_ = nullptr;
     QCheckBox* cbTrim_ = nullptr;

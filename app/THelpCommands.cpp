@@ -26,11 +26,13 @@ THelpCommands::THelpCommands(QWidget& window, DialogSeam& dialogs, MemorySource 
 THelpCommands::~THelpCommands() = default;
 
 void THelpCommands::Connect(const CommandTable& commands) {
-    connect(commands["HelpOpen"], &QAction::triggered, this, &THelpCommands::HelpOpenExecute);
-    connect(commands["GotoHomePage"], &QAction::triggered, this,
+    connect(commands[Command::HelpOpen], &QAction::triggered, this,
+            &THelpCommands::HelpOpenExecute);
+    connect(commands[Command::GotoHomePage], &QAction::triggered, this,
             &THelpCommands::GotoHomePageExecute);
-    connect(commands["TellFriends"], &QAction::triggered, this, &THelpCommands::TellFriendsExecute);
-    connect(commands["About"], &QAction::triggered, this, &THelpCommands::AboutExecute);
+    connect(commands[Command::TellFriends], &QAction::triggered, this,
+            &THelpCommands::TellFriendsExecute);
+    connect(commands[Command::About], &QAction::triggered, this, &THelpCommands::AboutExecute);
 }
 
 void THelpCommands::SetUrlOpener(UrlOpener* opener) {

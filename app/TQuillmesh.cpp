@@ -10,8 +10,8 @@
 #include "QuillmeshVersion.h"
 #include "TEditor.h"
 #include "TEditorProp.h"
-#include "settings/NxIniUnit.h"
 #include "THelpCommands.h"
+#include "settings/NxIniUnit.h"
 #include "textio/NxFileUnit.h"
 
 #include <QAction>
@@ -69,7 +69,7 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     auto* analyze = new QWidget;
     analyze->setObjectName(QStringLiteral("TabSheet1"));
     combinePage_ = new TCombinePage;
-    editors_[5] = combinePage_->Editor5();
+    editors_[std::size_t(SlotOf(Pane::Result).editor)] = combinePage_->Editor5();
     BuildAnalyzePage(analyze);
     // Neither page is narrower than its controls need, so they never run into each other or
     // lose part of a caption.
@@ -97,18 +97,18 @@ TQuillmesh::~TQuillmesh() {
 }
 
 void TQuillmesh::FormCreate() {
-    activePane_ = 0;
+    activePane_ = Pane::None;
     // Panel12 and Panel13 stand on Panel11's place already (one cell of the panels' grid).
     saveFileName_ = QStringLiteral("Parallel.txt");
     fileUnit_ = std::make_unique<qm::TNxFileUnit>([this](std::string_view message) {
         // The refusal is one message; its CR LF is a line break of the box.
-        dialogs_->ShowWarning(this, CrLfToLf(QString::fromUtf8(message.data(),
-                                                               qsizetype(message.size()))));
+        dialogs_->ShowWarning(
+            this, CrLfToLf(QString::fromUtf8(message.data(), qsizetype(message.size()))));
     });
     iniUnit_ = std::make_unique<qm::TNxIniUnit>();
     editorProp1_ = std::make_unique<TEditorProp>();
     clock_ = [] { return std::chrono::system_clock::now(); };
-    codeType_ = 3;
+    codeType_ = qm::CodeType::Sjis;
     returnType_ = 1;
     QApplication::setApplicationName(QStringLiteral("Quillmesh"));
     KeepNormalBounds();
@@ -130,39 +130,41 @@ void TQuillmesh::closeEvent(QCloseEvent* e) {
 
 void TQuillmesh::SetUpPanes() {
     const QFont paneFont = DefaultPaneFont();
-    for (int n = 1; n <= 5; ++n) {
-        TEditor* pane = editors_[n];
+    for (const PaneSlot& slot : kPaneSlots) {
+        TEditor* pane = PaneOf(slot.pane);
         pane->SetPaneFont(paneFont);
         pane->SetPopupMenu(commands_.popup);
-        pane->addAction(commands_["SelectAll1"]);
-        pane->addAction(commands_["MoveToNext1"]);
-        const int active = n <= 2 ? n + 2 : (n <= 4 ? n - 2 : 5);
-        pane->OnEnter = [this, active](TEditor&) { EditorEnter(active); };
+        pane->addAction(commands_[Command::SelectAll1]);
+        pane->addAction(commands_[Command::MoveToNext1]);
+        pane->OnEnter = [this, p = slot.pane](TEditor&) { EditorEnter(p); };
         pane->OnMouseWheel = [this](TEditor& p, QWheelEvent& w) { return Editor1MouseWheel(p, w); };
-        if (n <= 4)
+        if (slot.hasSide)
             pane->OnKeyDown = [this](TEditor& p, QKeyEvent& k) { return EditorKeyDown(p, k); };
     }
     // A file dropped on a source pane opens there, as Open Source Text would open it.
-    for (int n : {3, 4})
-        editors_[n]->OnDropFiles = [this, n](TEditor&, const QStringList& files) {
-            OpenSourceFile(n - 2, files.front());
+    for (Side side : {Side::A, Side::B})
+        PaneOf(SourceOf(side))->OnDropFiles = [this, side](TEditor&, const QStringList& files) {
+            OpenSourceFile(side, files.front());
         };
-    editors_[1]->OnCaretMoved = [this](TEditor&) { Editor1CaretMoved(); };
-    editors_[2]->OnCaretMoved = [this](TEditor&) { Editor2CaretMoved(); };
-    connect(editors_[1]->verticalScrollBar(), &QScrollBar::valueChanged, this,
+    TEditor* sentenceA = PaneOf(Pane::SentenceA);
+    TEditor* sentenceB = PaneOf(Pane::SentenceB);
+    TEditor* result = PaneOf(Pane::Result);
+    sentenceA->OnCaretMoved = [this](TEditor&) { Editor1CaretMoved(); };
+    sentenceB->OnCaretMoved = [this](TEditor&) { Editor2CaretMoved(); };
+    connect(sentenceA->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TQuillmesh::Editor1Scrolled);
-    connect(editors_[2]->verticalScrollBar(), &QScrollBar::valueChanged, this,
+    connect(sentenceB->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TQuillmesh::Editor2Scrolled);
-    for (int n : {1, 2})
-        connect(editors_[n], &TEditor::textChanged, this, &TQuillmesh::SentencePaneChanged);
-    editors_[5]->OnCaretMoved = [this](TEditor&) { Editor5CaretMoved(); };
+    for (TEditor* pane : {sentenceA, sentenceB})
+        connect(pane, &TEditor::textChanged, this, &TQuillmesh::SentencePaneChanged);
+    result->OnCaretMoved = [this](TEditor&) { Editor5CaretMoved(); };
 
-    for (int n : {3, 4}) {
-        editors_[n]->SetWrapCells(kSourceWrapCells);
-        editors_[n]->SetLeftMargin(n == 3 ? 3 : 2);
+    for (Side side : {Side::A, Side::B}) {
+        TEditor* source = PaneOf(SourceOf(side));
+        source->SetWrapCells(kSourceWrapCells);
+        source->SetLeftMargin(side == Side::A ? 3 : 2);
     }
-    for (int n : {1, 2}) {
-        TEditor* pane = editors_[n];
+    for (TEditor* pane : {sentenceA, sentenceB}) {
         pane->SetLineNumbers(true);
         pane->SetReturnMarks(true);
         pane->SetCaretLineUnderline(true);
@@ -171,51 +173,50 @@ void TQuillmesh::SetUpPanes() {
         pane->SetConfidenceMarks(true);
         pane->Lines().Add(QStringLiteral("Push \"DIVIDING\" Button."));
     }
-    editors_[1]->Lines().Add(QStringLiteral("(Move to the right by \"ALT+RIGHT\" key)"));
-    editors_[2]->Lines().Add(QStringLiteral("(Move to the left by \"ALT+LEFT\" key)"));
-    editors_[5]->SetLineNumbers(true, true);
-    editors_[5]->SetRuler(true);
-    editors_[5]->SetLeftMargin(3);
-    editors_[5]->SetFountain(true);
-    for (int n = 1; n <= 5; ++n) {
-        editors_[n]->moveCursor(QTextCursor::Start);
-        editors_[n]->document()->clearUndoRedoStacks();
+    sentenceA->Lines().Add(QStringLiteral("(Move to the right by \"ALT+RIGHT\" key)"));
+    sentenceB->Lines().Add(QStringLiteral("(Move to the left by \"ALT+LEFT\" key)"));
+    result->SetLineNumbers(true, true);
+    result->SetRuler(true);
+    result->SetLeftMargin(3);
+    result->SetFountain(true);
+    for (const PaneSlot& slot : kPaneSlots) {
+        PaneOf(slot.pane)->moveCursor(QTextCursor::Start);
+        PaneOf(slot.pane)->document()->clearUndoRedoStacks();
     }
 }
 
 void TQuillmesh::ConnectCommands() {
-    auto on = [this](const char* name, auto handler) {
-        connect(commands_[QString::fromLatin1(name)], &QAction::triggered, this, handler);
+    auto on = [this](Command command, auto handler) {
+        connect(commands_[command], &QAction::triggered, this, handler);
     };
-    on("FileOpen", &TQuillmesh::FileOpenExecute);
-    on("SaveAs", &TQuillmesh::SaveAsExecute);
-    on("AppExit", &TQuillmesh::AppExitExecute);
-    on("MnuCut", &TQuillmesh::Cut1Click);
-    on("MnuCopy", &TQuillmesh::Copy1Click);
-    on("MnuPaste", &TQuillmesh::Paste1Click);
-    on("MnuUndo", &TQuillmesh::Undo1Click);
-    on("MnuSelectAll", &TQuillmesh::SelectAll1Click);
-    on("MnuDelBlanks", &TQuillmesh::MnuDelBlanksExecute);
-    on("OpenAnalyze", &TQuillmesh::OpenAnalyzeExecute);
-    on("OpenCombine", &TQuillmesh::OpenCombineExecute);
-    on("ExeRecycle", &TQuillmesh::ExeRecycleExecute);
-    on("ExeDivide", &TQuillmesh::ExeDivideExecute);
-    on("ExeAutoAlign", &TQuillmesh::ExeAutoAlignExecute);
-    on("ExeNextDoubtful", &TQuillmesh::ExeNextDoubtfulExecute);
-    on("Cut1", &TQuillmesh::Cut1Click);
-    on("Copy1", &TQuillmesh::Copy1Click);
-    on("Paste1", &TQuillmesh::Paste1Click);
-    on("Undo1", &TQuillmesh::Undo1Click);
-    on("SelectAll1", &TQuillmesh::SelectAll1Click);
-    on("MoveToNext1", &TQuillmesh::MoveToNext1Click);
-    on("Deleteblankparagraphs1", &TQuillmesh::Deleteblankparagraphs1Click);
-    const char* codes[] = {"Unicode", "UTF", "SJIS", "JIS", "EUC"};
-    for (int i = 0; i < 5; ++i)
-        connect(commands_[QString::fromLatin1(codes[i])], &QAction::triggered, this,
-                [this, i] { codeType_ = i + 1; });
-    const char* returns[] = {"CRLF", "CR", "LF"};
+    on(Command::FileOpen, &TQuillmesh::FileOpenExecute);
+    on(Command::SaveAs, &TQuillmesh::SaveAsExecute);
+    on(Command::AppExit, &TQuillmesh::AppExitExecute);
+    on(Command::MnuCut, &TQuillmesh::Cut1Click);
+    on(Command::MnuCopy, &TQuillmesh::Copy1Click);
+    on(Command::MnuPaste, &TQuillmesh::Paste1Click);
+    on(Command::MnuUndo, &TQuillmesh::Undo1Click);
+    on(Command::MnuSelectAll, &TQuillmesh::SelectAll1Click);
+    on(Command::MnuDelBlanks, &TQuillmesh::MnuDelBlanksExecute);
+    on(Command::OpenAnalyze, &TQuillmesh::OpenAnalyzeExecute);
+    on(Command::OpenCombine, &TQuillmesh::OpenCombineExecute);
+    on(Command::ExeRecycle, &TQuillmesh::ExeRecycleExecute);
+    on(Command::ExeDivide, &TQuillmesh::ExeDivideExecute);
+    on(Command::ExeAutoAlign, &TQuillmesh::ExeAutoAlignExecute);
+    on(Command::ExeNextDoubtful, &TQuillmesh::ExeNextDoubtfulExecute);
+    on(Command::Cut1, &TQuillmesh::Cut1Click);
+    on(Command::Copy1, &TQuillmesh::Copy1Click);
+    on(Command::Paste1, &TQuillmesh::Paste1Click);
+    on(Command::Undo1, &TQuillmesh::Undo1Click);
+    on(Command::SelectAll1, &TQuillmesh::SelectAll1Click);
+    on(Command::MoveToNext1, &TQuillmesh::MoveToNext1Click);
+    on(Command::Deleteblankparagraphs1, &TQuillmesh::Deleteblankparagraphs1Click);
+    for (const CodeChoice& choice : kCodeChoices)
+        connect(commands_[choice.command], &QAction::triggered, this,
+                [this, code = choice.code] { codeType_ = code; });
+    const Command returns[] = {Command::ReturnCrLf, Command::ReturnCr, Command::ReturnLf};
     for (int i = 0; i < 3; ++i)
-        connect(commands_[QString::fromLatin1(returns[i])], &QAction::triggered, this,
+        connect(commands_[returns[i]], &QAction::triggered, this,
                 [this, i] { returnType_ = i + 1; });
 
     connect(buttonDivide_, &QPushButton::clicked, this, &TQuillmesh::ButtonDivideClick);
@@ -227,14 +228,12 @@ void TQuillmesh::ConnectCommands() {
     connect(goRight_, &QPushButton::clicked, this, &TQuillmesh::GoRightClick);
     connect(speedButton1_, &QToolButton::clicked, this, &TQuillmesh::SpeedButton1Click);
     connect(speedButton2_, &QToolButton::clicked, this, &TQuillmesh::SpeedButton2Click);
-    auto button = [this](const char* name) {
-        return findChild<QPushButton*>(QString::fromLatin1(name));
-    };
-    connect(button("BitBtn3"), &QPushButton::clicked, this, &TQuillmesh::BitBtn3Click);
-    connect(button("BitBtn4"), &QPushButton::clicked, this, &TQuillmesh::BitBtn4Click);
-    connect(button("BitBtn5"), &QPushButton::clicked, this, &TQuillmesh::BitBtn5Click);
-    connect(button("BitBtn6"), &QPushButton::clicked, this, &TQuillmesh::BitBtn6Click);
-    connect(button("BitBtn7"), &QPushButton::clicked, this, &TQuillmesh::BitBtn7Click);
+    connect(fontA_, &QPushButton::clicked, this, &TQuillmesh::BitBtn3Click);
+    connect(fontB_, &QPushButton::clicked, this, &TQuillmesh::BitBtn4Click);
+    connect(combinePage_->DeleteMarkersButton(), &QPushButton::clicked, this,
+            &TQuillmesh::BitBtn5Click);
+    connect(combinePage_->SaveButton(), &QPushButton::clicked, this, &TQuillmesh::BitBtn6Click);
+    connect(combinePage_->FontButton(), &QPushButton::clicked, this, &TQuillmesh::BitBtn7Click);
     connect(pageControl_, &QTabWidget::currentChanged, this, &TQuillmesh::PageControl1Change);
 
     pageControl_->installEventFilter(this);
@@ -261,9 +260,9 @@ bool TQuillmesh::eventFilter(QObject* watched, QEvent* e) {
 
 void TQuillmesh::ApplyPageEnabling(bool analyze) {
     buttonDivide_->setEnabled(analyze);
-    commands_["ExeDivide"]->setEnabled(analyze);
+    commands_[Command::ExeDivide]->setEnabled(analyze);
     combinePage_->RecycleButton()->setEnabled(!analyze);
-    commands_["ExeRecycle"]->setEnabled(!analyze);
+    commands_[Command::ExeRecycle]->setEnabled(!analyze);
 }
 
 void TQuillmesh::PageControl1Change(int index) {
@@ -330,31 +329,33 @@ void TQuillmesh::WatchFocusObject() {
     disconnect(focusWatch_);
     focusWatched_ = handle;
     focusWatch_ = connect(handle, &QWindow::focusObjectChanged, this, [this](QObject* object) {
-        for (int n = 1; n <= 5; ++n)
-            if (object == PaneOf(n)) EditorEnter(n);
+        for (const PaneSlot& slot : kPaneSlots)
+            if (object == PaneOf(slot.pane)) EditorEnter(slot.pane);
     });
 }
 
-void TQuillmesh::ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence, int side) {
+void TQuillmesh::ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence,
+                                std::optional<Side> side) {
     const std::optional<QFont> chosen = dialogs_->ChooseFixedFont(this, start->font());
     if (!chosen) return;
     if (source) source->SetPaneFont(*chosen);
     if (sentence) sentence->SetPaneFont(*chosen);
-    if (side < 0) return;
-    for (int i = 0; i < 10; ++i) {
-        const int n = side == 0 ? (i < 5 ? 1 + i : 6 + i) : (i < 5 ? 6 + i : 11 + i);
-        edits_[n]->setFont(*chosen);
-    }
+    if (!side) return;
+    for (int i = 0; i < kDelimiterBoxes; ++i)
+        edits_[DelimiterBoxNumber(*side, i)]->setFont(*chosen);
 }
 
 void TQuillmesh::BitBtn3Click() {
-    ChangeSideFont(editors_[3], editors_[3], editors_[1], 0);
+    TEditor* source = PaneOf(Pane::SourceA);
+    ChangeSideFont(source, source, PaneOf(Pane::SentenceA), Side::A);
 }
 void TQuillmesh::BitBtn4Click() {
-    ChangeSideFont(editors_[4], editors_[4], editors_[2], 1);
+    TEditor* source = PaneOf(Pane::SourceB);
+    ChangeSideFont(source, source, PaneOf(Pane::SentenceB), Side::B);
 }
 void TQuillmesh::BitBtn7Click() {
-    ChangeSideFont(editors_[5], editors_[5], nullptr, -1);
+    TEditor* result = PaneOf(Pane::Result);
+    ChangeSideFont(result, result, nullptr, std::nullopt);
 }
 
 void TQuillmesh::AppExitExecute() {
@@ -367,17 +368,15 @@ void TQuillmesh::ExeRecycleExecute() {
     combinePage_->RecycleButton()->click();
 }
 void TQuillmesh::SaveAsExecute() {
-    findChild<QPushButton*>(QStringLiteral("BitBtn6"))->click();
+    combinePage_->SaveButton()->click();
 }
 
-void TQuillmesh::EditorEnter(int activePane) {
-    activePane_ = activePane;
+void TQuillmesh::EditorEnter(Pane pane) {
+    activePane_ = pane;
 }
 
-TEditor* TQuillmesh::PaneOf(int activePane) const {
-    static constexpr int kEditorOf[6] = {0, 3, 4, 1, 2, 5};
-    if (activePane < 1 || activePane > 5) return nullptr;
-    return editors_[kEditorOf[activePane]];
+TEditor* TQuillmesh::PaneOf(Pane pane) const {
+    return pane == Pane::None ? nullptr : editors_[std::size_t(SlotOf(pane).editor)];
 }
 
 void TQuillmesh::Guarded(const std::function<void()>& f) {

@@ -3,6 +3,7 @@
 
 #include "Actions.h"
 #include "AutoAlignJob.h"
+#include "PaneSlots.h"
 #include "divide/DivideText.h"
 
 #include <QMainWindow>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -55,8 +57,8 @@ public:
     ~TQuillmesh() override;
 
     // Unit-level state.
-    int ActivePane() const { return activePane_; }
-    int CodeType() const { return codeType_; }
+    Pane ActivePane() const { return activePane_; }
+    qm::CodeType CodeType() const { return codeType_; }
     int ReturnType() const { return returnType_; }
     QString SaveFileName() const { return saveFileName_; }
     int NormalTop() const { return normalTop_; }
@@ -68,20 +70,57 @@ public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
     void SetClock(Clock clock) { clock_ = std::move(clock); }
 
-    // Opens a text file into source pane A (target 1) or B (target 2) as Open Source Text does:
-    // detection and conversion, the refusal of a binary file, errors in the error box, and a
-    // note in the status bar.  Returns true when the pane got the text.
-    bool OpenSourceFile(int target, const QString& fileName);
+    // Opens a text file into the source pane of a side as Open Source Text does: detection and
+    // conversion, the refusal of a binary file, errors in the error box, and a note in the
+    // status bar.  Returns true when the pane got the text.
+    bool OpenSourceFile(Side side, const QString& fileName);
     // Files named at start: the first opens in source pane A, the second in B.
     void OpenFiles(const QStringList& fileNames);
 
-    // The pane of an ActivePane number (1 Editor3, 2 Editor4, 3 Editor1, 4 Editor2, 5 Editor5).
-    TEditor* PaneOf(int activePane) const;
-    TEditor* Editor(int n) const { return editors_[n]; } // Editor1 .. Editor5
+    // A pane (nullptr for None), and a pane by its control number (Editor1 .. Editor5).
+    TEditor* PaneOf(Pane pane) const;
+    TEditor* Editor(int n) const { return editors_[n]; }
     // The Help menu's commands and the About box.
     THelpCommands* Help() const { return help_; }
+    TCombinePage* CombinePage() const { return combinePage_; }
 
-    // Handlers, named after control and event.
+    // Commands and buttons, named after control and event, that a user starts.
+    void OpenAnalyzeExecute();
+    void OpenCombineExecute();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn7Click();
+    void ExeDivideExecute();
+    void ExeRecycleExecute();
+    void SaveAsExecute();
+    void GoRightClick();
+    void SpeedButton1Click();
+    void FileOpenExecute();
+
+    // Auto Align: the aligner rewrites both sentence panes so that line n of A translates line
+    // n of B, on a worker thread; the panes are read-only meanwhile.  Each pane is replaced as
+    // one step of its undo history, its caret stays on its row, and every line gets the mark
+    // of its pair's confidence.  The status bar tells how many rows and how many are doubtful,
+    // until either sentence pane changes.
+    void ExeAutoAlignExecute();
+    bool AutoAligning() const;
+    // Both carets to the start of the next row after the current one that is marked doubtful
+    // in either sentence pane, from the top again after the last; a note when there is none.
+    void ExeNextDoubtfulExecute();
+    // The dictionary file of Auto Align; empty: lengths and shared words alone.  The installed
+    // EDICT file by default.
+    void SetAlignDictionaryPath(const std::string& path);
+
+    QLineEdit* DelimiterBox(int n) const { return edits_[n]; } // Edit1 .. Edit20
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
     void FormCreate();
     void FormClose();
     // The settings file: LoadSettings restores the window, the delimiter boxes, the TMX
@@ -90,32 +129,17 @@ public:
     void LoadSettings();
     void SaveSettings();
     void PageControl1Change(int index);
-    void OpenAnalyzeExecute();
-    void OpenCombineExecute();
     void PageControl1Resize(int pageControlWidth);
     void KeepNormalBounds();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn7Click();
     void AppExitExecute();
-    void ExeDivideExecute();
-    void ExeRecycleExecute();
-    void SaveAsExecute();
-    void EditorEnter(int activePane);
-    void Editor1Enter() { EditorEnter(3); }
-    void Editor2Enter() { EditorEnter(4); }
-    void Editor3Enter() { EditorEnter(1); }
-    void Editor4Enter() { EditorEnter(2); }
-    void Editor5Enter() { EditorEnter(5); }
+    void EditorEnter(Pane pane);
 
     void ButtonDivideClick();
-    void DivideText(std::string_view text, qm::LineList& lines,
-                    const qm::DelimiterList& delimiters);
-    // The key handler of Editor1 .. Editor4 (Editor1KeyDown .. Editor4KeyDown); true when the
-    // key was taken for a focus move.
+    // The ten delimiter boxes of a side, in list order.
+    qm::DelimiterList Delimiters(Side side) const;
+    // The key handler of the four Analyze panes; true when the key was taken for a focus move.
     bool EditorKeyDown(TEditor& pane, QKeyEvent& key);
     void GoLeftClick();
-    void GoRightClick();
     void MoveToNext1Click();
     void Cut1Click();
     void Copy1Click();
@@ -124,7 +148,6 @@ public:
     void SelectAll1Click();
     void Deleteblankparagraphs1Click();
     void MnuDelBlanksExecute();
-    void SpeedButton1Click();
     void SpeedButton2Click();
 
     void Editor1CaretMoved();
@@ -140,36 +163,9 @@ public:
     void RecycleButtonClick();
     void BitBtn5Click();
     void BitBtn6Click();
-    void FileOpenExecute();
-
-    // Auto Align: the aligner rewrites both sentence panes so that line n of A translates line
-    // n of B, on a worker thread; the panes are read-only meanwhile.  Each pane is replaced as
-    // one step of its undo history, its caret stays on its row, and every line gets the mark
-    // of its pair's confidence.  The status bar tells how many rows and how many are doubtful,
-    // until either sentence pane changes.
-    void ExeAutoAlignExecute();
     // Stops a running Auto Align; the panes stay as they were.
     void AutoAlignCancelClick();
-    bool AutoAligning() const;
-    // Both carets to the start of the next row after the current one that is marked doubtful
-    // in either sentence pane, from the top again after the last; a note when there is none.
-    void ExeNextDoubtfulExecute();
-    // The dictionary file of Auto Align; empty: lengths and shared words alone.  The installed
-    // EDICT file by default.
-    void SetAlignDictionaryPath(const std::string& path);
 
-    // The ten delimiter boxes of a side (0 = A, 1 = B), in list order.
-    qm::DelimiterList Delimiters(int side) const;
-    QLineEdit* DelimiterBox(int n) const { return edits_[n]; } // Edit1 .. Edit20
-
-protected:
-    void closeEvent(QCloseEvent* e) override;
-    void moveEvent(QMoveEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
-private:
     void BuildAnalyzePage(QWidget* page);
     QWidget* BuildCaptionStrip();
     QWidget* BuildBottomStrip();
@@ -180,7 +176,8 @@ private:
     // Lets ActivePane follow the pane that holds the window's keyboard focus, also when the
     // pane got it while the window was not active (and so had no focus-in).
     void WatchFocusObject();
-    void ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence, int side);
+    void ChangeSideFont(TEditor* start, TEditor* source, TEditor* sentence,
+                        std::optional<Side> side);
     void SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut);
     void ScrollFrom(TEditor& leader, TEditor& follower);
     // A sentence pane's text changed: the counts of the last Auto Align no longer hold.
@@ -204,11 +201,11 @@ private:
     std::unique_ptr<TEditorProp> editorProp1_; // the pane-property holder, kept between panes
     CommandTable commands_;
 
-    int activePane_ = 0;
+    Pane activePane_ = Pane::None;
     QPointer<QWindow> focusWatched_;
     QMetaObject::Connection focusWatch_;
     QString saveFileName_;
-    int codeType_ = 3;
+    qm::CodeType codeType_ = qm::CodeType::Sjis;
     int returnType_ = 1;
     int normalTop_ = 0, normalLeft_ = 0, normalHeight_ = 0, normalWidth_ = 0;
 
@@ -227,6 +224,8 @@ private:
     QLabel* label15_ = nullptr;
     QLabel* label16_ = nullptr;
     QPushButton* buttonDivide_ = nullptr;
+    QPushButton* fontA_ = nullptr; // BitBtn3
+    QPushButton* fontB_ = nullptr; // BitBtn4
     QPushButton* goLeft_ = nullptr;
     QPushButton* goRight_ = nullptr;
     QCheckBox* cbSync_ = nullptr;

@@ -12,23 +12,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QPointer>
-#include <QScrollBar>
-#include <QStatusBar>
 #include <utility>
 
 namespace qm::gui {
 
 namespace {
-
-// Box numbers of side A's and side B's delimiter lists, in list order.
-constexpr int kBoxesA[10] = {1, 2, 3, 4, 5, 11, 12, 13, 14, 15};
-constexpr int kBoxesB[10] = {6, 7, 8, 9, 10, 16, 17, 18, 19, 20};
 
 // The whole text of a pane as the core's CR LF separated code page 932 bytes.
 std::string PaneBytes(TEditor& pane, std::size_t* unmappable = nullptr) {
@@ -38,16 +34,11 @@ std::string PaneBytes(TEditor& pane, std::size_t* unmappable = nullptr) {
 
 } // namespace
 
-qm::DelimiterList TQuillmesh::Delimiters(int side) const {
+qm::DelimiterList TQuillmesh::Delimiters(Side side) const {
     qm::DelimiterList list;
-    const int* boxes = side == 0 ? kBoxesA : kBoxesB;
-    for (int i = 0; i < 10; ++i) list[std::size_t(i)] = ToCp932(edits_[boxes[i]]->text());
+    for (int i = 0; i < kDelimiterBoxes; ++i)
+        list[std::size_t(i)] = ToCp932(edits_[DelimiterBoxNumber(side, i)]->text());
     return list;
-}
-
-void TQuillmesh::DivideText(std::string_view text, qm::LineList& lines,
-                            const qm::DelimiterList& delimiters) {
-    qm::DivideText(text, lines, delimiters, cbPara_->isChecked());
 }
 
 void TQuillmesh::ButtonDivideClick() {
@@ -65,11 +56,11 @@ void TQuillmesh::ButtonDivideClick() {
     Guarded([this] {
         // Each side is divided as a whole and its pane replaced in one step of its undo history.
         std::size_t lost = 0;
-        for (int side = 0; side < 2; ++side) {
-            qm::LineList lines;
-            DivideText(PaneBytes(*editors_[3 + side], &lost), lines, Delimiters(side));
-            TEditor* pane = editors_[1 + side];
-            pane->SetWholeText(PaneTextOf(lines), true);
+        for (Side side : {Side::A, Side::B}) {
+            const std::string divided = qm::DividedText(PaneBytes(*PaneOf(SourceOf(side)), &lost),
+                                                        Delimiters(side), cbPara_->isChecked());
+            TEditor* pane = PaneOf(SentenceOf(side));
+            pane->SetWholeText(FromCp932Lf(divided), true);
             pane->moveCursor(QTextCursor::Start); // the new sentences are read from the top
         }
         if (lost) statusBar()->showMessage(UnmappableNote(QStringLiteral("DIVIDING: "), lost));
@@ -82,24 +73,20 @@ bool TQuillmesh::EditorKeyDown(TEditor& pane, QKeyEvent& key) {
         k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Up || k == Qt::Key_Down;
     if (arrow && (key.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
         // Alt+arrow: the pane beside or above/below in the grid of the four Analyze panes.
-        TEditor* target = nullptr;
-        TEditor *e1 = editors_[1], *e2 = editors_[2], *e3 = editors_[3], *e4 = editors_[4];
-        if (&pane == e3)
-            target = k == Qt::Key_Right ? e4 : (k == Qt::Key_Down ? e1 : nullptr);
-        else if (&pane == e4)
-            target = k == Qt::Key_Left ? e3 : (k == Qt::Key_Down ? e2 : nullptr);
-        else if (&pane == e1)
-            target = k == Qt::Key_Right ? e2 : (k == Qt::Key_Up ? e3 : nullptr);
-        else if (&pane == e2)
-            target = k == Qt::Key_Left ? e1 : (k == Qt::Key_Up ? e4 : nullptr);
-        if (target) {
-            FocusPane(target);
+        for (const PaneSlot& slot : kPaneSlots) {
+            if (PaneOf(slot.pane) != &pane) continue;
+            const Pane target = k == Qt::Key_Left    ? slot.left
+                                : k == Qt::Key_Right ? slot.right
+                                : k == Qt::Key_Up    ? slot.up
+                                                     : slot.down;
+            if (target == Pane::None) break;
+            FocusPane(PaneOf(target));
             return true;
         }
     }
     // Move to top: Up and Down in a sentence pane start from the beginning of the line.  With
     // Shift held the selection keeps its anchor, so lines can still be selected by keyboard.
-    const bool sentencePane = &pane == editors_[1] || &pane == editors_[2];
+    const bool sentencePane = &pane == PaneOf(Pane::SentenceA) || &pane == PaneOf(Pane::SentenceB);
     if (sentencePane && cbGoTop_->isChecked() && (k == Qt::Key_Up || k == Qt::Key_Down))
         pane.SetCol(0, key.modifiers() & Qt::ShiftModifier);
     return false;
@@ -110,27 +97,20 @@ void TQuillmesh::FocusPane(TEditor* pane) {
 }
 
 void TQuillmesh::GoLeftClick() {
-    if (activePane_ == 2)
-        FocusPane(editors_[3]);
-    else if (activePane_ == 4)
-        FocusPane(editors_[1]);
+    if (activePane_ != Pane::None) FocusPane(PaneOf(SlotOf(activePane_).left));
 }
 
 void TQuillmesh::GoRightClick() {
-    if (activePane_ == 1)
-        FocusPane(editors_[4]);
-    else if (activePane_ == 3)
-        FocusPane(editors_[2]);
+    if (activePane_ != Pane::None) FocusPane(PaneOf(SlotOf(activePane_).right));
 }
 
 void TQuillmesh::MoveToNext1Click() {
-    switch (activePane_) {
-    case 1: FocusPane(editors_[4]); break;
-    case 2: FocusPane(editors_[3]); break;
-    case 3: FocusPane(editors_[2]); break;
-    case 4: FocusPane(editors_[1]); break;
-    case 5: OpenAnalyzeExecute(); break;
-    default: break;
+    // To the pane beside, on the same row of the grid; from the result pane to the Analyze page.
+    if (activePane_ == Pane::Result) {
+        OpenAnalyzeExecute();
+    } else if (activePane_ != Pane::None) {
+        const PaneSlot& slot = SlotOf(activePane_);
+        FocusPane(PaneOf(slot.left != Pane::None ? slot.left : slot.right));
     }
 }
 
@@ -177,7 +157,7 @@ void TQuillmesh::SelectAll1Click() {
 
 void TQuillmesh::Deleteblankparagraphs1Click() {
     // With no active pane yet (and for sentence pane A itself) the command works on Editor1.
-    TEditor* pane = activePane_ == 0 ? editors_[1] : ActiveEditor();
+    TEditor* pane = activePane_ == Pane::None ? PaneOf(Pane::SentenceA) : ActiveEditor();
     pane->CompleteFill();
     // Every block but the last is a line with its break; the last is either an open line (never
     // empty) or the empty place after the final break.  Removing an empty line's break removes
@@ -214,14 +194,15 @@ void TQuillmesh::PasteInto(TEditor* pane) {
         statusBar()->showMessage(
             QStringLiteral("Pasted: %1 %2 no Shift_JIS form and will become \"?\"")
                 .arg(lost)
-                .arg(lost == 1 ? QStringLiteral("character has") : QStringLiteral("characters have")));
+                .arg(lost == 1 ? QStringLiteral("character has")
+                               : QStringLiteral("characters have")));
 }
 
 void TQuillmesh::SpeedButton1Click() {
-    PasteInto(editors_[3]);
+    PasteInto(PaneOf(Pane::SourceA));
 }
 void TQuillmesh::SpeedButton2Click() {
-    PasteInto(editors_[4]);
+    PasteInto(PaneOf(Pane::SourceB));
 }
 
 void TQuillmesh::SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut) {
@@ -245,21 +226,22 @@ void TQuillmesh::ScrollFrom(TEditor& leader, TEditor& follower) {
 }
 
 void TQuillmesh::Editor1Scrolled() {
-    ScrollFrom(*editors_[1], *editors_[2]);
+    ScrollFrom(*PaneOf(Pane::SentenceA), *PaneOf(Pane::SentenceB));
 }
 void TQuillmesh::Editor2Scrolled() {
-    ScrollFrom(*editors_[2], *editors_[1]);
+    ScrollFrom(*PaneOf(Pane::SentenceB), *PaneOf(Pane::SentenceA));
 }
 
 void TQuillmesh::Editor1CaretMoved() {
-    SyncFrom(*editors_[1], *editors_[2], label15_);
+    SyncFrom(*PaneOf(Pane::SentenceA), *PaneOf(Pane::SentenceB), label15_);
 }
 void TQuillmesh::Editor2CaretMoved() {
-    SyncFrom(*editors_[2], *editors_[1], label16_);
+    SyncFrom(*PaneOf(Pane::SentenceB), *PaneOf(Pane::SentenceA), label16_);
 }
 
 void TQuillmesh::Editor5CaretMoved() {
-    combinePage_->Label17()->setText(CaretReadOut(editors_[5]->Col(), editors_[5]->Row()));
+    const TEditor* result = PaneOf(Pane::Result);
+    combinePage_->Label17()->setText(CaretReadOut(result->Col(), result->Row()));
 }
 
 bool TQuillmesh::Editor1MouseWheel(TEditor& pane, QWheelEvent& wheel) {

@@ -53,8 +53,8 @@ void TQuillmesh::ShowAutoAlignRunning(bool running) {
     alignCancel_->setVisible(running);
     running ? alignTimer_->start() : alignTimer_->stop();
     // Nothing edits the sentence panes under the aligner, and it runs once at a time.
-    commands_["ExeAutoAlign"]->setEnabled(!running);
-    for (int n : {1, 2}) editors_[n]->setReadOnly(running);
+    commands_[Command::ExeAutoAlign]->setEnabled(!running);
+    for (Side side : {Side::A, Side::B}) PaneOf(SentenceOf(side))->setReadOnly(running);
 }
 
 void TQuillmesh::ExeAutoAlignExecute() {
@@ -63,7 +63,7 @@ void TQuillmesh::ExeAutoAlignExecute() {
     qm::LineList lines[2];
     autoAlignUnmappable_ = 0;
     for (int side = 0; side < 2; ++side) {
-        autoAlignFrom_[side] = editors_[1 + side]->WholeText();
+        autoAlignFrom_[side] = PaneOf(SentenceOf(Side(side)))->WholeText();
         lines[side].SetText(ToCp932CrLf(autoAlignFrom_[side], &autoAlignUnmappable_));
     }
     autoAlign_.reset(); // the last job, long finished
@@ -94,8 +94,8 @@ void TQuillmesh::AutoAlignFinished() {
         return;
     case AutoAlignJob::Outcome::Aligned: break;
     }
-    if (editors_[1]->WholeText() != autoAlignFrom_[0] ||
-        editors_[2]->WholeText() != autoAlignFrom_[1]) {
+    if (PaneOf(Pane::SentenceA)->WholeText() != autoAlignFrom_[0] ||
+        PaneOf(Pane::SentenceB)->WholeText() != autoAlignFrom_[1]) {
         statusBar()->showMessage(QStringLiteral(
             "Auto Align: the sentence panes changed meanwhile, so they were left as they are"));
         return;
@@ -107,8 +107,8 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     // Each pane is replaced as one step of its undo history; its caret keeps its row.  The
     // pane with the focus moves its partner along while its text is replaced, so the rows
     // are put back afterwards: the partner's last.
-    TEditor* a = editors_[1];
-    TEditor* b = editors_[2];
+    TEditor* a = PaneOf(Pane::SentenceA);
+    TEditor* b = PaneOf(Pane::SentenceB);
     const int rowA = a->Row(), rowB = b->Row();
     a->SetWholeText(PaneTextOf(aligned.a), true);
     b->SetWholeText(PaneTextOf(aligned.b), true);
@@ -144,9 +144,9 @@ void TQuillmesh::SentencePaneChanged() {
 }
 
 void TQuillmesh::ExeNextDoubtfulExecute() {
-    TEditor* a = editors_[1];
-    TEditor* b = editors_[2];
-    TEditor* lead = activePane_ == 4 ? b : a;
+    TEditor* a = PaneOf(Pane::SentenceA);
+    TEditor* b = PaneOf(Pane::SentenceB);
+    TEditor* lead = activePane_ == Pane::SentenceB ? b : a;
     const int rows = std::max(a->Lines().Count(), b->Lines().Count());
     const auto doubtful = [&](int row) {
         return a->Marks()->At(row) == ConfidenceClass::Doubtful ||

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStatusBar>
 #include <QTextCursor>
+#include <optional>
+#include <string_view>
 
 namespace qm::gui {
 
@@ -25,14 +27,14 @@ std::string FileSystemName(const QString& fileName) {
     return QFile::encodeName(fileName).toStdString();
 }
 
-// «name: encoding, line break», as the text-file object recorded them; with a place,
-// «name into place: encoding, line break».
-QString FileNote(const QString& fileName, const qm::TNxFileUnit& file,
+// «name: encoding, line break»; with a place, «name into place: encoding, line break».
+QString FileNote(const QString& fileName, std::string_view encoding, std::string_view lineBreak,
                  const char* place = nullptr) {
     QString name = QFileInfo(fileName).fileName();
     if (place) name += QStringLiteral(" into ") + QLatin1String(place);
     return QStringLiteral("%1: %2, %3")
-        .arg(name, QString::fromStdString(file.CodeName), QString::fromStdString(file.ReturnName));
+        .arg(name, QString::fromUtf8(encoding.data(), qsizetype(encoding.size())),
+             QString::fromUtf8(lineBreak.data(), qsizetype(lineBreak.size())));
 }
 
 } // namespace
@@ -45,19 +47,20 @@ QString ProposedSaveName(const QString& saveFileName) {
     return hasExtension ? saveFileName : saveFileName + QStringLiteral(".txt");
 }
 
-bool TQuillmesh::OpenSourceFile(int target, const QString& fileName) {
+bool TQuillmesh::OpenSourceFile(Side side, const QString& fileName) {
     bool opened = false;
     Guarded([&] {
-        qm::LineList lines;
-        if (!fileUnit_->LoadFile(FileSystemName(fileName), lines)) return; // refused as binary
+        // The text with every line break CR LF, as a line list's text gives it.
+        const std::optional<qm::TextRead> read = fileUnit_->ReadFile(FileSystemName(fileName));
+        if (!read) return; // refused as binary
         // One step of the pane's undo history, so Undo brings back the text it replaced.
-        TEditor* pane = editors_[target == 1 ? 3 : 4];
-        pane->SetWholeText(PaneTextOf(lines), true);
+        TEditor* pane = PaneOf(SourceOf(side));
+        pane->SetWholeText(FromCp932Lf(read->text), true);
         pane->moveCursor(QTextCursor::Start); // the new text is read from the top
         QString note = QStringLiteral("Opened ") +
-                       FileNote(fileName, *fileUnit_, target == 1 ? "source A" : "source B");
-        if (const std::size_t lost = fileUnit_->Unmappable)
-            note = UnmappableNote(note + "; ", lost);
+                       FileNote(fileName, read->kindName, qm::NameOf(read->firstBreak),
+                                side == Side::A ? "source A" : "source B");
+        if (read->unmappable) note = UnmappableNote(note + "; ", read->unmappable);
         statusBar()->showMessage(note);
         opened = true;
     });
@@ -65,14 +68,15 @@ bool TQuillmesh::OpenSourceFile(int target, const QString& fileName) {
 }
 
 void TQuillmesh::OpenFiles(const QStringList& fileNames) {
-    for (int i = 0; i < fileNames.size() && i < 2; ++i) OpenSourceFile(i + 1, fileNames[i]);
+    const Side sides[] = {Side::A, Side::B};
+    for (int i = 0; i < fileNames.size() && i < 2; ++i) OpenSourceFile(sides[i], fileNames[i]);
 }
 
 void TQuillmesh::FileOpenExecute() {
     const QString fileName = dialogs_->OpenFileName(this, kOpenFilter);
     if (fileName.isEmpty()) return;
     // Source pane A when it had the focus last; source pane B in every other case.
-    OpenSourceFile(activePane_ == 1 ? 1 : 2, fileName);
+    OpenSourceFile(activePane_ == Pane::SourceA ? Side::A : Side::B, fileName);
 }
 
 void TQuillmesh::RGFormatClick(int index) {
@@ -82,8 +86,8 @@ void TQuillmesh::RGFormatClick(int index) {
 void TQuillmesh::RecycleButtonClick() {
     Guarded([this] {
         const std::function<std::string()> stamp = [this] { return qm::TmxDateTime(clock_()); };
-        combinePage_->Recycle(PaneLines(editors_[1]->WholeText()),
-                              PaneLines(editors_[2]->WholeText()), stamp);
+        combinePage_->Recycle(PaneLines(PaneOf(Pane::SentenceA)->WholeText()),
+                              PaneLines(PaneOf(Pane::SentenceB)->WholeText()), stamp);
     });
 }
 
@@ -97,16 +101,16 @@ void TQuillmesh::BitBtn6Click() {
     if (fileName.isEmpty()) return;
     saveFileName_ = fileName;
     const qm::LineBreak lineBreak = qm::LineBreakFromCode(returnType_);
-    if (codeType_ < 1 || codeType_ > 5) return;
     Guarded([&] {
         // The pane's lines joined with the chosen break, without a line list in between.
-        editors_[5]->CompleteFill();
-        std::string text = ToCp932Joined(*editors_[5]->document(), qm::BytesOf(lineBreak));
-        fileUnit_->SaveJoined(static_cast<qm::CodeType>(codeType_), FileSystemName(fileName),
-                              std::move(text));
-        QString note = QStringLiteral("Saved ") + FileNote(fileName, *fileUnit_);
+        TEditor* result = PaneOf(Pane::Result);
+        result->CompleteFill();
+        std::string text = ToCp932Joined(*result->document(), qm::BytesOf(lineBreak));
+        fileUnit_->SaveJoined(codeType_, FileSystemName(fileName), std::move(text));
+        QString note = QStringLiteral("Saved ") +
+                       FileNote(fileName, fileUnit_->CodeName, fileUnit_->ReturnName);
         if (const std::size_t lost = fileUnit_->UnmappableWritten)
-            note = UnmappableNote(note + "; ", lost, static_cast<qm::CodeType>(codeType_));
+            note = UnmappableNote(note + "; ", lost, codeType_);
         statusBar()->showMessage(note);
     });
 }

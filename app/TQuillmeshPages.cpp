@@ -81,12 +81,13 @@ void TQuillmesh::BuildAnalyzePage(QWidget* page) {
     rows->setHandleWidth(3);
     upperRow_ = Named(new PaneRow(rows), QStringLiteral("UpperRow"));
     lowerRow_ = Named(new PaneRow(rows), QStringLiteral("LowerRow"));
-    const int numbers[4] = {3, 4, 1, 2};
+    // Panel4 .. Panel7: the sources above, the sentences below, side A on the left.
+    const Pane panes[4] = {Pane::SourceA, Pane::SourceB, Pane::SentenceA, Pane::SentenceB};
     for (int i = 0; i < 4; ++i) {
         PaneRow* row = i < 2 ? upperRow_ : lowerRow_;
         auto* panel = Named(new QFrame(row), QStringLiteral("Panel%1").arg(4 + i));
         panels_[4 + i] = panel;
-        NewPane(numbers[i], panel);
+        NewPane(SlotOf(panes[i]).editor, panel);
         row->addWidget(panel);
         row->setStretchFactor(i % 2, i % 2);
     }
@@ -156,17 +157,23 @@ QWidget* TQuillmesh::BuildBottomStrip() {
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(2);
     const QFont paneFont = DefaultPaneFont();
-    auto addBoxes = [&](int column, const int(&numbers)[10]) {
+    // A side's delimiter boxes, in list order: five in the first row of the grid, five in the
+    // second; each starts with its default delimiter.
+    auto addBoxes = [&](int column, Side side) {
         grid->addWidget(new QLabel(QStringLiteral("Delimiter:"), strip), 0, column, 2, 1);
-        for (int i = 0; i < 10; ++i) {
-            auto* box = Named(new QLineEdit(strip), QStringLiteral("Edit%1").arg(numbers[i]));
+        const qm::DelimiterList defaults =
+            side == Side::A ? qm::DefaultDelimitersA() : qm::DefaultDelimitersB();
+        for (int i = 0; i < kDelimiterBoxes; ++i) {
+            const int n = DelimiterBoxNumber(side, i);
+            auto* box = Named(new QLineEdit(strip), QStringLiteral("Edit%1").arg(n));
             box->setFixedWidth(26);
             box->setFont(paneFont);
-            edits_[numbers[i]] = box;
+            box->setText(FromCp932(defaults[std::size_t(i)]));
+            edits_[n] = box;
             grid->addWidget(box, i / 5, column + 1 + i % 5);
         }
     };
-    addBoxes(0, {1, 2, 3, 4, 5, 11, 12, 13, 14, 15});
+    addBoxes(0, Side::A);
 
     buttonDivide_ = Button(QStringLiteral("ButtonDivide"), QStringLiteral("&DIVIDING"),
                            QStringLiteral("Start Dividing Documents"), strip);
@@ -186,17 +193,17 @@ QWidget* TQuillmesh::BuildBottomStrip() {
     }
     grid->addLayout(checks, 0, 7, 2, 1);
 
-    addBoxes(8, {6, 7, 8, 9, 10, 16, 17, 18, 19, 20});
+    addBoxes(8, Side::B);
 
-    QPushButton* fontA = Button(QStringLiteral("BitBtn3"), QStringLiteral("&Font A"),
-                                QStringLiteral("Change the Font of LeftSide"), strip);
+    fontA_ = Button(QStringLiteral("BitBtn3"), QStringLiteral("&Font A"),
+                    QStringLiteral("Change the Font of LeftSide"), strip);
     // Alt+F is the File menu's, as everywhere; the button answers Alt+Shift+F instead, so the
     // two do not share a key (Qt would only cycle between them).
-    fontA->setShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_F));
-    grid->addWidget(fontA, 0, 14);
-    grid->addWidget(Button(QStringLiteral("BitBtn4"), QStringLiteral("F&ont B"),
-                           QStringLiteral("Change the Font of RightSide"), strip),
-                    1, 14);
+    fontA_->setShortcut(QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_F));
+    grid->addWidget(fontA_, 0, 14);
+    fontB_ = Button(QStringLiteral("BitBtn4"), QStringLiteral("F&ont B"),
+                    QStringLiteral("Change the Font of RightSide"), strip);
+    grid->addWidget(fontB_, 1, 14);
     goLeft_ = Button(QStringLiteral("GoLeft"), QStringLiteral("Left(Alt+Left)"),
                      QStringLiteral("Move To Left"), strip);
     goRight_ = Button(QStringLiteral("GoRight"), QStringLiteral("Right(Alt+Right)"),
@@ -206,12 +213,6 @@ QWidget* TQuillmesh::BuildBottomStrip() {
     grid->setColumnStretch(16, 1);
     outer->addLayout(grid);
 
-    const qm::DelimiterList a = qm::DefaultDelimitersA(), b = qm::DefaultDelimitersB();
-    for (int i = 0; i < 10; ++i) {
-        const int na = i < 5 ? 1 + i : 6 + i, nb = i < 5 ? 6 + i : 11 + i;
-        edits_[na]->setText(FromCp932(a[i]));
-        edits_[nb]->setText(FromCp932(b[i]));
-    }
     return strip;
 }
 

@@ -2,8 +2,10 @@
 #include "TQuillmesh.h"
 
 #include "PaneText.h"
+#include "CombinePage.h"
 #include "TEditor.h"
 #include "TEditorProp.h"
+#include "settings/IniSession.h"
 #include "settings/NxIniUnit.h"
 #include "settings/PaneRecord.h"
 #include "synth/TmxWriter.h"
@@ -88,14 +90,6 @@ bool IsMaximized(const QWidget& window) {
     return (s & Qt::WindowMaximized) && !(s & Qt::WindowMinimized);
 }
 
-QComboBox* LanguageBox(const QWidget& window, const char* name) {
-    return window.findChild<QComboBox*>(QString::fromLatin1(name));
-}
-
-QLineEdit* CreationIdBox(const QWidget& window) {
-    return window.findChild<QLineEdit*>(QStringLiteral("EDCreationID"));
-}
-
 // The item of the language list that the box shows, or -1 when the user typed a code of
 // their own.
 int SelectedItem(const QComboBox& box) {
@@ -112,9 +106,10 @@ qm::SettingValues CurrentSetting(const TQuillmesh& window) {
     qm::SettingValues values;
     for (int n = 1; n <= 20; ++n)
         values.edits[std::size_t(n - 1)] = ToCp932(window.DelimiterBox(n)->text());
-    values.id = ToCp932(CreationIdBox(window)->text());
-    values.sourceA = SelectedItem(*LanguageBox(window, "CBSourceA"));
-    values.sourceB = SelectedItem(*LanguageBox(window, "CBSourceB"));
+    const TCombinePage& page = *window.CombinePage();
+    values.id = ToCp932(page.CreationIdBox()->text());
+    values.sourceA = SelectedItem(*page.SourceABox());
+    values.sourceB = SelectedItem(*page.SourceBBox());
     return values;
 }
 
@@ -122,9 +117,10 @@ void ApplySetting(TQuillmesh& window, const qm::StoredSetting& stored) {
     for (int n = 1; n <= 20; ++n)
         if (const auto& text = stored.edits[std::size_t(n - 1)])
             window.DelimiterBox(n)->setText(FromCp932(*text));
-    if (stored.id) CreationIdBox(window)->setText(FromCp932(*stored.id));
-    SelectItem(*LanguageBox(window, "CBSourceA"), stored.sourceA);
-    SelectItem(*LanguageBox(window, "CBSourceB"), stored.sourceB);
+    const TCombinePage& page = *window.CombinePage();
+    if (stored.id) page.CreationIdBox()->setText(FromCp932(*stored.id));
+    SelectItem(*page.SourceABox(), stored.sourceA);
+    SelectItem(*page.SourceBBox(), stored.sourceB);
 }
 
 // Each pane in turn from its record through the holder; a pane without a record takes what
@@ -156,29 +152,20 @@ void StorePanes(qm::TNxIniUnit& ini, TEditorProp& holder, const TQuillmesh& wind
 
 void TQuillmesh::LoadSettings() {
     if (!iniUnit_) return;
-    qm::TNxIniUnit& ini = *iniUnit_;
     bool firstStart = false;
     Guarded([&] {
-        ini.OpenIni(ProgramDir());
-        try {
-            ini.MakeUserFolders();
-            firstStart = !ini.IniFileExists();
-            if (firstStart) {
-                ini.CloseIni();
-                return;
-            }
-            ApplyBounds(*this, ini.ReadMainSize());
-            KeepTitleBarOnScreen(*this);
-            KeepNormalBounds();
-            // The bounds come first, so that leaving the maximized state returns to them.
-            ApplyState(*this, ini.ReadMainState());
-            ApplySetting(*this, ini.ReadSetting());
-            RestorePanes(ini, *editorProp1_, *this);
-        } catch (...) {
-            ini.CloseIni(); // nothing was written, so nothing is written out
-            throw;
-        }
-        ini.CloseIni();
+        qm::IniSession session(*iniUnit_, ProgramDir());
+        qm::TNxIniUnit& ini = session.Ini();
+        firstStart = !ini.IniFileExists();
+        if (firstStart) return;
+        ApplyBounds(*this, ini.ReadMainSize());
+        KeepTitleBarOnScreen(*this);
+        KeepNormalBounds();
+        // The bounds come first, so that leaving the maximized state returns to them.
+        ApplyState(*this, ini.ReadMainState());
+        ApplySetting(*this, ini.ReadSetting());
+        RestorePanes(ini, *editorProp1_, *this);
+        session.Close();
     });
     // A first start leaves a file holding the initial values of everything.
     if (firstStart) SaveSettings();
@@ -186,25 +173,14 @@ void TQuillmesh::LoadSettings() {
 
 void TQuillmesh::SaveSettings() {
     if (!iniUnit_) return;
-    qm::TNxIniUnit& ini = *iniUnit_;
     Guarded([&] {
-        ini.OpenIni(ProgramDir());
-        try {
-            ini.MakeUserFolders();
-            ini.WriteMainState(IsMaximized(*this));
-            ini.WriteMainSize({normalTop_, normalLeft_, normalHeight_, normalWidth_});
-            ini.WriteSetting(CurrentSetting(*this));
-            StorePanes(ini, *editorProp1_, *this);
-        } catch (...) {
-            // The file is closed all the same and keeps what was written before the failure;
-            // the failure itself is the one reported.
-            try {
-                ini.CloseIni();
-            } catch (...) {
-            }
-            throw;
-        }
-        ini.CloseIni();
+        qm::IniSession session(*iniUnit_, ProgramDir());
+        qm::TNxIniUnit& ini = session.Ini();
+        ini.WriteMainState(IsMaximized(*this));
+        ini.WriteMainSize({normalTop_, normalLeft_, normalHeight_, normalWidth_});
+        ini.WriteSetting(CurrentSetting(*this));
+        StorePanes(ini, *editorProp1_, *this);
+        session.Close();
     });
 }
 

@@ -13,6 +13,7 @@
 #include "textio/LineSource.h"
 #include "textio/NxFileUnit.h"
 #include "textio/ParagraphMarker.h"
+#include "textio/TextFileRead.h"
 #include "textio/Utf8.h"
 
 #include "QuillmeshVersion.h"
@@ -172,9 +173,10 @@ struct Output {
 const std::map<std::string, bool> kOutputOptions = {{"--code", true}, {"--return", true}};
 
 const std::map<std::string, bool> kCombineOptions = {
-    {"--format", true}, {"--order", true},  {"--no-trim", false}, {"--separator", true},
-    {"--lang-a", true}, {"--lang-b", true}, {"--id", true},       {"--tmx-date", true},
-    {"--code", true},   {"--return", true}, {"--delete-markers", false}};
+    {"--format", true},    {"--order", true},          {"--no-trim", false},
+    {"--separator", true}, {"--lang-a", true},         {"--lang-b", true},
+    {"--id", true},        {"--tmx-date", true},       {"--code", true},
+    {"--return", true},    {"--delete-markers", false}};
 
 std::map<std::string, bool> Merge(std::map<std::string, bool> a,
                                   const std::map<std::string, bool>& b) {
@@ -307,20 +309,37 @@ DelimiterList ParseDelimiters(const Arguments& args, const std::string& name,
 }
 
 // Prints the refusal text of a binary input, one line break a line.
-TNxFileUnit::RefusalHandler RefusalPrinter(const std::string& path, std::ostream& err) {
-    return [&path, &err](std::string_view message) {
-        err << "quillmesh-cli: " << path << ": "
-            << LineList::Rejoin(message, BytesOf(LineBreak::Lf)) << "\n";
-    };
+void PrintRefusal(const std::string& path, std::string_view message, std::ostream& err) {
+    err << "quillmesh-cli: " << path << ": " << LineList::Rejoin(message, BytesOf(LineBreak::Lf))
+        << "\n";
 }
 
-// Reads a file as "Open Source Text" does; a refused file ends the job with status 3.
-// Characters of a UTF-8 or UTF-16 file that became "?" are reported.
+TNxFileUnit::RefusalHandler RefusalPrinter(const std::string& path, std::ostream& err) {
+    return [&path, &err](std::string_view message) { PrintRefusal(path, message, err); };
+}
+
+// Reads a file as "Open Source Text" does (ReadTextFile), every line break lineBreak (the
+// breaks as they stand when it is empty); a refused file ends the job with status 3.
+// Characters of a UTF-8 or UTF-16 file that became "?" are reported.  The file's bytes are
+// freed on return.
+std::string LoadText(const std::string& path, std::ostream& err,
+                     std::string_view lineBreak = BytesOf(LineBreak::CrLf)) {
+    TextRead read;
+    try {
+        read = ReadTextFile(path, lineBreak);
+    } catch (const BinaryFileRefused& refused) {
+        PrintRefusal(path, refused.what(), err);
+        throw Refused{};
+    }
+    ReportUnmappable(path, read.unmappable, err);
+    return std::move(read.text);
+}
+
+// LoadText as the lines of a source pane.  The breaks stay as the file has them: the list
+// splits at every kind.
 LineList Load(const std::string& path, std::ostream& err) {
-    TNxFileUnit file(RefusalPrinter(path, err));
     LineList lines;
-    if (!file.LoadFile(path, lines)) throw Refused{};
-    ReportUnmappable(path, file.Unmappable, err);
+    lines.TakeText(LoadText(path, err, {}));
     return lines;
 }
 
@@ -502,16 +521,6 @@ void SaveStreamed(const std::string& path, LineSource& left, LineSource& right,
     ReportUnpartnered(countA.Total(), countB.Total(), err);
 }
 
-// Reads a file as Load does, straight into the text a source pane's lines give (every line
-// break CR LF), without building the lines.  The file's bytes are freed on return.
-std::string LoadText(const std::string& path, std::ostream& err) {
-    TNxFileUnit file(RefusalPrinter(path, err));
-    std::string text;
-    if (!file.LoadFileRejoined(path, BytesOf(LineBreak::CrLf), text)) throw Refused{};
-    ReportUnmappable(path, file.Unmappable, err);
-    return text;
-}
-
 // Divides a source text as DIVIDING divides a source pane; the text is freed on the way.
 LineList Divide(std::string source, const DelimiterList& delimiters, bool markers) {
     LineList sentences;
@@ -677,7 +686,8 @@ std::string ConfidenceText(const std::vector<double>& confidence) {
 }
 
 int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Arguments a(args, Merge(Merge(kProposeOptions, {{"--confidence", true}}), kOutputOptions));
+    const Arguments a(args,
+                      Merge(Merge(kProposeOptions, {{"--confidence", true}}), kOutputOptions));
     const auto& files = a.Positional(4);
     const Output o = ParseOutput(a, err);
     const std::optional<std::string> confidence = a.Value("--confidence");

@@ -2,6 +2,7 @@
 #include "divide/DivideText.h"
 
 #include "divide/DelimiterMatcher.h"
+#include "textio/LineBreak.h"
 
 #include <utility>
 
@@ -75,6 +76,24 @@ void DivideWork(std::string work, LineList& lines, const DelimiterList& delimite
 void DivideText(std::string_view text, LineList& lines, const DelimiterList& delimiters,
                 bool markers) {
     DivideWork(markers ? InsertMarkers(text) : std::string(text), lines, delimiters);
+}
+
+std::string DividedText(std::string_view text, const DelimiterList& delimiters, bool markers) {
+    const std::string withMarkers = markers ? InsertMarkers(text) : std::string();
+    const std::string_view work = markers ? std::string_view(withMarkers) : text;
+    const std::vector<std::size_t> cuts = DivisionCuts(work, delimiters);
+    const std::string_view crlf = BytesOf(LineBreak::CrLf);
+    std::string out;
+    out.reserve(work.size() + (cuts.size() + 1) * crlf.size());
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+        out.append(work.substr(from, cut - from));
+        out.append(crlf);
+        from = cut;
+    }
+    out.append(work.substr(from));
+    out.append(crlf);
+    return out;
 }
 
 void DivideOwnText(std::string text, LineList& lines, const DelimiterList& delimiters,

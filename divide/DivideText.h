@@ -46,6 +46,11 @@ std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList
 void DivideText(std::string_view text, LineList& lines, const DelimiterList& delimiters,
                 bool markers);
 
+// What DivideText into an empty list and then the list's Text() give, without building the
+// lines: every piece followed by CR LF (a CR LF inside a piece stays as it is), so the result
+// always ends with CR LF.  Linear in the length of the text.
+std::string DividedText(std::string_view text, const DelimiterList& delimiters, bool markers);
+
 // DivideText for a text the caller gives up: with markers it is freed as soon as the working
 // text is made; without, it becomes the lines' storage, so nothing is copied.
 void DivideOwnText(std::string text, LineList& lines, const DelimiterList& delimiters,

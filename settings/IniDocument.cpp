@@ -207,7 +207,14 @@ void TIniDocument::WriteString(std::string_view section, std::string_view key,
     const Range r = FindSection(section);
     if (r.header == npos) {
         if (!lines_.empty() && !Trim(lines_.back()).empty()) lines_.emplace_back();
-        lines_.push_back("[" + std::string(Trim(section)) + "]");
+        // The header built by appending: GCC 12 at -O3 warns falsely about "[" + name.
+        const std::string_view name = Trim(section);
+        std::string header;
+        header.reserve(name.size() + 2);
+        header += '[';
+        header.append(name);
+        header += ']';
+        lines_.push_back(std::move(header));
         lines_.push_back(std::move(line));
         return;
     }

@@ -48,6 +48,14 @@ TEST_P(DivideTextTest, GivesTheSentenceLines) {
     EXPECT_EQ(Divide(c.text, c.delimiters, c.markers), c.expected) << c.what;
 }
 
+// The divided text is the lines joined, each followed by CR LF.
+TEST_P(DivideTextTest, DividedTextIsTheLinesJoined) {
+    const auto& c = GetParam();
+    std::string joined;
+    for (const auto& line : c.expected) joined += line + "\r\n";
+    EXPECT_EQ(DividedText(c.text, c.delimiters, c.markers), joined) << c.what;
+}
+
 const DelimiterList A = DefaultDelimitersA();
 const DelimiterList B = DefaultDelimitersB();
 const std::string P1 = "= Par(1)==============";

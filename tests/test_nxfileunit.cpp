@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <random>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -468,6 +469,27 @@ TEST(SaveOperations, AFailedSaveKeepsTheRecordedKindAndTheFile) {
     EXPECT_THROW(f.SaveUtf8(dir.File("no/such/dir"), LineList{"x"}, ReturnCr), FileError);
     EXPECT_EQ(f.CodeName, "EUC");
     EXPECT_EQ(f.ReturnName, "LF");
+}
+
+// Every field stays as it was when a save fails, the count of characters read as "?" too,
+// even when the failing producer read another file through the same object.
+TEST(SaveOperations, AFailedSaveKeepsEveryField) {
+    TempDir dir;
+    TNxFileUnit f;
+    LineList lines;
+    ASSERT_TRUE(f.LoadFile(dir.Write("emoji", "a\xF0\x9F\x98\x80\n"), lines)); // 😀 becomes "?"
+    ASSERT_EQ(f.Unmappable, 1u);
+    const auto read = [&](const ByteSink& sink) {
+        LineList other;
+        f.LoadFile(dir.Write("plain", "b\r"), other); // records ASCII, CR, nothing lost
+        sink("x");
+        throw std::runtime_error("stopped");
+    };
+    EXPECT_THROW(f.SavePieces(CodeType::Euc, dir.File("out"), read), std::runtime_error);
+    EXPECT_EQ(f.Unmappable, 1u);
+    EXPECT_EQ(f.CodeName, "UTF");
+    EXPECT_EQ(f.ReturnName, "LF");
+    EXPECT_EQ(f.UnmappableWritten, 0u);
 }
 
 } // namespace

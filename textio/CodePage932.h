@@ -57,7 +57,6 @@ struct Cp932StandIn {
 // byte that forms no character and the user-defined area.  Throws as Cp932ToUtf16 does.
 Cp932StandIn StandInForJisX0208(std::string_view character);
 // Utf8ToCp932 appended to out.
-void AppendUtf8AsCp932(std::string_view utf8, std::string& out,
-                       std::size_t* unmappable = nullptr);
+void AppendUtf8AsCp932(std::string_view utf8, std::string& out, std::size_t* unmappable = nullptr);
 
 } // namespace qm

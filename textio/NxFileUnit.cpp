@@ -7,6 +7,7 @@
 #include "textio/XmlDeclaration.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace qm {
 
@@ -105,17 +106,22 @@ bool TNxFileUnit::LoadBytesRejoined(std::string_view bytes, std::string_view lin
 }
 
 bool TNxFileUnit::LoadBytes(std::string_view bytes, LineList& lines) {
-    std::optional<TextRead> read = Read([&] { return ReadTextBytes(bytes); });
+    std::optional<TextRead> read = Read([&] { return ReadTextBytes(bytes, {}); });
     if (!read) return false;
     lines.TakeText(std::move(read->text));
     return true;
 }
 
 bool TNxFileUnit::LoadFile(const std::string& fileName, LineList& lines) {
-    std::optional<TextRead> read = Read([&] { return ReadTextFile(fileName); });
+    std::optional<TextRead> read = Read([&] { return ReadTextFile(fileName, {}); });
     if (!read) return false;
     lines.TakeText(std::move(read->text));
     return true;
+}
+
+std::optional<TextRead> TNxFileUnit::ReadFile(const std::string& fileName,
+                                              std::string_view lineBreak) {
+    return Read([&] { return ReadTextFile(fileName, lineBreak); });
 }
 
 bool TNxFileUnit::LoadFileRejoined(const std::string& fileName, std::string_view lineBreak,
@@ -127,7 +133,7 @@ bool TNxFileUnit::LoadFileRejoined(const std::string& fileName, std::string_view
 }
 
 bool TNxFileUnit::LoadAs(KanjiCode kind, const std::string& fileName, LineList& lines) {
-    std::optional<TextRead> read = Read([&] { return ReadTextFileAs(kind, fileName); });
+    std::optional<TextRead> read = Read([&] { return ReadTextFileAs(kind, fileName, {}); });
     if (!read) return false;
     lines.TakeText(std::move(read->text));
     return true;
@@ -240,16 +246,17 @@ void TNxFileUnit::SaveJoined(CodeType code, const std::string& fileName, std::st
 }
 
 void TNxFileUnit::WriteKeepingFields(const std::string& fileName, const ByteProducer& produce) {
-    // The fields describe the last file written: keep the old ones when the write fails.
-    const TNxFileUnit before = *this;
+    // The fields describe the last file read or written: when the write fails, every one of
+    // them is put back as it was, whatever the encoder or the producer (which may read through
+    // this object) left in it.
+    auto fields =
+        std::tie(CodeKind, CodeName, ReturnKind, ReturnName, Unmappable, UnmappableWritten);
+    const auto before =
+        std::make_tuple(CodeKind, CodeName, ReturnKind, ReturnName, Unmappable, UnmappableWritten);
     try {
         WriteFileAtomically(fileName, produce);
     } catch (...) {
-        CodeKind = before.CodeKind;
-        CodeName = before.CodeName;
-        ReturnKind = before.ReturnKind;
-        ReturnName = before.ReturnName;
-        UnmappableWritten = before.UnmappableWritten;
+        fields = before;
         throw;
     }
 }

@@ -60,6 +60,11 @@ public:
     // LoadFile giving the text as LoadBytesRejoined does; the file's bytes are not kept.
     bool LoadFileRejoined(const std::string& fileName, std::string_view lineBreak,
                           std::string& text);
+    // ReadTextFile (TextFileRead.h) giving what was read and found, also recorded in the
+    // fields; nothing when the file is refused as binary (the handler is told first, and
+    // CodeKind is 1).  Throws FileError as LoadFile does.
+    std::optional<TextRead> ReadFile(const std::string& fileName,
+                                     std::string_view lineBreak = BytesOf(LineBreak::CrLf));
 
     // The kind of the file (never 6); sets CodeKind/CodeName and, from the sample, the return
     // fields (for UTF-16, from its units).  Reads the first 2049 bytes; when they are pure
@@ -169,8 +174,8 @@ private:
     void SetCode(KanjiCode kind, const char* name);
     void SetCode(KanjiCode kind); // with the name KanjiCodeName gives
     bool Prepare(CodeType code, std::string& text);
-    // Writes fileName atomically with the bytes produce makes; when the write fails, the
-    // fields keep what they held before and the error goes on.
+    // Writes fileName atomically with the bytes produce makes; when the write fails, all the
+    // public fields keep what they held before and the error goes on.
     void WriteKeepingFields(const std::string& fileName, const ByteProducer& produce);
 
     RefusalHandler onRefuse_;

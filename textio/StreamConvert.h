@@ -58,11 +58,11 @@ private:
     const ByteSink& sink_;
     StreamLimits limits_;
     JisDecoder jis_;
-    TNxFileUnit writer_;   // the fields a save records, which the encoder sets
-    std::string input_;    // bytes read but not decoded yet
-    std::string text_;     // code page 932 decoded, its line breaks not made final yet
-    std::string joined_;   // code page 932 with final line breaks, not encoded yet
-    std::string tail_;     // what stays of joined_ when a piece goes to the encoder
+    TNxFileUnit writer_; // the fields a save records, which the encoder sets
+    std::string input_;  // bytes read but not decoded yet
+    std::string text_;   // code page 932 decoded, its line breaks not made final yet
+    std::string joined_; // code page 932 with final line breaks, not encoded yet
+    std::string tail_;   // what stays of joined_ when a piece goes to the encoder
     std::size_t want_;
     std::size_t unmappable_ = 0;
     bool markChecked_ = false;

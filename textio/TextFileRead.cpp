@@ -347,11 +347,18 @@ std::string_view Decode(KanjiCode kind, std::string_view bytes, std::string& con
     return text;
 }
 
-// Reads bytes known to be text of kind: decoded, every break made lineBreak.
+// Reads bytes known to be text of kind: decoded, every break made lineBreak (kept as it stands
+// when lineBreak is empty).
 TextRead DecodeRejoined(KanjiCode kind, std::string_view bytes, std::string_view lineBreak) {
     TextRead read;
     std::string converted;
-    read.text = LineList::Rejoin(Decode(kind, bytes, converted, read), lineBreak);
+    const std::string_view text = Decode(kind, bytes, converted, read);
+    if (!lineBreak.empty())
+        read.text = LineList::Rejoin(text, lineBreak);
+    else if (!converted.empty() && text.data() == converted.data())
+        read.text = std::move(converted); // the decoded text is taken over, not copied
+    else
+        read.text = std::string(text);
     return read;
 }
 

@@ -33,8 +33,8 @@ struct TextKind {
 // What reading a text file found.
 struct TextRead {
     // The text in the internal encoding, every line break (CR LF, CR or LF) made the break that
-    // was asked for; a text that ends without a break still does.  A UTF-8 or UTF-16 mark is
-    // not part of it.
+    // was asked for, or left as it stands when the break asked for is empty; a text that ends
+    // without a break still does.  A UTF-8 or UTF-16 mark is not part of it.
     std::string text;
     // The kind the text was read as (Ascii, Jis83, Euc, Sjis, Unicode, Utf8: JIS78 is read as
     // JIS83) and its name, as TextKind names it.
@@ -72,7 +72,9 @@ TextKind DetectFileKind(const std::string& fileName);
 // would end the reading and lose that text.  A file is given up as soon as a piece of it shows
 // it will be refused, before it is read whole (see TNxFileUnit::LoadFile), so an endless input
 // such as /dev/zero is refused, not read until memory runs out.  Throws FileError when the file
-// cannot be opened or read.  lineBreak is the break every line break of the text becomes.
+// cannot be opened or read.  lineBreak is the break every line break of the text becomes; an
+// empty one keeps the breaks as the file has them (for LineList::TakeText, which splits at
+// every kind, so no pass is spent on them).
 TextRead ReadTextFile(const std::string& fileName,
                       std::string_view lineBreak = BytesOf(LineBreak::CrLf));
 // ReadTextFile for bytes held already; throws only BinaryFileRefused.

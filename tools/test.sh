@@ -1,11 +1,15 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs every test: the fuzz targets briefly, the test suite
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the test suite of the normal build, and
-# the checks of the Debian package.
+# Installs what is missing, builds, and runs every test: the layout check, the fuzz targets
+# briefly, the test suite under AddressSanitizer and UndefinedBehaviorSanitizer, the Auto Align
+# window tests under ThreadSanitizer, the test suite of the normal build, and the checks of the
+# Debian package.  Every build treats a compiler warning as an error.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/install-deps.sh
 jobs=$(nproc)
+
+echo "== layout (clang-format)"
+sh tools/check-format.sh
 
 echo "== fuzz targets (clang, libFuzzer, ASan+UBSan)"
 if [ -x fuzz/run_fuzzers.sh ]; then
@@ -13,13 +17,22 @@ if [ -x fuzz/run_fuzzers.sh ]; then
 fi
 
 echo "== tests under ASan+UBSan"
-cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMESH_SANITIZE=ON >/dev/null
+cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMESH_SANITIZE=ON \
+  -DQUILLMESH_WERROR=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
+echo "== Auto Align's worker under ThreadSanitizer"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMESH_TSAN=ON \
+  -DQUILLMESH_WERROR=ON >/dev/null
+cmake --build build/tsan -j "$jobs" --target tst_AutoAlign
+TSAN_OPTIONS="suppressions=$PWD/app/tests/tsan-qt.supp halt_on_error=1" QT_QPA_PLATFORM=offscreen \
+  build/tsan/app/tst_AutoAlign
+
 echo "== tests"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMESH_WERROR=ON \
+  >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
 

@@ -180,7 +180,7 @@ void FileRoad(const QString& english) {
     Settle();
     QElapsedTimer t;
     t.start();
-    window.OpenSourceFile(1, source);
+    window.OpenSourceFile(Side::A, source);
     Settle();
     std::printf("Open Source Text, 10 MB UTF-8:      %8.1f ms  (goal < 500), %d lines\n", Ms(t),
                 window.Editor(3)->Lines().Count());
@@ -263,7 +263,7 @@ void LongLines(TQuillmesh& window) {
         window.Editor(3)->SetWholeText(QString());
         Settle();
         t.start();
-        window.OpenSourceFile(1, file);
+        window.OpenSourceFile(Side::A, file);
         Settle();
         const double opened = Ms(t);
         std::printf("20 MB line, %-24s opened  %8.1f ms shown (goal < 1000), key %6.1f ms\n",

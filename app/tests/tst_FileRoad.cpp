@@ -233,7 +233,7 @@ void TestFileRoad::openFollowsAFocusMoveWhileTheWindowIsInactive() {
     QVERIFY(!window->isActiveWindow());
     QTest::keyClick(window->windowHandle(), Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(window->focusWidget(), E(4));
-    QCOMPARE(window->ActivePane(), 2);
+    QCOMPARE(int(window->ActivePane()), 2);
     dialogs->fileNames.push_back(Write(QStringLiteral("japanese.txt"), "Japanese\r\n"));
     Trigger("FileOpen");
     QCOMPARE(E(3)->WholeText(), QStringLiteral("English\n"));
@@ -454,7 +454,7 @@ void TestFileRoad::statusBarNotes() {
     // UTF-8 with an emoji and a Hangul syllable, which Shift_JIS lacks.
     const QString f = Write(QStringLiteral("mixed.txt"),
                             "\xef\xbb\xbfok \xf0\x9f\x98\x80 \xea\xb0\x80\r\nnext\r\n");
-    window->OpenSourceFile(1, f);
+    window->OpenSourceFile(Side::A, f);
     QCOMPARE(window->statusBar()->currentMessage(),
              QStringLiteral("Opened mixed.txt into source A: UTF, CRLF; 2 characters had no "
                             "Shift_JIS form and became \"?\""));

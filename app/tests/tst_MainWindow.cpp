@@ -212,8 +212,8 @@ void TestMainWindow::controls() {
 void TestMainWindow::startState() {
     QCOMPARE(window->objectName(), QStringLiteral("Quillmesh"));
     QCOMPARE(window->windowTitle(), QStringLiteral("Quillmesh Ver 1.0"));
-    QCOMPARE(window->ActivePane(), 0);
-    QCOMPARE(window->CodeType(), 3);
+    QCOMPARE(int(window->ActivePane()), 0);
+    QCOMPARE(window->CodeType(), qm::CodeType::Sjis);
     QCOMPARE(window->ReturnType(), 1);
     QCOMPARE(window->SaveFileName(), QStringLiteral("Parallel.txt"));
     QCOMPARE(Find<QTabWidget>("PageControl1")->currentIndex(), 0);
@@ -492,7 +492,7 @@ void TestMainWindow::altArrows() {
     QTest::keyClick(E(from), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(QApplication::focusWidget(), E(to));
     const int active[6] = {0, 3, 4, 1, 2, 5};
-    QCOMPARE(window->ActivePane(), active[to]);
+    QCOMPARE(int(window->ActivePane()), active[to]);
 }
 
 void TestMainWindow::buttons_data() {
@@ -536,11 +536,11 @@ void TestMainWindow::buttons() {
     const int activeOf[6] = {0, 3, 4, 1, 2, 5};
     if (to) {
         QCOMPARE(QApplication::focusWidget(), E(to));
-        QCOMPARE(window->ActivePane(), activeOf[to]);
+        QCOMPARE(int(window->ActivePane()), activeOf[to]);
     } else {
         // nothing moves: the focus stays where it was (on a clicked button) and so does ActivePane
         QCOMPARE(QApplication::focusWidget(), focusBefore);
-        QCOMPARE(window->ActivePane(), activeOf[active]);
+        QCOMPARE(int(window->ActivePane()), activeOf[active]);
     }
 }
 
@@ -564,7 +564,7 @@ void TestMainWindow::nothingActiveYet() {
         Act(QString::fromLatin1(name))->trigger();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
     QCOMPARE(E(2)->WholeText(), before2);
-    QCOMPARE(window->ActivePane(), 0);
+    QCOMPARE(int(window->ActivePane()), 0);
     // Delete Blank lines works on sentence pane A
     Act("MnuDelBlanks")->trigger();
     QCOMPARE(LinesOf(E(1)), (QStringList{"a", "b"}));
@@ -650,7 +650,7 @@ void TestMainWindow::editKeysInATextBox() {
     QCOMPARE(edit->text(), QStringLiteral("bxbx"));
     QCOMPARE(E(1)->WholeText(), QStringLiteral("alpha beta\n"));
     QVERIFY(!E(1)->document()->isUndoAvailable());
-    QCOMPARE(window->ActivePane(), 3);
+    QCOMPARE(int(window->ActivePane()), 3);
 }
 
 void TestMainWindow::editCommandsActOnTheLastPane() {
@@ -678,7 +678,7 @@ void TestMainWindow::editCommandsActOnTheLastPane() {
     QVERIFY(E(1)->WholeText().contains(QStringLiteral("pasted")));
     QCOMPARE(box->text(), QStringLiteral("bx"));
     QVERIFY(box->hasFocus());
-    QCOMPARE(window->ActivePane(), 3);
+    QCOMPARE(int(window->ActivePane()), 3);
 }
 
 void TestMainWindow::popupKeysInPane() {
@@ -703,7 +703,7 @@ void TestMainWindow::pasteButtons() {
     E(4)->SetWholeText(QStringLiteral("B"));
     QTest::mouseClick(Find<QToolButton>("SpeedButton2"), Qt::LeftButton);
     QCOMPARE(E(4)->Lines().Count(), 0); // no text on the clipboard: left empty
-    QCOMPARE(window->ActivePane(), 0);
+    QCOMPARE(int(window->ActivePane()), 0);
 }
 
 void TestMainWindow::synchronisation() {

@@ -90,7 +90,7 @@ void TestXcbWindow::OpenWithTheDialog(const QString& path) {
 
 void TestXcbWindow::openAfterAltRightGoesToSourcePaneB() {
     QTest::mouseClick(E(3)->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    QCOMPARE(window->ActivePane(), 1);
+    QCOMPARE(int(window->ActivePane()), 1);
     OpenWithTheDialog(Write(QStringLiteral("english.txt"), "English text.\r\n"));
     QCOMPARE(E(3)->WholeText(), QStringLiteral("English text.\n"));
     // With no window manager, the window is active again only because the dialog hands the
