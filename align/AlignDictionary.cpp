@@ -22,7 +22,7 @@ constexpr std::size_t kMinKeyBytes = 4;     // two double-byte characters
 constexpr std::size_t kMinReadingBytes = 6; // three kana
 constexpr std::size_t kMaxKeyBytes = 24;    // longer headwords are phrases, not words
 constexpr unsigned kPrefixBits = 22;
-constexpr std::size_t kWordKeyChars = 6;   // letters a dictd key keeps
+constexpr std::size_t kWordKeyChars = 6;    // letters a dictd key keeps
 constexpr std::size_t kMinWordKeyChars = 3; // shorter words have no key
 
 // FNV-1a, taken in two steps so that a lookup can extend a key byte by byte.

@@ -72,8 +72,8 @@ double DoubleByteShare(const std::vector<SentenceScan>& scans) {
 // The share of a side's words that are the commonest English function words.
 double EnglishShare(const std::vector<SentenceScan>& scans) {
     static constexpr std::array<std::string_view, 16> kEnglish = {
-        "the", "of", "to", "and", "is", "in", "for", "be", "not", "this",
-        "that", "with", "are", "can", "you", "an"};
+        "the", "of",   "to",   "and",  "is",  "in",  "for", "be",
+        "not", "this", "that", "with", "are", "can", "you", "an"};
     std::size_t words = 0, english = 0;
     for (const auto& s : scans)
         for (const Token& t : s.tokens) {

@@ -41,8 +41,7 @@ struct AlignItems {
 // (between 1 and 8).  Marker lines (markerA / markerB true) become marker items.
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
-                     const AlignDictionary* dict,
-                     InternalEncoding encoding = kInternalEncoding);
+                     const AlignDictionary* dict, InternalEncoding encoding = kInternalEncoding);
 
 // The model's parameters.  Costs are negative log scores:
 //   prior(kind) + length(la, lb) - lexicalWeight * (similarity - chance)   (both sides taken)

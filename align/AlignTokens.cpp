@@ -130,7 +130,8 @@ void NormaliseUtf8(std::string_view s, std::string& norm, SentenceScan& scan) {
         ++scan.chars;
         if (b < 0x80) {
             if ((b == '.' || b == '?' || b == '!' || b == ';') && IsEndBefore(s, p + 1) &&
-                !(b == '.' && ((p > 0 && s[p - 1] == '.') || (p + 1 < s.size() && s[p + 1] == '.'))))
+                !(b == '.' &&
+                  ((p > 0 && s[p - 1] == '.') || (p + 1 < s.size() && s[p + 1] == '.'))))
                 ++scan.ends;
             norm += static_cast<char>(b);
             ++p;
@@ -327,9 +328,8 @@ SentenceScan ScanSentence(std::string_view s, InternalEncoding encoding) {
         }
         if (IsSharedMark(c)) {
             // An apostrophe inside a word ("don't") is no quote.
-            const bool apostrophe =
-                c == '\'' && i > 0 && i + 1 < t.size() && IsLetterByte(t[i - 1]) &&
-                IsLetterByte(t[i + 1]);
+            const bool apostrophe = c == '\'' && i > 0 && i + 1 < t.size() &&
+                                    IsLetterByte(t[i - 1]) && IsLetterByte(t[i + 1]);
             if (!apostrophe) scan.tokens.push_back({TokenKind::Punct, std::string(1, c)});
         }
         ++i;
@@ -374,8 +374,8 @@ std::string CognatePrefix(std::string_view word) {
     }();
     // Latin letters for the Cyrillic ones U+0430..U+044F (а..я), as loanwords carry them.
     static constexpr std::array<std::string_view, 32> kCyrillic = {
-        "a", "b", "v", "g", "d", "e", "zh", "z", "i", "i", "k", "l", "m", "n", "o", "p",
-        "r", "s", "t", "u", "f", "h", "c", "ch", "sh", "sh", "", "y", "", "e", "iu", "ia"};
+        "a", "b", "v", "g", "d", "e", "zh", "z",  "i",  "i",  "k", "l", "m", "n", "o",  "p",
+        "r", "s", "t", "u", "f", "h", "c",  "ch", "sh", "sh", "",  "y", "",  "e", "iu", "ia"};
     std::string latin;
     for (std::size_t p = 0; p < word.size() && latin.size() < kCognateLetters;) {
         const char32_t c = Utf8CodePointAt(word, p);
@@ -397,10 +397,10 @@ std::string CognatePrefix(std::string_view word) {
         if (u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK) continue;
         UChar decomposition[8];
         UErrorCode status = U_ZERO_ERROR;
-        const std::int32_t n =
-            nfd == nullptr ? 0
-                           : unorm2_getRawDecomposition(nfd, static_cast<UChar32>(c),
-                                                        decomposition, 8, &status);
+        const std::int32_t n = nfd == nullptr
+                                   ? 0
+                                   : unorm2_getRawDecomposition(nfd, static_cast<UChar32>(c),
+                                                                decomposition, 8, &status);
         if (U_FAILURE(status) || n < 1 || decomposition[0] >= 0x80 ||
             !IsLetter(static_cast<char>(decomposition[0])))
             return {};

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 namespace qm {
 namespace {
@@ -41,8 +41,8 @@ void Unpack(const std::string& path, const std::string& bytes,
             const std::size_t got = buffer.size() - z.avail_out;
             total += got;
             if (total > kMaxDictdBytes)
-                throw Failure(path, "unpacks to more than " +
-                                        std::to_string(kMaxDictdBytes >> 20) + " MB");
+                throw Failure(path, "unpacks to more than " + std::to_string(kMaxDictdBytes >> 20) +
+                                        " MB");
             if (got > 0) take(std::string_view(buffer).substr(0, got));
             if (rc == Z_STREAM_END && z.avail_in > 0) {
                 rc = inflateReset(&z); // the next member
@@ -77,11 +77,16 @@ long long Base64Number(std::string_view s) {
     long long v = 0;
     for (const char c : s) {
         int d = -1;
-        if (c >= 'A' && c <= 'Z') d = c - 'A';
-        else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') d = c - '0' + 52;
-        else if (c == '+') d = 62;
-        else if (c == '/') d = 63;
+        if (c >= 'A' && c <= 'Z')
+            d = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            d = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            d = c - '0' + 52;
+        else if (c == '+')
+            d = 62;
+        else if (c == '/')
+            d = 63;
         if (d < 0) return -1;
         v = v * 64 + d;
     }
@@ -131,7 +136,8 @@ void Translations(std::string_view headword, std::string_view definition,
         // "1. " numbers a sense.
         std::size_t digits = 0;
         while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-        if (digits > 0 && digits + 1 < rest.size() && rest[digits] == '.' && rest[digits + 1] == ' ')
+        if (digits > 0 && digits + 1 < rest.size() && rest[digits] == '.' &&
+            rest[digits + 1] == ' ')
             rest.remove_prefix(digits + 2);
         for (std::size_t q = 0; q <= rest.size();) {
             std::size_t comma = rest.find_first_of(",;", q);
@@ -148,7 +154,8 @@ void Translations(std::string_view headword, std::string_view definition,
 std::string DictdDataPath(const std::string& indexPath) {
     std::string base = indexPath;
     static constexpr std::string_view kIndex = ".index";
-    if (base.size() >= kIndex.size() && base.compare(base.size() - kIndex.size(), kIndex.size(), kIndex) == 0)
+    if (base.size() >= kIndex.size() &&
+        base.compare(base.size() - kIndex.size(), kIndex.size(), kIndex) == 0)
         base.erase(base.size() - kIndex.size());
     std::error_code ec;
     for (const char* ext : {".dict.dz", ".dict"})
@@ -200,7 +207,8 @@ void ReadDictd(const std::string& indexPath,
             Translations(d.headword, std::string_view(pending).substr(d.offset - base, d.size),
                          take);
         }
-        const std::size_t keep = next < definitions.size() ? definitions[next].offset : base + pending.size();
+        const std::size_t keep =
+            next < definitions.size() ? definitions[next].offset : base + pending.size();
         const std::size_t drop = std::min(pending.size(), keep > base ? keep - base : 0);
         pending.erase(0, drop);
         base += drop;

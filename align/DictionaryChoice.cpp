@@ -15,19 +15,33 @@ namespace {
 
 struct LatinLanguage {
     TextLanguage language;
-    std::string_view code;                 // ISO 639-3, as FreeDict names its files
+    std::string_view code;                  // ISO 639-3, as FreeDict names its files
     std::array<std::string_view, 12> words; // common function words, lower case
 };
 
 // Words frequent in one language and rare in the others of the list.
 constexpr std::array<LatinLanguage, 7> kLatin = {{
-    {TextLanguage::English, "eng", {"the", "and", "of", "to", "is", "this", "with", "that", "for", "not", "are", "you"}},
-    {TextLanguage::French, "fra", {"le", "les", "des", "est", "une", "pour", "dans", "pas", "du", "sur", "vous", "avec"}},
-    {TextLanguage::German, "deu", {"der", "die", "und", "das", "ist", "nicht", "ein", "eine", "mit", "den", "sie", "werden"}},
-    {TextLanguage::Spanish, "spa", {"el", "los", "las", "que", "del", "para", "una", "con", "por", "es", "se", "puede"}},
-    {TextLanguage::Italian, "ita", {"il", "della", "che", "di", "per", "non", "sono", "gli", "una", "nel", "alla", "essere"}},
-    {TextLanguage::Portuguese, "por", {"o", "os", "da", "do", "que", "para", "uma", "com", "não", "em", "ser", "pode"}},
-    {TextLanguage::Dutch, "nld", {"de", "het", "een", "van", "niet", "en", "zijn", "voor", "met", "wordt", "kan", "u"}},
+    {TextLanguage::English,
+     "eng",
+     {"the", "and", "of", "to", "is", "this", "with", "that", "for", "not", "are", "you"}},
+    {TextLanguage::French,
+     "fra",
+     {"le", "les", "des", "est", "une", "pour", "dans", "pas", "du", "sur", "vous", "avec"}},
+    {TextLanguage::German,
+     "deu",
+     {"der", "die", "und", "das", "ist", "nicht", "ein", "eine", "mit", "den", "sie", "werden"}},
+    {TextLanguage::Spanish,
+     "spa",
+     {"el", "los", "las", "que", "del", "para", "una", "con", "por", "es", "se", "puede"}},
+    {TextLanguage::Italian,
+     "ita",
+     {"il", "della", "che", "di", "per", "non", "sono", "gli", "una", "nel", "alla", "essere"}},
+    {TextLanguage::Portuguese,
+     "por",
+     {"o", "os", "da", "do", "que", "para", "uma", "com", "não", "em", "ser", "pode"}},
+    {TextLanguage::Dutch,
+     "nld",
+     {"de", "het", "een", "van", "niet", "en", "zijn", "voor", "met", "wordt", "kan", "u"}},
 }};
 
 constexpr std::size_t kMinLetters = 20; // fewer letters tell nothing
@@ -76,8 +90,10 @@ TextLanguage GuessLanguage(const std::vector<std::string_view>& lines, InternalE
         word.clear();
     };
     for (const std::string_view raw : lines) {
-        const std::string converted = encoding == InternalEncoding::Cp932 ? Cp932ToUtf8(raw) : std::string();
-        const std::string_view line = encoding == InternalEncoding::Cp932 ? std::string_view(converted) : raw;
+        const std::string converted =
+            encoding == InternalEncoding::Cp932 ? Cp932ToUtf8(raw) : std::string();
+        const std::string_view line =
+            encoding == InternalEncoding::Cp932 ? std::string_view(converted) : raw;
         for (std::size_t p = 0; p < line.size();) {
             const auto c = static_cast<UChar32>(Utf8CodePointAt(line, p));
             p += Utf8CharLength(line, p);
@@ -97,10 +113,14 @@ TextLanguage GuessLanguage(const std::vector<std::string_view>& lines, InternalE
                 continue;
             }
             if (!word.empty()) endWord();
-            if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA) ++kana;
-            else if (script == USCRIPT_HAN) ++han;
-            else if (script == USCRIPT_HANGUL) ++hangul;
-            else if (script == USCRIPT_CYRILLIC) ++cyrillic;
+            if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA)
+                ++kana;
+            else if (script == USCRIPT_HAN)
+                ++han;
+            else if (script == USCRIPT_HANGUL)
+                ++hangul;
+            else if (script == USCRIPT_CYRILLIC)
+                ++cyrillic;
         }
         if (!word.empty()) endWord();
     }
@@ -120,8 +140,7 @@ TextLanguage GuessLanguage(const std::vector<std::string_view>& lines, InternalE
 DictionaryChoice ChooseDictionary(TextLanguage a, TextLanguage b, const std::string& dictdDir,
                                   const std::string& edictPath) {
     DictionaryChoice choice;
-    const std::string pair =
-        std::string(LanguageName(a)) + " and " + std::string(LanguageName(b));
+    const std::string pair = std::string(LanguageName(a)) + " and " + std::string(LanguageName(b));
     if (a == TextLanguage::Unknown || b == TextLanguage::Unknown) {
         choice.reason = "No dictionary: the languages are not known (" + pair + ")";
         return choice;
@@ -154,8 +173,8 @@ DictionaryChoice ChooseDictionary(TextLanguage a, TextLanguage b, const std::str
     } else if (other == TextLanguage::Chinese && std::filesystem::is_regular_file(edictPath, ec)) {
         // Many Japanese kanji words are Chinese words too: EDICT's kanji headwords find them.
         choice.path = edictPath;
-        choice.reason = "EDICT (" + edictPath + ") for the kanji words " + pair +
-                        " share; " + index + " is missing";
+        choice.reason = "EDICT (" + edictPath + ") for the kanji words " + pair + " share; " +
+                        index + " is missing";
     } else {
         choice.reason = "No dictionary for " + pair + ": " + index +
                         " is missing (Debian package dict-" + name + ")";

@@ -81,8 +81,8 @@ void WriteLines(const fs::path& file, const qm::LineList& rows, const SideText& 
             std::string joined, text;
             for (bool first = true; joined != row && next < side.units.size(); first = false) {
                 const std::string& unit = side.units[next++];
-                joined = first ? ToAligner(unit)
-                               : qm::JoinSentences(joined, ToAligner(unit), gEncoding);
+                joined =
+                    first ? ToAligner(unit) : qm::JoinSentences(joined, ToAligner(unit), gEncoding);
                 text += (first ? "" : " ") + unit;
                 if (joined.size() > row.size()) break;
             }
@@ -141,9 +141,8 @@ int main(int argc, char** argv) {
             };
             const SideText a = ReadLines(docs[0] / "A.lines", true, 0);
             const SideText b = ReadLines(docs[0] / "B.lines", true, 0);
-            const qm::DictionaryChoice choice =
-                qm::ChooseDictionary(qm::GuessLanguage(lines(a), gEncoding),
-                                     qm::GuessLanguage(lines(b), gEncoding));
+            const qm::DictionaryChoice choice = qm::ChooseDictionary(
+                qm::GuessLanguage(lines(a), gEncoding), qm::GuessLanguage(lines(b), gEncoding));
             std::fprintf(stderr, "%s\n", choice.reason.c_str());
             dictPath = choice.path;
         }

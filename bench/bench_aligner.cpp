@@ -182,8 +182,8 @@ BENCHMARK(BM_AlignUtf8WithDictionary)->Arg(10000)->ArgName("units")->Unit(benchm
 // Loading each installed FreeDict dictionary of the dictd format.
 void BM_DictdLoad(benchmark::State& state) {
     static const char* const kNames[] = {"fra", "deu", "rus", "spa"};
-    const std::string path = std::string("/usr/share/dictd/freedict-eng-") +
-                             kNames[state.range(0)] + ".index";
+    const std::string path =
+        std::string("/usr/share/dictd/freedict-eng-") + kNames[state.range(0)] + ".index";
     if (!std::filesystem::is_regular_file(path)) {
         state.SkipWithError("the dict-freedict package is not installed");
         return;

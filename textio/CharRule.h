@@ -54,7 +54,8 @@ constexpr char32_t Utf8CodePointAt(std::string_view text, std::size_t pos) noexc
     const std::size_t n = Utf8CharLength(text, pos);
     if (n == 1) return 0xFFFD;
     char32_t c = b & (0x7F >> n);
-    for (std::size_t k = 1; k < n; ++k) c = c << 6 | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
+    for (std::size_t k = 1; k < n; ++k)
+        c = c << 6 | (static_cast<unsigned char>(text[pos + k]) & 0x3F);
     return c;
 }
 
@@ -71,8 +72,8 @@ inline int CodePointCells(char32_t c) noexcept {
 
 // The bytes of the character that starts at text[pos] in encoding: for code page 932,
 // Cp932CharLength (two for a lead byte followed by a possible second byte, else one; so a
-// stray lead byte stands alone and CR LF is never taken apart); for UTF-8, Utf8CharLength.  Always 1 or more, never past
-// the text's end.  Precondition: pos < text.size().
+// stray lead byte stands alone and CR LF is never taken apart); for UTF-8, Utf8CharLength.
+// Always 1 or more, never past the text's end.  Precondition: pos < text.size().
 //
 // The encoding is a constant at every call of the core, so the choice folds away inside the
 // aligner's and divider's loops: no call through a pointer per character.
@@ -89,7 +90,7 @@ constexpr std::size_t CharLength(std::string_view text, std::size_t pos,
 // 932, a double-byte character; in UTF-8, one of East Asian Width Wide or Fullwidth).
 // Precondition: pos < text.size().
 inline bool IsWideChar(std::string_view text, std::size_t pos,
-                          InternalEncoding encoding = kInternalEncoding) noexcept {
+                       InternalEncoding encoding = kInternalEncoding) noexcept {
     switch (encoding) {
     case InternalEncoding::Cp932: return Cp932CharLength(text, pos) == 2;
     case InternalEncoding::Utf8:
@@ -102,7 +103,8 @@ inline bool IsWideChar(std::string_view text, std::size_t pos,
 // The character cells text takes in encoding: a wide character two, a tab up to the next tab
 // stop, any other character one (Cp932Cells for code page 932); in UTF-8 a combining mark
 // none, and an ill-formed byte one.
-inline int TextCells(std::string_view text, InternalEncoding encoding = kInternalEncoding) noexcept {
+inline int TextCells(std::string_view text,
+                     InternalEncoding encoding = kInternalEncoding) noexcept {
     switch (encoding) {
     case InternalEncoding::Cp932: return Cp932Cells(text);
     case InternalEncoding::Utf8: {
