@@ -13,6 +13,8 @@
 namespace qm {
 namespace {
 
+constexpr long long kMaxDefinitionBytes = 1 << 20;
+
 std::runtime_error Failure(const std::string& path, const std::string& what) {
     return std::runtime_error("The dictionary file \"" + path + "\" " + what);
 }
@@ -185,7 +187,8 @@ void ReadDictd(const std::string& indexPath,
         if (tab2 == std::string_view::npos) continue;
         const long long offset = Base64Number(line.substr(tab1 + 1, tab2 - tab1 - 1));
         const long long size = Base64Number(Trim(line.substr(tab2 + 1)));
-        if (offset < 0 || size < 0) continue;
+        // A definition larger than any dictionary has would hold up every later one.
+        if (offset < 0 || size < 0 || size > kMaxDefinitionBytes) continue;
         definitions.push_back({static_cast<std::size_t>(offset), static_cast<std::size_t>(size),
                                line.substr(0, tab1)});
     }
@@ -200,7 +203,7 @@ void ReadDictd(const std::string& indexPath,
         while (next < definitions.size() &&
                definitions[next].offset + definitions[next].size <= base + pending.size()) {
             const Definition& d = definitions[next++];
-            if (d.offset < base) continue; // cannot happen: pending keeps the next definition
+            if (d.offset < base) continue; // never: pending starts at or before the next one
             ++found;
             if (d.headword.starts_with("00database") || d.headword.starts_with("00-database"))
                 continue;

@@ -20,10 +20,12 @@ std::string DictdDataPath(const std::string& indexPath);
 // or phrase of the definition (the numbered senses and comma-separated choices of its
 // translation lines; pronunciations in "/.../", notes in "<...>" and "[...]", and the
 // indented Synonym, Note and see: lines are left out).  The index's "00database..." entries
-// are skipped.  The data file is a gzip file (dictzip is one) or plain text, read whole.
-// Throws std::runtime_error naming the file when either file cannot be read or unpacked,
-// exceeds kMaxDictdBytes, or the index holds no entry line ("WORD<TAB>OFFSET<TAB>LENGTH" with
-// base-64 numbers) that lies inside the data.
+// are skipped.  The data file is a gzip file (dictzip is one) or plain text.
+// The data is unpacked a piece at a time, each definition read as soon as it is whole, so
+// memory holds the index and a few pieces; index lines of more than 1 MB are skipped.  Throws
+// std::runtime_error naming the file when either file cannot be read or unpacked, exceeds
+// kMaxDictdBytes, or the index holds no entry line ("WORD<TAB>OFFSET<TAB>LENGTH" with base-64
+// numbers) that lies inside the data.
 void ReadDictd(const std::string& indexPath,
                const std::function<void(std::string_view, std::string_view)>& take);
 

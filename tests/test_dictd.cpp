@@ -77,6 +77,21 @@ TEST(ReadDictd, HandsEveryTranslationWithItsHeadword) {
     }
 }
 
+// An index line pointing past the data, or at more than any definition holds, costs only
+// itself.
+TEST(ReadDictd, SkipsIndexLinesThatPointPastTheData) {
+    test::TempDir dir;
+    const std::string data = "cat /x/\nchat\n";
+    dir.Write("d.dict", data);
+    const std::string index =
+        dir.Write("d.index", "big\tA\tgAAA\nfar\tBAAA\tB\ncat\tA\t" + B64(data.size()) + "\n");
+    std::vector<std::string> got;
+    ReadDictd(index, [&](std::string_view head, std::string_view translation) {
+        got.push_back(std::string(head) + "=" + std::string(translation));
+    });
+    EXPECT_EQ(got, std::vector<std::string>{"cat=chat"});
+}
+
 TEST(ReadDictd, ReportsBrokenFiles) {
     test::TempDir dir;
     const struct {
