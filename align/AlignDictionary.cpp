@@ -1,10 +1,15 @@
 // AlignDictionary: reading an EDICT file and finding its headwords inside Japanese sentences.
 #include "align/AlignDictionary.h"
 
+#include "align/DictdFile.h"
+
 #include "textio/CharRule.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/Jconvert.h"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +22,8 @@ constexpr std::size_t kMinKeyBytes = 4;     // two double-byte characters
 constexpr std::size_t kMinReadingBytes = 6; // three kana
 constexpr std::size_t kMaxKeyBytes = 24;    // longer headwords are phrases, not words
 constexpr unsigned kPrefixBits = 22;
+constexpr std::size_t kWordKeyChars = 6;    // letters a dictd key keeps
+constexpr std::size_t kMinWordKeyChars = 3; // shorter words have no key
 
 // FNV-1a, taken in two steps so that a lookup can extend a key byte by byte.
 constexpr std::uint64_t kHashStart = 1469598103934665603ULL;
@@ -113,8 +120,95 @@ void AlignDictionary::ReadBytes(const std::string& path) {
     if (text_.size() > kMaxFileBytes) throw tooLarge(); // grew since its size was read
 }
 
+std::string AlignDictionary::WordKey(std::string_view word) {
+    std::string key;
+    std::size_t chars = 0;
+    for (std::size_t p = 0; p < word.size() && chars < kWordKeyChars; ++chars) {
+        const char32_t c = Utf8CodePointAt(word, p);
+        p += Utf8CharLength(word, p);
+        const UChar32 lower = u_tolower(static_cast<UChar32>(c));
+        char bytes[4];
+        std::int32_t size = 0;
+        U8_APPEND_UNSAFE(bytes, size, lower);
+        key.append(bytes, static_cast<std::size_t>(size));
+    }
+    return chars >= kMinWordKeyChars ? key : std::string();
+}
+
+AlignDictionary AlignDictionary::LoadDictd(const std::string& indexPath) {
+    AlignDictionary d;
+    d.format_ = DictionaryFormat::Dictd;
+    d.owned_ = std::make_unique<std::string>();
+    std::string& glosses = *d.owned_;
+    std::string_view lastHeadword;
+    std::uint32_t glossOffset = 0, glossSize = 0;
+    ReadDictd(indexPath, [&](std::string_view headword, std::string_view translation) {
+        if (translation.find(' ') != std::string_view::npos) return;
+        const std::string key = WordKey(translation);
+        if (key.empty()) return;
+        if (headword.data() != lastHeadword.data() || headword.size() != lastHeadword.size()) {
+            lastHeadword = headword;
+            if (glosses.size() + headword.size() >= kMaxFileBytes)
+                throw std::runtime_error("The dictionary \"" + indexPath + "\" is too large");
+            glossOffset = static_cast<std::uint32_t>(glosses.size());
+            glossSize = static_cast<std::uint32_t>(headword.size());
+            glosses.append(headword);
+        }
+        d.entries_.push_back({static_cast<std::uint32_t>(d.keys_.size()),
+                              static_cast<std::uint32_t>(key.size()), glossOffset, glossSize,
+                              kNone});
+        d.keys_ += key;
+    });
+    d.text_ = glosses;
+    d.BuildIndex();
+    d.MergeSameHeadwords();
+    d.Compact();
+    return d;
+}
+
+void AlignDictionary::Compact() {
+    std::vector<Entry> entries;
+    entries.reserve(headwords_);
+    std::string keys, glosses;
+    for (std::uint32_t& slot : slots_) {
+        if (slot == kNone) continue;
+        const Entry& e = entries_[slot];
+        Entry kept = e;
+        kept.keyOffset = static_cast<std::uint32_t>(keys.size());
+        keys.append(std::string_view(keys_).substr(e.keyOffset, e.keySize));
+        kept.glossOffset = static_cast<std::uint32_t>(glosses.size());
+        glosses.append(Glosses(slot));
+        kept.merged = true;
+        kept.next = kNone;
+        slot = static_cast<std::uint32_t>(entries.size());
+        entries.push_back(kept);
+    }
+    entries_ = std::move(entries);
+    keys_ = std::move(keys);
+    merged_ = std::move(glosses);
+    owned_.reset();
+    text_ = {};
+    // The table again, sized for the headwords alone.
+    headwords_ = 0;
+    maxKeySize_ = 0;
+    slots_ = {};
+    BuildIndex();
+}
+
+void AlignDictionary::LookupWord(std::string_view word, std::vector<std::uint32_t>& out) const {
+    if (format_ != DictionaryFormat::Dictd || slots_.empty()) return;
+    const std::string key = WordKey(word);
+    if (key.empty()) return;
+    const std::uint32_t hit = Find(key, Hash(key));
+    if (hit != kNone) out.push_back(hit);
+}
+
 AlignDictionary AlignDictionary::Load(const std::string& path) {
     static_assert(kMaxFileBytes < kNone, "offsets into the file must fit 32 bits");
+    static constexpr std::string_view kIndex = ".index";
+    if (path.size() > kIndex.size() &&
+        path.compare(path.size() - kIndex.size(), kIndex.size(), kIndex) == 0)
+        return LoadDictd(path);
     AlignDictionary d;
     d.ReadBytes(path);
     d.entries_.reserve(d.text_.size() / 60);
@@ -223,7 +317,7 @@ std::uint32_t AlignDictionary::Find(std::string_view key, std::uint64_t hash) co
 }
 
 void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& out) const {
-    if (slots_.empty()) return;
+    if (format_ != DictionaryFormat::Edict || slots_.empty()) return;
     // Character boundaries first, so matches never start or end inside a character.
     thread_local std::vector<std::size_t> starts;
     starts.clear();

@@ -1,5 +1,5 @@
-// AlignDictionary: a Japanese-English word list in the EDICT format, for the aligner's lexical
-// evidence.
+// AlignDictionary: a word list for the aligner's lexical evidence: EDICT (Japanese-English) or
+// a dictd dictionary from English into another language (FreeDict).
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,12 @@
 namespace qm {
 
 class MappedFile;
+
+// The file format a dictionary was read from.
+enum class DictionaryFormat : std::uint8_t {
+    Edict, // Japanese headwords found inside sentences, English glosses
+    Dictd, // English headwords; the translations' words are looked up word by word
+};
 
 // The entries of an EDICT file ("KANJI [KANA] /gloss/gloss/.../" or "KANA /gloss/.../", one
 // a line, EUC-JP), indexed by their Japanese headword in code page 932.  Left out: headwords
@@ -34,12 +40,27 @@ public:
     // Bytes a dictionary file may have at most.
     static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
-    // Reads the file at path.  Throws std::runtime_error, naming the file, when it cannot be
+    // Reads the file at path: a dictd dictionary when path ends in ".index" (LoadDictd), else
+    // an EDICT file.  Throws std::runtime_error, naming the file, when it cannot be
     // read, is larger than kMaxFileBytes (told by a regular file's size before reading it, by
     // any other file's as soon as it has sent more), holds a zero byte (a file other than a
     // regular one, which is read in pieces), or holds no line in the EDICT format.  A file
     // whose lines give no entry (Size() 0) is no error.
     static AlignDictionary Load(const std::string& path);
+
+    // Reads a dictd dictionary from English into another language (ReadDictd): its index at
+    // indexPath, its data beside it.  Every one-word translation becomes an entry under its
+    // WordKey(), glossed with the English headwords that give it ("fichier" glossed
+    // "file/record" ...); translations of several words are left out.  Only the entries stay in
+    // memory, not the files.  Throws std::runtime_error as ReadDictd does.
+    static AlignDictionary LoadDictd(const std::string& indexPath);
+
+    // The key a dictd dictionary files a word under, and looks a sentence's word up by: the
+    // first six letters of the UTF-8 word, lower-cased, so that most inflections of a word
+    // share it; empty for words of fewer than three characters.
+    static std::string WordKey(std::string_view word);
+
+    DictionaryFormat Format() const noexcept { return format_; }
 
     // The dictionary of Debian's edict package ("/usr/share/edict/edict") when that file
     // exists, else an empty string.
@@ -50,8 +71,13 @@ public:
 
     // Appends to out the entry of every headword that occurs in the code page 932 text, once
     // per occurrence, in text order.  Any bytes are accepted.  The work per character of text
-    // is bounded: at most the bytes of the longest headword are tried from each.
+    // is bounded: at most the bytes of the longest headword are tried from each.  For an EDICT
+    // dictionary; a dictd one finds nothing here.
     void Lookup(std::string_view cp932, std::vector<std::uint32_t>& out) const;
+
+    // Appends to out the entry filed under WordKey(word), if any.  For a dictd dictionary; an
+    // EDICT one finds nothing here.
+    void LookupWord(std::string_view word, std::vector<std::uint32_t>& out) const;
 
     // The glosses of an entry as the file has them, e.g. "(n) (comp) DNS/Domain Name System";
     // for a headword of several lines, their glosses joined with "/", each once.
@@ -78,6 +104,8 @@ private:
     void BuildIndex();
     // Makes each chain of entries with one headword a single entry with their glosses.
     void MergeSameHeadwords();
+    // Keeps only the first entry of each headword, its key and its glosses, all in merged_.
+    void Compact();
     // The first entry of key, whose Hash() is hash, or kNone.
     std::uint32_t Find(std::string_view key, std::uint64_t hash) const noexcept;
 
@@ -91,6 +119,7 @@ private:
     std::vector<std::uint64_t> prefixBits_; // which hashed two-character prefixes exist
     std::size_t maxKeySize_ = 0;            // bytes of the longest headword
     std::size_t headwords_ = 0;             // distinct headwords
+    DictionaryFormat format_ = DictionaryFormat::Edict;
 };
 
 } // namespace qm

@@ -4,6 +4,7 @@
 #include "align/AlignDictionary.h"
 #include "align/AlignTokens.h"
 #include "align/Lcg.h"
+#include "textio/CodePage932.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,12 @@ constexpr std::size_t kMinFitBeads = 8;
 constexpr double kPriorPseudoCount = 20; // beads' worth of belief in the default priors
 // A side is mostly double-byte text from this share of its characters on.
 constexpr double kMostlyDoubleByte = 0.3;
+// A side is English text from this share of English function words among its words on.
+constexpr double kEnglishSide = 0.08;
+// A side is written in narrow characters when fewer than this share of them are wide.
+constexpr double kNarrowSide = 0.05;
+constexpr double kMinWideWeight = 1;
+constexpr double kMaxWideWeight = 8;
 
 // -log(2 (1 - Phi(z))) for z >= 0, read from a table with linear interpolation; past the
 // table the asymptotic form of erfc.
@@ -62,6 +69,21 @@ double DoubleByteShare(const std::vector<SentenceScan>& scans) {
     return chars == 0 ? 0 : static_cast<double>(wide) / static_cast<double>(chars);
 }
 
+// The share of a side's words that are the commonest English function words.
+double EnglishShare(const std::vector<SentenceScan>& scans) {
+    static constexpr std::array<std::string_view, 16> kEnglish = {
+        "the", "of",   "to",   "and",  "is",  "in",  "for", "be",
+        "not", "this", "that", "with", "are", "can", "you", "an"};
+    std::size_t words = 0, english = 0;
+    for (const auto& s : scans)
+        for (const Token& t : s.tokens) {
+            if (t.kind != TokenKind::Word) continue;
+            ++words;
+            if (std::find(kEnglish.begin(), kEnglish.end(), t.text) != kEnglish.end()) ++english;
+        }
+    return words == 0 ? 0 : static_cast<double>(english) / static_cast<double>(words);
+}
+
 double Median(std::vector<double>& v) {
     const auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
     std::nth_element(v.begin(), mid, v.end());
@@ -79,33 +101,69 @@ char KindChar(TokenKind k) noexcept {
 }
 
 std::vector<SentenceScan> ScanSide(const std::vector<std::string_view>& text,
-                                   const std::vector<bool>& marker) {
+                                   const std::vector<bool>& marker, InternalEncoding encoding) {
     std::vector<SentenceScan> scans(text.size());
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (!marker[i]) scans[i] = ScanSentence(text[i]);
+        if (!marker[i]) scans[i] = ScanSentence(text[i], encoding);
     return scans;
 }
 
-// The side the dictionary looks up (0: A, 1: B), or -1: it applies when exactly one side is
-// mostly double-byte text.
+// The side the dictionary looks up (0: A, 1: B), or -1.  An EDICT dictionary applies when
+// exactly one side is mostly double-byte text, and looks that side up; a dictd one (from
+// English) when one side holds clearly more English function words than the other, and looks
+// the other side up.
 int JapaneseSide(const AlignDictionary* dict, const std::vector<SentenceScan>& scanA,
                  const std::vector<SentenceScan>& scanB) {
     if (dict == nullptr || dict->Size() == 0) return -1;
+    if (dict->Format() == DictionaryFormat::Dictd) {
+        const double englishA = EnglishShare(scanA), englishB = EnglishShare(scanB);
+        if (englishA >= kEnglishSide && englishB < englishA / 2) return 1;
+        if (englishB >= kEnglishSide && englishA < englishB / 2) return 0;
+        return -1;
+    }
     const double wideA = DoubleByteShare(scanA), wideB = DoubleByteShare(scanB);
     if (wideB >= kMostlyDoubleByte && wideA < kMostlyDoubleByte) return 1;
     if (wideA >= kMostlyDoubleByte && wideB < kMostlyDoubleByte) return 0;
     return -1;
 }
 
+// What one wide character counts in the lengths of each side.  When one side is written in
+// narrow characters and the other mixes wide ones (Han, kana, Hangul) with narrow ones (Latin
+// names, digits, spaces, marks), a wide character stands for several narrow ones: the weight
+// that makes the sides' totals equal, taking each narrow character as its own twin, so that a
+// sentence's length no longer depends on how much of it is copied Latin text.
+std::pair<double, double> WideWeights(const std::vector<SentenceScan>& scanA,
+                                      const std::vector<SentenceScan>& scanB) {
+    double charsA = 0, wideA = 0, charsB = 0, wideB = 0;
+    for (const auto& s : scanA) {
+        charsA += static_cast<double>(s.chars);
+        wideA += static_cast<double>(s.doubleByte);
+    }
+    for (const auto& s : scanB) {
+        charsB += static_cast<double>(s.chars);
+        wideB += static_cast<double>(s.doubleByte);
+    }
+    // The other side's characters less this side's narrow ones, over this side's wide ones.
+    const auto weight = [](double otherChars, double ownNarrow, double ownWide) {
+        return std::clamp((otherChars - ownNarrow) / ownWide, kMinWideWeight, kMaxWideWeight);
+    };
+    const bool narrowA = wideA < kNarrowSide * charsA, narrowB = wideB < kNarrowSide * charsB;
+    if (narrowA && !narrowB) return {1.0, weight(charsA, charsB - wideB, wideB)};
+    if (narrowB && !narrowA) return {weight(charsB, charsA - wideA, wideA), 1.0};
+    return {1.0, 1.0};
+}
+
 // Turns the sentences of one side after the other into items, giving every feature string an
 // id shared by both sides.
 class FeatureReader {
 public:
-    FeatureReader(const AlignDictionary* dict, int japanese) : dict_(dict), japanese_(japanese) {}
+    FeatureReader(const AlignDictionary* dict, int japanese, InternalEncoding encoding)
+        : dict_(dict), japanese_(japanese), encoding_(encoding) {}
 
+    // wideWeight: what one wide character counts in the item's length.
     std::vector<AlignItem> ReadSide(const std::vector<SentenceScan>& scans,
                                     const std::vector<std::string_view>& text,
-                                    const std::vector<bool>& marker, int side) {
+                                    const std::vector<bool>& marker, int side, double wideWeight) {
         std::vector<AlignItem> out(scans.size());
         glossIds_.clear();
         for (std::size_t i = 0; i < scans.size(); ++i) {
@@ -114,13 +172,24 @@ public:
                 item.marker = true;
                 continue;
             }
-            item.length = static_cast<double>(scans[i].chars);
+            item.length = static_cast<double>(scans[i].chars - scans[i].doubleByte) +
+                          wideWeight * static_cast<double>(scans[i].doubleByte);
+            item.ends = static_cast<double>(scans[i].ends);
             for (const Token& t : scans[i].tokens) {
                 item.features.push_back(Intern(KindChar(t.kind) + t.text));
+                if (encoding_ == InternalEncoding::Utf8 && t.kind == TokenKind::Word) {
+                    std::string prefix = CognatePrefix(t.text);
+                    if (!prefix.empty() && prefix.size() < t.text.size())
+                        item.features.push_back(Intern("x" + prefix));
+                }
                 if (japanese_ >= 0 && side != japanese_ && t.kind == TokenKind::Word)
                     AddEnglishStems(t.text, item);
             }
-            if (side == japanese_) AddGlossStems(text[i], item);
+            if (side == japanese_ && dict_->Format() == DictionaryFormat::Edict)
+                AddGlossStems(text[i], item);
+            if (side == japanese_ && dict_->Format() == DictionaryFormat::Dictd)
+                for (const Token& t : scans[i].tokens)
+                    if (t.kind == TokenKind::Word) AddWordStems(t.text, item);
             std::sort(item.features.begin(), item.features.end());
             item.features.erase(std::unique(item.features.begin(), item.features.end()),
                                 item.features.end());
@@ -151,10 +220,24 @@ private:
         }
     }
 
+    // The stems of the English headwords that give the word as a translation.
+    void AddWordStems(std::string_view word, AlignItem& item) {
+        entries_.clear();
+        dict_->LookupWord(word, entries_);
+        AddEntries(item);
+    }
+
     // The stems of the headwords' glosses that the English side has at all.
     void AddGlossStems(std::string_view sentence, AlignItem& item) {
         entries_.clear();
-        dict_->Lookup(sentence, entries_);
+        if (encoding_ == InternalEncoding::Utf8)
+            dict_->Lookup(Utf8ToCp932(sentence), entries_);
+        else
+            dict_->Lookup(sentence, entries_);
+        AddEntries(item);
+    }
+
+    void AddEntries(AlignItem& item) {
         for (const std::uint32_t e : entries_) {
             auto [it, added] = glossIds_.try_emplace(e);
             if (added) KnownStems(e, it->second);
@@ -173,6 +256,7 @@ private:
 
     const AlignDictionary* dict_;
     int japanese_;
+    InternalEncoding encoding_;
     std::unordered_map<std::string, std::uint32_t> ids_;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> glossIds_;
     std::vector<std::uint32_t> entries_;
@@ -218,18 +302,22 @@ double SpreadOf(std::vector<double>& deviations, double ratio) {
 
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
-                     const AlignDictionary* dict) {
-    const std::vector<SentenceScan> scanA = ScanSide(a, markerA), scanB = ScanSide(b, markerB);
+                     const AlignDictionary* dict, InternalEncoding encoding) {
+    const std::vector<SentenceScan> scanA = ScanSide(a, markerA, encoding),
+                                    scanB = ScanSide(b, markerB, encoding);
     const int japanese = JapaneseSide(dict, scanA, scanB);
-    FeatureReader reader(dict, japanese);
+    FeatureReader reader(dict, japanese, encoding);
+    const auto [wideA, wideB] = encoding == InternalEncoding::Utf8
+                                    ? WideWeights(scanA, scanB)
+                                    : std::pair<double, double>{1.0, 1.0};
     AlignItems items;
     // The English side first, so that the Japanese side looks up only stems it can share.
     if (japanese == 0) {
-        items.b = reader.ReadSide(scanB, b, markerB, 1);
-        items.a = reader.ReadSide(scanA, a, markerA, 0);
+        items.b = reader.ReadSide(scanB, b, markerB, 1, wideB);
+        items.a = reader.ReadSide(scanA, a, markerA, 0, wideA);
     } else {
-        items.a = reader.ReadSide(scanA, a, markerA, 0);
-        items.b = reader.ReadSide(scanB, b, markerB, 1);
+        items.a = reader.ReadSide(scanA, a, markerA, 0, wideA);
+        items.b = reader.ReadSide(scanB, b, markerB, 1, wideB);
     }
     WeighFeatures(items, reader.FeatureCount());
     return items;
@@ -330,6 +418,12 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
     double cost = p_.prior[PriorIndex(k)] + LengthCost(la, lb);
+    if (p_.endWeight > 0) {
+        double ends = 0;
+        for (std::size_t x = i0; x < i0 + k.a; ++x) ends += a_[x].ends;
+        for (std::size_t y = j0; y < j0 + k.b; ++y) ends -= b_[y].ends;
+        cost += p_.endWeight * std::abs(ends);
+    }
     // Sentences with nothing to compare get no lexical term, neither reward nor penalty.
     double features = 0;
     for (std::size_t x = i0; x < i0 + k.a; ++x) features += totalA_[x];
@@ -376,6 +470,31 @@ ModelParams FirstGuess(const std::vector<AlignItem>& a, const std::vector<AlignI
     }
     p.spread = dev.empty() ? p.ratio : SpreadOf(dev, p.ratio);
     return p;
+}
+
+double FitEndWeight(const std::vector<AlignItem>& a, const std::vector<AlignItem>& b,
+                    const std::vector<PathBead>& beads) {
+    double same = 0, differ = 0, total = 0;
+    for (const PathBead& bead : beads) {
+        if (bead.kind.a == 0 || bead.kind.b == 0) continue;
+        double ends = 0, any = 0;
+        bool marker = false;
+        for (std::size_t i = bead.a; i < bead.a + bead.kind.a; ++i) {
+            marker = marker || a[i].marker;
+            ends += a[i].ends;
+            any += a[i].ends;
+        }
+        for (std::size_t j = bead.b; j < bead.b + bead.kind.b; ++j) {
+            marker = marker || b[j].marker;
+            ends -= b[j].ends;
+            any += b[j].ends;
+        }
+        if (marker) continue;
+        total += any;
+        (ends == 0 ? same : differ) += 1;
+    }
+    if (same + differ < kMinFitBeads || total == 0) return 0;
+    return std::max(0.0, std::log((same + 1) / (differ + 1)));
 }
 
 ModelParams Refit(const ModelParams& old, const std::vector<AlignItem>& a,

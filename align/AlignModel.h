@@ -2,6 +2,7 @@
 #pragma once
 
 #include "align/BeadSearch.h"
+#include "textio/CharRule.h"
 
 #include <array>
 #include <cstddef>
@@ -18,6 +19,7 @@ class AlignDictionary;
 // appear on both sides, sorted, without repeats.
 struct AlignItem {
     double length = 0; // characters
+    double ends = 0;   // sentence and clause ends (SentenceScan::ends)
     std::vector<std::uint32_t> features;
     bool marker = false;
 };
@@ -29,13 +31,17 @@ struct AlignItems {
     std::vector<double> weight;
 };
 
-// Reads the sentences of both sides (code page 932) into items.  Features are numbers, Latin
-// words, format strings and lasting punctuation; with a dictionary, the side that is mostly
-// double-byte text also gets the English stems of the headwords it holds, and the other side
-// the stems of its own words.  Marker lines (markerA / markerB true) become marker items.
+// Reads the sentences of both sides (in encoding) into items.  Features are numbers, words,
+// format strings and lasting punctuation, and in UTF-8 the words' CognatePrefix; with an EDICT
+// dictionary, the side that is mostly double-byte text also gets the English stems of the
+// headwords it holds, with a dictd one the side with fewer English function words gets the
+// stems of the English headwords that translate its words; the other side gets the stems of
+// its own words.  In UTF-8, when one side is narrow text and the other mixes in wide
+// characters, a wide character counts as many characters as makes the sides' totals agree
+// (between 1 and 8).  Marker lines (markerA / markerB true) become marker items.
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
-                     const AlignDictionary* dict);
+                     const AlignDictionary* dict, InternalEncoding encoding = kInternalEncoding);
 
 // The model's parameters.  Costs are negative log scores:
 //   prior(kind) + length(la, lb) - lexicalWeight * (similarity - chance)   (both sides taken)
@@ -52,6 +58,9 @@ struct ModelParams {
     double lexicalWeight = 0;
     double chance = 0;
     double loneMarker = 0;
+    // Cost of each sentence end that one side of a bead has more than the other; 0 leaves the
+    // ends out.  FitEndWeight() fits it to a path.
+    double endWeight = 0;
     std::array<double, 16> prior{}; // by kind: index PriorIndex(kind)
 };
 
@@ -115,6 +124,12 @@ std::array<double, 16> DefaultPriors();
 ModelParams Refit(const ModelParams& old, const std::vector<AlignItem>& a,
                   const std::vector<AlignItem>& b, const std::vector<PathBead>& beads,
                   const std::vector<BeadKind>& kinds);
+
+// The end weight that a path supports: the log odds that a bead of both sides has as many
+// sentence ends on each (smoothed), at least 0.  Zero when the texts have no ends or the
+// path has too few beads to tell.
+double FitEndWeight(const std::vector<AlignItem>& a, const std::vector<AlignItem>& b,
+                    const std::vector<PathBead>& beads);
 
 // First parameters from the texts alone: the ratio of the total lengths, the spread from
 // pairing each A item with the B item at the same relative place.

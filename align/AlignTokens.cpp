@@ -4,6 +4,10 @@
 #include "textio/CharRule.h"
 #include "textio/CodePage932.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <array>
 
@@ -61,6 +65,107 @@ char AsciiTwin(unsigned char lead, unsigned char trail) noexcept {
     }
 }
 
+// The ASCII twin of a non-ASCII code point, or kOther: full-width forms, the brackets,
+// quotes and marks of East Asian and European typography, and the no-break spaces.
+char AsciiTwin(char32_t c) noexcept {
+    if (c >= 0xFF01 && c <= 0xFF5E) return static_cast<char>(c - 0xFEE0);
+    switch (c) {
+    case 0x00A0:
+    case 0x202F:
+    case 0x2009:
+    case 0x3000: return ' ';
+    case 0x201C:
+    case 0x201D:
+    case 0x201E:
+    case 0x00AB:
+    case 0x00BB:
+    case 0x300C:
+    case 0x300D:
+    case 0x300E:
+    case 0x300F: return '"';
+    case 0x2018:
+    case 0x2019:
+    case 0x201A:
+    case 0x2039:
+    case 0x203A: return '\'';
+    case 0x3010:
+    case 0x3014:
+    case 0x3016: return '[';
+    case 0x3011:
+    case 0x3015:
+    case 0x3017: return ']';
+    case 0x3008:
+    case 0x300A: return '<';
+    case 0x3009:
+    case 0x300B: return '>';
+    case 0x00BF: return '?';
+    case 0x00A1: return '!';
+    case 0x3001:
+    case 0xFF64: return ',';
+    case 0x3002:
+    case 0xFF61: return '.';
+    case 0x2010:
+    case 0x2011:
+    case 0x2212: return '-';
+    default: return kOther;
+    }
+}
+
+// True when what follows a mark at s[p] lets it end a sentence: the end, a space or a closing
+// quote or bracket.
+bool IsEndBefore(std::string_view s, std::size_t p) noexcept {
+    if (p >= s.size()) return true;
+    const char c = s[p];
+    return c == ' ' || c == '\t' || c == '"' || c == '\'' || c == ')' || c == ']' ||
+           static_cast<unsigned char>(c) >= 0x80; // a closing quote, a no-break space ...
+}
+
+// Appends the normalised form of UTF-8 text: ASCII as it is, a character with an ASCII twin as
+// that twin, a narrow letter or combining mark of any alphabet (Latin, Greek, Cyrillic ...) as
+// its lower case in UTF-8, so that its word stays one run, and anything else as kOther.
+// Counts the characters and the wide ones into scan.
+void NormaliseUtf8(std::string_view s, std::string& norm, SentenceScan& scan) {
+    for (std::size_t p = 0; p < s.size();) {
+        const auto b = static_cast<unsigned char>(s[p]);
+        ++scan.chars;
+        if (b < 0x80) {
+            if ((b == '.' || b == '?' || b == '!' || b == ';') && IsEndBefore(s, p + 1) &&
+                !(b == '.' &&
+                  ((p > 0 && s[p - 1] == '.') || (p + 1 < s.size() && s[p + 1] == '.'))))
+                ++scan.ends;
+            norm += static_cast<char>(b);
+            ++p;
+            continue;
+        }
+        const std::size_t n = Utf8CharLength(s, p);
+        const char32_t c = Utf8CodePointAt(s, p);
+        p += n;
+        if (n == 1) {
+            norm += kOther;
+            continue;
+        }
+        const int cells = CodePointCells(c);
+        if (cells == 2) ++scan.doubleByte;
+        if (c == 0x3002 || c == 0xFF01 || c == 0xFF1F || c == 0xFF1B) ++scan.ends;
+        const char twin = AsciiTwin(c);
+        if (twin != kOther) {
+            norm += twin;
+        } else if (cells == 1 && u_isalpha(static_cast<UChar32>(c))) {
+            const UChar32 lower = u_tolower(static_cast<UChar32>(c));
+            char bytes[4];
+            std::int32_t size = 0;
+            U8_APPEND_UNSAFE(bytes, size, lower);
+            norm.append(bytes, static_cast<std::size_t>(size));
+        } else if (cells == 0 && !norm.empty() &&
+                   (static_cast<unsigned char>(norm.back()) >= 0x80 ||
+                    ((norm.back() | 0x20) >= 'a' && (norm.back() | 0x20) <= 'z'))) {
+            norm.append(s.substr(p - n, n)); // a mark on a letter stays with its word
+        } else {
+            norm += kOther;
+        }
+    }
+}
+
 bool IsLetter(char c) noexcept {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -69,6 +174,13 @@ bool IsDigit(char c) noexcept {
 }
 bool IsRunChar(char c) noexcept {
     return IsLetter(c) || IsDigit(c) || c == '_' || c == '-' || c == '.';
+}
+// In the normalised text a byte of 0x80 and above belongs to a letter of another alphabet.
+bool IsLetterByte(char c) noexcept {
+    return IsLetter(c) || static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsRunByte(char c) noexcept {
+    return IsRunChar(c) || static_cast<unsigned char>(c) >= 0x80;
 }
 char Lower(char c) noexcept {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
@@ -136,16 +248,19 @@ constexpr std::array<std::string_view, 64> kStopWords = {
     "etc",   "something", "someone", "somebody", "thing",  "oneself", "very",  "other"};
 
 constexpr std::size_t kStemLength = 6;
+constexpr std::size_t kCognateLetters = 4;
 
 } // namespace
 
-SentenceScan ScanSentence(std::string_view s) {
+SentenceScan ScanSentence(std::string_view s, InternalEncoding encoding) {
     SentenceScan scan;
     // The text with full-width characters as their ASCII twins and any other non-ASCII
-    // character as kOther, so one ASCII scan finds the tokens of both scripts.
+    // character as kOther (in UTF-8, letters of other alphabets as themselves), so one scan
+    // finds the tokens of every script.
     std::string norm;
     norm.reserve(s.size());
-    for (std::size_t p = 0; p < s.size();) {
+    if (encoding == InternalEncoding::Utf8) NormaliseUtf8(s, norm, scan);
+    for (std::size_t p = 0; encoding == InternalEncoding::Cp932 && p < s.size();) {
         const auto b = static_cast<unsigned char>(s[p]);
         ++scan.chars;
         if (CharLength(s, p) == 2) {
@@ -178,14 +293,14 @@ SentenceScan ScanSentence(std::string_view s) {
                 continue;
             }
         }
-        if (IsRunChar(c)) {
+        if (IsRunByte(c)) {
             // A run of word characters; "1,024" keeps its thousands comma inside the run.
             std::size_t j = i;
             std::string run;
             bool letter = false;
             while (j < t.size()) {
-                if (IsRunChar(t[j])) {
-                    letter = letter || IsLetter(t[j]);
+                if (IsRunByte(t[j])) {
+                    letter = letter || IsLetterByte(t[j]);
                     run += Lower(t[j]);
                     ++j;
                 } else if (t[j] == ',' && !run.empty() && IsDigit(run.back()) && j + 3 < t.size() &&
@@ -213,8 +328,8 @@ SentenceScan ScanSentence(std::string_view s) {
         }
         if (IsSharedMark(c)) {
             // An apostrophe inside a word ("don't") is no quote.
-            const bool apostrophe =
-                c == '\'' && i > 0 && i + 1 < t.size() && IsLetter(t[i - 1]) && IsLetter(t[i + 1]);
+            const bool apostrophe = c == '\'' && i > 0 && i + 1 < t.size() &&
+                                    IsLetterByte(t[i - 1]) && IsLetterByte(t[i + 1]);
             if (!apostrophe) scan.tokens.push_back({TokenKind::Punct, std::string(1, c)});
         }
         ++i;
@@ -248,6 +363,64 @@ std::string EnglishStem(std::string_view word) {
     const std::size_t keep = std::min(stem.size(), kStemLength);
     std::string out(stem.substr(0, keep));
     out.append(tail.substr(0, kStemLength - keep));
+    return out;
+}
+
+std::string CognatePrefix(std::string_view word) {
+    static const UNormalizer2* const nfd = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2* n = unorm2_getNFDInstance(&status);
+        return U_SUCCESS(status) ? n : nullptr;
+    }();
+    // Latin letters for the Cyrillic ones U+0430..U+044F (а..я), as loanwords carry them.
+    static constexpr std::array<std::string_view, 32> kCyrillic = {
+        "a", "b", "v", "g", "d", "e", "zh", "z",  "i",  "i",  "k", "l", "m", "n", "o",  "p",
+        "r", "s", "t", "u", "f", "h", "c",  "ch", "sh", "sh", "",  "y", "",  "e", "iu", "ia"};
+    std::string latin;
+    for (std::size_t p = 0; p < word.size() && latin.size() < kCognateLetters;) {
+        const char32_t c = Utf8CodePointAt(word, p);
+        p += Utf8CharLength(word, p);
+        if (c < 0x80) {
+            if (!IsLetter(static_cast<char>(c))) return {};
+            latin += Lower(static_cast<char>(c));
+            continue;
+        }
+        if (c == 0x451) { // ё
+            latin += 'e';
+            continue;
+        }
+        if (c >= 0x430 && c <= 0x44F) {
+            latin += kCyrillic[c - 0x430];
+            continue;
+        }
+        // A Latin letter with marks counts as its base letter; marks alone are skipped.
+        if (u_charType(static_cast<UChar32>(c)) == U_NON_SPACING_MARK) continue;
+        UChar decomposition[8];
+        UErrorCode status = U_ZERO_ERROR;
+        const std::int32_t n = nfd == nullptr
+                                   ? 0
+                                   : unorm2_getRawDecomposition(nfd, static_cast<UChar32>(c),
+                                                                decomposition, 8, &status);
+        if (U_FAILURE(status) || n < 1 || decomposition[0] >= 0x80 ||
+            !IsLetter(static_cast<char>(decomposition[0])))
+            return {};
+        latin += Lower(static_cast<char>(decomposition[0]));
+    }
+    // Letters that spellings of one sound trade: "system" and "sistema", "kernel" and "cernel".
+    std::string out;
+    for (const char c : latin) {
+        switch (c) {
+        case 'c':
+        case 'q': out += 'k'; break;
+        case 'y':
+        case 'j': out += 'i'; break;
+        case 'w': out += 'v'; break;
+        case 'x': out += "ks"; break;
+        default: out += c;
+        }
+    }
+    if (out.size() < kCognateLetters) return {};
+    out.resize(kCognateLetters);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include "textio/ParagraphMarker.h"
 
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 
 namespace qm {
@@ -72,16 +73,32 @@ std::vector<Group> GroupsOf(const Side& a, const Side& b) {
     return groups;
 }
 
-std::string JoinItems(const Side& side, std::size_t from, std::size_t count) {
+// A path takes a sentence without partner only where the evidence is strong, so counting its
+// beads makes 1-0 and 0-1 look rarer than they are: their fitted priors never fall below
+// Gale and Church's.
+void KeepDeletionsLikely(ModelParams& params) {
+    const std::array<double, 16> defaults = DefaultPriors();
+    for (const BeadKind k : {BeadKind{1, 0}, BeadKind{0, 1}})
+        params.prior[PriorIndex(k)] =
+            std::min(params.prior[PriorIndex(k)], defaults[PriorIndex(k)]);
+}
+
+std::string JoinItems(const Side& side, std::size_t from, std::size_t count,
+                      InternalEncoding encoding) {
     std::string out;
     for (std::size_t i = from; i < from + count; ++i)
-        out = i == from ? std::string(side.text[i]) : JoinSentences(out, side.text[i]);
+        out = i == from ? std::string(side.text[i]) : JoinSentences(out, side.text[i], encoding);
     return out;
 }
 
-// True when the character c is a space: ASCII, a tab or the full-width "\x81\x40".
-bool IsSpace(std::string_view c) noexcept {
-    return c == " " || c == "\t" || c == "\x81\x40";
+// True when the character c is a space: ASCII, a tab or the full-width space.
+bool IsSpace(std::string_view c, InternalEncoding encoding) noexcept {
+    if (c == " " || c == "\t") return true;
+    switch (encoding) {
+    case InternalEncoding::Cp932: return c == "\x81\x40";
+    case InternalEncoding::Utf8: return c == "\xe3\x80\x80";
+    }
+    return false;
 }
 
 // Appends one row.  A marker facing an empty line gets a copy of itself there, so that every
@@ -96,7 +113,8 @@ void AddRow(AlignResult& result, std::string left, std::string right, double con
 
 } // namespace
 
-std::string JoinSentences(std::string_view left, std::string_view right) {
+std::string JoinSentences(std::string_view left, std::string_view right,
+                          InternalEncoding encoding) {
     if (left.empty()) return std::string(right);
     if (right.empty()) return std::string(left);
     // Walk left from its start: a trail byte can look like a lead byte, so only the walk
@@ -105,12 +123,12 @@ std::string JoinSentences(std::string_view left, std::string_view right) {
     std::size_t last = 0;
     for (std::size_t p = 0; p < left.size();) {
         last = p;
-        lastWide = IsWideChar(left, p);
-        p += CharLength(left, p);
+        lastWide = IsWideChar(left, p, encoding);
+        p += CharLength(left, p, encoding);
     }
-    const bool firstWide = IsWideChar(right, 0);
-    const bool spaced =
-        IsSpace(left.substr(last)) || IsSpace(right.substr(0, CharLength(right, 0)));
+    const bool firstWide = IsWideChar(right, 0, encoding);
+    const bool spaced = IsSpace(left.substr(last), encoding) ||
+                        IsSpace(right.substr(0, CharLength(right, 0, encoding)), encoding);
     std::string out;
     out.reserve(left.size() + right.size() + 1);
     out.append(left);
@@ -128,7 +146,7 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
         if (std::find(o.kinds.begin(), o.kinds.end(), k) == o.kinds.end()) o.kinds.push_back(k);
 
     const Side sa(a), sb(b);
-    const AlignItems items = ReadItems(sa.text, sa.marker, sb.text, sb.marker, dict);
+    const AlignItems items = ReadItems(sa.text, sa.marker, sb.text, sb.marker, dict, o.encoding);
     ModelParams params = FirstGuess(items.a, items.b, o.lexicalWeight);
     params.loneMarker = kLoneMarkerCost;
     AlignModel model(items, items.a, items.b, params);
@@ -179,8 +197,8 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
                 bead.a += a0;
                 bead.b += b0;
                 if (last)
-                    AddRow(result, JoinItems(sa, bead.a, bead.kind.a),
-                           JoinItems(sb, bead.b, bead.kind.b), bead.posterior);
+                    AddRow(result, JoinItems(sa, bead.a, bead.kind.a, o.encoding),
+                           JoinItems(sb, bead.b, bead.kind.b, o.encoding), bead.posterior);
                 else
                     all.push_back(bead);
             }
@@ -194,6 +212,11 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
         if (!last) {
             model.SetOrigin(0, 0);
             ModelParams refit = Refit(model.Params(), items.a, items.b, all, o.kinds);
+            // Sentence ends are counted in UTF-8 text only.
+            if (o.encoding == InternalEncoding::Utf8) {
+                refit.endWeight = FitEndWeight(items.a, items.b, all);
+                KeepDeletionsLikely(refit);
+            }
             model.SetParams(refit);
             refit.chance = model.ChanceSimilarity();
             model.SetParams(refit);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "align/BeadSearch.h"
+#include "textio/CharRule.h"
 #include "textio/LineList.h"
 
 #include <functional>
@@ -27,6 +28,8 @@ struct AlignOptions {
     // Searches in all: after each but the last, the length ratio and spread and the bead
     // priors are fitted again to the path found.  At least 1.
     int passes = 2;
+    // The encoding of both panes' lines: code page 932 or UTF-8.
+    InternalEncoding encoding = kInternalEncoding;
 };
 
 struct AlignResult {
@@ -34,8 +37,9 @@ struct AlignResult {
     std::vector<double> confidence; // one per row, in [0, 1]
 };
 
-// Aligns the sentence lines of two panes (code page 932, one sentence a line, paragraph
-// marker lines as IsMarkerLine() tells them).
+// Aligns the sentence lines of two panes (in opt.encoding, one sentence a line, paragraph
+// marker lines as IsMarkerLine() tells them).  Any language pair: lengths are counted in
+// characters and their ratio is fitted to each pair of texts.
 //
 // The result rows, in order: every sentence of a and of b appears exactly once, in its
 // original order, byte for byte; a row that holds several sentences of one side joins them
@@ -51,6 +55,14 @@ struct AlignResult {
 // under the model (1 for markers facing each other as walls, and for every row when one side
 // holds no line at all).
 //
+// Evidence besides the lengths: shared numbers, words (case-folded), format strings and
+// lasting punctuation; in UTF-8 text also the first letters of words in Latin letters
+// (CognatePrefix), a weight of wide characters fitted to the texts, and sentence ends at a
+// weight fitted to the first pass's path.  On code page 932 text the aligner works as it
+// always has.  dict (ChooseDictionary picks one) adds the English stems of the words it
+// translates: an EDICT one for the side that is mostly wide text, a dictd one (from English)
+// for the side that is not English.
+//
 // dict may be null: the aligner then works on lengths and shared tokens alone.  progress,
 // when set, is called now and then with the fraction done; when it returns false the
 // function throws AlignCancelled.  Throws std::invalid_argument for options out of range.
@@ -63,8 +75,9 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
 // left and right on one line: with one space between them, or none when the last character
 // of left or the first of right is already a space (ASCII, a tab or the full-width space) or
 // when both are wide characters (IsWideChar, CharRule.h: in code page 932 a lead byte with a
-// possible second byte after it, so a stray lead byte is no wide character).  An empty side
-// gives the other unchanged.
-std::string JoinSentences(std::string_view left, std::string_view right);
+// possible second byte after it, so a stray lead byte is no wide character; in UTF-8 one of
+// East Asian Width Wide or Fullwidth).  An empty side gives the other unchanged.
+std::string JoinSentences(std::string_view left, std::string_view right,
+                          InternalEncoding encoding = kInternalEncoding);
 
 } // namespace qm

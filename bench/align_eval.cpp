@@ -1,17 +1,21 @@
 // align_eval: runs the aligner over every document of a development set, for evaluate.py.
 //
 //   align_eval DEV_DIR OUT_DIR [--no-markers] [--drop-markers-b K] [--no-dict | --dict FILE]
-//              [--lexical-weight W] [--passes N]
+//              [--lexical-weight W] [--passes N] [--cp932]
 //
 // For each folder DEV_DIR/dNN holding A.lines and B.lines (UTF-8, LF, one unit a line, marker
 // lines "= Par(n)...") writes OUT_DIR/dNN/A.aligned and B.aligned (UTF-8, LF).  --no-markers
 // removes the marker lines before aligning; --drop-markers-b K removes every K-th marker line
 // of B (from the second on), so that the sides' paragraph counts differ.  The rows are written
-// with the units' own UTF-8 text, so that text code page 932 lacks scores as well.  Without
-// --no-dict the dictionary of the edict package is used when it is installed.  Then score with
+// with the units' own UTF-8 text, so that text code page 932 lacks scores as well.  The
+// aligner reads the lines in UTF-8, or with --cp932 converted to code page 932 (characters it
+// lacks become substitutes).  Without
+// --no-dict or --dict FILE the installed dictionary that fits the languages of the first
+// document (ChooseDictionary) is used, if any.  Then score with
 //   python3 evaluate.py DEV_DIR OUT_DIR
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
+#include "align/DictionaryChoice.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/ParagraphMarker.h"
@@ -30,12 +34,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One side of a document: the lines in code page 932 for the aligner, and the UTF-8 text of
-// each non-empty line that is no marker, in order.
+// One side of a document: the lines in the aligner's encoding, and the UTF-8 text of each
+// non-empty line that is no marker, in order.
 struct SideText {
     qm::LineList lines;
     std::vector<std::string> units;
 };
+
+qm::InternalEncoding gEncoding = qm::InternalEncoding::Utf8;
+
+std::string ToAligner(std::string_view utf8) {
+    return gEncoding == qm::InternalEncoding::Cp932 ? qm::Utf8ToCp932(utf8) : std::string(utf8);
+}
 
 // dropEvery > 0 leaves out every dropEvery-th marker line from the second on.
 SideText ReadLines(const fs::path& file, bool markers, std::size_t dropEvery) {
@@ -46,7 +56,7 @@ SideText ReadLines(const fs::path& file, bool markers, std::size_t dropEvery) {
         std::size_t e = utf8.find('\n', p);
         if (e == std::string::npos) e = utf8.size();
         const std::string_view raw = std::string_view(utf8).substr(p, e - p);
-        const std::string line = qm::Utf8ToCp932(raw);
+        const std::string line = ToAligner(raw);
         p = e + 1;
         if (qm::IsMarkerLine(line)) {
             ++seen;
@@ -71,8 +81,8 @@ void WriteLines(const fs::path& file, const qm::LineList& rows, const SideText& 
             std::string joined, text;
             for (bool first = true; joined != row && next < side.units.size(); first = false) {
                 const std::string& unit = side.units[next++];
-                joined = first ? qm::Utf8ToCp932(unit)
-                               : qm::JoinSentences(joined, qm::Utf8ToCp932(unit));
+                joined =
+                    first ? ToAligner(unit) : qm::JoinSentences(joined, ToAligner(unit), gEncoding);
                 text += (first ? "" : " ") + unit;
                 if (joined.size() > row.size()) break;
             }
@@ -89,7 +99,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool markers = true, useDict = true;
     std::size_t dropEvery = 0;
-    std::string dictPath = qm::AlignDictionary::InstalledPath();
+    std::string dictPath;
     std::vector<std::string> dirs;
     qm::AlignOptions opt;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -103,6 +113,8 @@ int main(int argc, char** argv) {
             opt.passes = std::stoi(args[++i]);
         else if (args[i] == "--three")
             opt.kinds.insert(opt.kinds.end(), {{3, 1}, {1, 3}});
+        else if (args[i] == "--cp932")
+            gEncoding = qm::InternalEncoding::Cp932;
         else if (args[i] == "--no-dict")
             useDict = false;
         else if (args[i] == "--dict" && i + 1 < args.size())
@@ -114,10 +126,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--drop-markers-b K] "
                      "[--no-dict | --dict FILE] "
-                     "[--lexical-weight W] [--passes N]\n");
+                     "[--lexical-weight W] [--passes N] [--cp932]\n");
         return 2;
     }
+    opt.encoding = gEncoding;
     try {
+        std::vector<fs::path> docs;
+        for (const auto& entry : fs::directory_iterator(dirs[0]))
+            if (fs::exists(entry.path() / "A.lines")) docs.push_back(entry.path());
+        std::sort(docs.begin(), docs.end());
+        if (useDict && dictPath.empty() && !docs.empty()) {
+            const auto lines = [](const SideText& side) {
+                return std::vector<std::string_view>(side.lines.begin(), side.lines.end());
+            };
+            const SideText a = ReadLines(docs[0] / "A.lines", true, 0);
+            const SideText b = ReadLines(docs[0] / "B.lines", true, 0);
+            const qm::DictionaryChoice choice = qm::ChooseDictionary(
+                qm::GuessLanguage(lines(a), gEncoding), qm::GuessLanguage(lines(b), gEncoding));
+            std::fprintf(stderr, "%s\n", choice.reason.c_str());
+            dictPath = choice.path;
+        }
         std::optional<qm::AlignDictionary> dict;
         if (useDict && !dictPath.empty()) {
             const auto t0 = std::chrono::steady_clock::now();
@@ -126,10 +154,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dictionary %s: %zu entries in %.3f s\n", dictPath.c_str(),
                          dict->Size(), std::chrono::duration<double>(t1 - t0).count());
         }
-        std::vector<fs::path> docs;
-        for (const auto& entry : fs::directory_iterator(dirs[0]))
-            if (fs::exists(entry.path() / "A.lines")) docs.push_back(entry.path());
-        std::sort(docs.begin(), docs.end());
         const auto t0 = std::chrono::steady_clock::now();
         for (const fs::path& doc : docs) {
             const SideText a = ReadLines(doc / "A.lines", markers, 0);

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -135,5 +136,67 @@ void BM_AlignWithDictionary(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AlignWithDictionary)->Arg(10000)->ArgName("units")->Unit(benchmark::kMillisecond);
+
+// The same texts in UTF-8, as the aligner reads them once the program's text is UTF-8; with
+// the dictionary, each Japanese sentence goes to code page 932 for its look-up.
+qm::LineList ToUtf8(const qm::LineList& cp932) {
+    qm::LineList out;
+    for (const std::string_view line : cp932) out.AddLine(qm::Cp932ToUtf8(line));
+    return out;
+}
+
+void BM_AlignUtf8(benchmark::State& state) {
+    const Parallel p = Generate(static_cast<std::size_t>(state.range(0)), state.range(1) != 0);
+    const qm::LineList a = ToUtf8(p.a), b = ToUtf8(p.b);
+    qm::AlignOptions opt;
+    opt.encoding = qm::InternalEncoding::Utf8;
+    for (auto _ : state) {
+        const qm::AlignResult r = qm::ProposeAlignment(a, b, nullptr, opt);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_AlignUtf8)
+    ->Args({10000, 0})
+    ->Args({100000, 1})
+    ->ArgNames({"units", "markers"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_AlignUtf8WithDictionary(benchmark::State& state) {
+    const std::string path = qm::AlignDictionary::InstalledPath();
+    if (path.empty()) {
+        state.SkipWithError("the edict package is not installed");
+        return;
+    }
+    const qm::AlignDictionary d = qm::AlignDictionary::Load(path);
+    const Parallel p = Generate(static_cast<std::size_t>(state.range(0)), false);
+    const qm::LineList a = ToUtf8(p.a), b = ToUtf8(p.b);
+    qm::AlignOptions opt;
+    opt.encoding = qm::InternalEncoding::Utf8;
+    for (auto _ : state) {
+        const qm::AlignResult r = qm::ProposeAlignment(a, b, &d, opt);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_AlignUtf8WithDictionary)->Arg(10000)->ArgName("units")->Unit(benchmark::kMillisecond);
+
+// Loading each installed FreeDict dictionary of the dictd format.
+void BM_DictdLoad(benchmark::State& state) {
+    static const char* const kNames[] = {"fra", "deu", "rus", "spa"};
+    const std::string path =
+        std::string("/usr/share/dictd/freedict-eng-") + kNames[state.range(0)] + ".index";
+    if (!std::filesystem::is_regular_file(path)) {
+        state.SkipWithError("the dict-freedict package is not installed");
+        return;
+    }
+    std::size_t size = 0;
+    for (auto _ : state) {
+        const qm::AlignDictionary d = qm::AlignDictionary::Load(path);
+        size = d.Size();
+        benchmark::DoNotOptimize(size);
+    }
+    state.SetLabel(kNames[state.range(0)]);
+    state.counters["entries"] = static_cast<double>(size);
+}
+BENCHMARK(BM_DictdLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
 } // namespace

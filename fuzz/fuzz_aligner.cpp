@@ -1,5 +1,6 @@
 // The sentence aligner on any two line lists.  Input layout: byte 0 holds the options (bit 0
-// a small dictionary, bit 1 one-to-one beads only, bit 2 a narrow band, bit 3 one pass), then
+// a small dictionary, bit 1 one-to-one beads only, bit 2 a narrow band, bit 3 one pass, bit 4
+// the lines read as UTF-8 rather than code page 932), then
 // side A's lines, a zero byte, side B's lines; lines are cut at LF, and a line "M" stands for
 // a paragraph marker line.
 #include "fuzz/FuzzCheck.h"
@@ -62,7 +63,8 @@ qm::LineList Lines(std::string_view s, std::size_t& markers) {
 // The rows of one side hold the input's non-empty lines in order, each row one to three of
 // them joined, and the input's markers in order among the marker rows (the others are copies
 // of the other side's).
-void CheckTextKept(const qm::LineList& input, const qm::LineList& rows) {
+void CheckTextKept(const qm::LineList& input, const qm::LineList& rows,
+                   qm::InternalEncoding encoding) {
     std::vector<std::string_view> lines, markers;
     for (const auto l : input)
         if (!l.empty()) (qm::IsMarkerLine(l) ? markers : lines).push_back(l);
@@ -76,7 +78,8 @@ void CheckTextKept(const qm::LineList& input, const qm::LineList& rows) {
         std::string joined;
         bool found = false;
         for (std::size_t k = 0; k < 3 && next + k < lines.size() && !found; ++k) {
-            joined = k == 0 ? std::string(lines[next]) : qm::JoinSentences(joined, lines[next + k]);
+            joined = k == 0 ? std::string(lines[next])
+                            : qm::JoinSentences(joined, lines[next + k], encoding);
             if (joined == row) {
                 next += k + 1;
                 found = true;
@@ -105,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (flags & 2) opt.kinds = {{1, 1}, {1, 0}, {0, 1}};
     if (flags & 4) opt.bandHalfWidth = 2;
     if (flags & 8) opt.passes = 1;
+    if (flags & 16) opt.encoding = qm::InternalEncoding::Utf8;
     const qm::AlignResult r =
         qm::ProposeAlignment(a, b, (flags & 1) ? SmallDictionary() : nullptr, opt);
 
@@ -116,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Every row holds a marker on both sides or on neither.
         QM_CHECK(qm::IsMarkerLine(r.a[row]) == qm::IsMarkerLine(r.b[row]));
     }
-    CheckTextKept(a, r.a);
-    CheckTextKept(b, r.b);
+    CheckTextKept(a, r.a, opt.encoding);
+    CheckTextKept(b, r.b, opt.encoding);
     return 0;
 }

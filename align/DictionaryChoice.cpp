@@ -1,0 +1,185 @@
+// DictionaryChoice: guessing a text's language from scripts and function words, and the file.
+#include "align/DictionaryChoice.h"
+
+#include "textio/CodePage932.h"
+
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf8.h>
+
+#include <array>
+#include <filesystem>
+
+namespace qm {
+namespace {
+
+struct LatinLanguage {
+    TextLanguage language;
+    std::string_view code;                  // ISO 639-3, as FreeDict names its files
+    std::array<std::string_view, 12> words; // common function words, lower case
+};
+
+// Words frequent in one language and rare in the others of the list.
+constexpr std::array<LatinLanguage, 7> kLatin = {{
+    {TextLanguage::English,
+     "eng",
+     {"the", "and", "of", "to", "is", "this", "with", "that", "for", "not", "are", "you"}},
+    {TextLanguage::French,
+     "fra",
+     {"le", "les", "des", "est", "une", "pour", "dans", "pas", "du", "sur", "vous", "avec"}},
+    {TextLanguage::German,
+     "deu",
+     {"der", "die", "und", "das", "ist", "nicht", "ein", "eine", "mit", "den", "sie", "werden"}},
+    {TextLanguage::Spanish,
+     "spa",
+     {"el", "los", "las", "que", "del", "para", "una", "con", "por", "es", "se", "puede"}},
+    {TextLanguage::Italian,
+     "ita",
+     {"il", "della", "che", "di", "per", "non", "sono", "gli", "una", "nel", "alla", "essere"}},
+    {TextLanguage::Portuguese,
+     "por",
+     {"o", "os", "da", "do", "que", "para", "uma", "com", "não", "em", "ser", "pode"}},
+    {TextLanguage::Dutch,
+     "nld",
+     {"de", "het", "een", "van", "niet", "en", "zijn", "voor", "met", "wordt", "kan", "u"}},
+}};
+
+constexpr std::size_t kMinLetters = 20; // fewer letters tell nothing
+
+std::string_view CodeOf(TextLanguage language) noexcept {
+    switch (language) {
+    case TextLanguage::Japanese: return "jpn";
+    case TextLanguage::Chinese: return "zho";
+    case TextLanguage::Korean: return "kor";
+    case TextLanguage::Russian: return "rus";
+    default: break;
+    }
+    for (const auto& l : kLatin)
+        if (l.language == language) return l.code;
+    return {};
+}
+
+} // namespace
+
+std::string_view LanguageName(TextLanguage language) noexcept {
+    switch (language) {
+    case TextLanguage::Unknown: return "unknown";
+    case TextLanguage::English: return "English";
+    case TextLanguage::Japanese: return "Japanese";
+    case TextLanguage::Chinese: return "Chinese";
+    case TextLanguage::Korean: return "Korean";
+    case TextLanguage::Russian: return "Russian";
+    case TextLanguage::French: return "French";
+    case TextLanguage::German: return "German";
+    case TextLanguage::Spanish: return "Spanish";
+    case TextLanguage::Italian: return "Italian";
+    case TextLanguage::Portuguese: return "Portuguese";
+    case TextLanguage::Dutch: return "Dutch";
+    }
+    return "unknown";
+}
+
+TextLanguage GuessLanguage(const std::vector<std::string_view>& lines, InternalEncoding encoding) {
+    std::size_t latin = 0, kana = 0, han = 0, hangul = 0, cyrillic = 0;
+    std::array<std::size_t, kLatin.size()> hits{};
+    std::string word;
+    const auto endWord = [&] {
+        for (std::size_t k = 0; k < kLatin.size(); ++k)
+            for (const auto w : kLatin[k].words)
+                if (w == word) ++hits[k];
+        word.clear();
+    };
+    for (const std::string_view raw : lines) {
+        const std::string converted =
+            encoding == InternalEncoding::Cp932 ? Cp932ToUtf8(raw) : std::string();
+        const std::string_view line =
+            encoding == InternalEncoding::Cp932 ? std::string_view(converted) : raw;
+        for (std::size_t p = 0; p < line.size();) {
+            const auto c = static_cast<UChar32>(Utf8CodePointAt(line, p));
+            p += Utf8CharLength(line, p);
+            UErrorCode status = U_ZERO_ERROR;
+            const UScriptCode script = uscript_getScript(c, &status);
+            if (u_isalpha(c) && script == USCRIPT_LATIN) {
+                ++latin;
+                char bytes[4];
+                std::int32_t size = 0;
+                U8_APPEND_UNSAFE(bytes, size, u_tolower(c));
+                word.append(bytes, static_cast<std::size_t>(size));
+                continue;
+            }
+            if (c == '\'' && !word.empty()) { // "l'option": the article is a word
+                word += '\'';
+                endWord();
+                continue;
+            }
+            if (!word.empty()) endWord();
+            if (script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA)
+                ++kana;
+            else if (script == USCRIPT_HAN)
+                ++han;
+            else if (script == USCRIPT_HANGUL)
+                ++hangul;
+            else if (script == USCRIPT_CYRILLIC)
+                ++cyrillic;
+        }
+        if (!word.empty()) endWord();
+    }
+    const std::size_t letters = latin + kana + han + hangul + cyrillic;
+    if (letters < kMinLetters) return TextLanguage::Unknown;
+    // Scripts first: a script that takes a fifth of the letters decides.
+    if (kana * 20 >= letters) return TextLanguage::Japanese;
+    if (hangul * 5 >= letters) return TextLanguage::Korean;
+    if (han * 5 >= letters) return TextLanguage::Chinese;
+    if (cyrillic * 5 >= letters) return TextLanguage::Russian;
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < kLatin.size(); ++k)
+        if (hits[k] > hits[best]) best = k;
+    return hits[best] == 0 ? TextLanguage::Unknown : kLatin[best].language;
+}
+
+DictionaryChoice ChooseDictionary(TextLanguage a, TextLanguage b, const std::string& dictdDir,
+                                  const std::string& edictPath) {
+    DictionaryChoice choice;
+    const std::string pair = std::string(LanguageName(a)) + " and " + std::string(LanguageName(b));
+    if (a == TextLanguage::Unknown || b == TextLanguage::Unknown) {
+        choice.reason = "No dictionary: the languages are not known (" + pair + ")";
+        return choice;
+    }
+    if (a != TextLanguage::English && b != TextLanguage::English) {
+        choice.reason = "No dictionary: one text must be English (" + pair + ")";
+        return choice;
+    }
+    if (a == b) {
+        choice.reason = "No dictionary: both texts are " + std::string(LanguageName(a));
+        return choice;
+    }
+    const TextLanguage other = a == TextLanguage::English ? b : a;
+    std::error_code ec;
+    if (other == TextLanguage::Japanese) {
+        if (std::filesystem::is_regular_file(edictPath, ec)) {
+            choice.path = edictPath;
+            choice.reason = "EDICT (" + edictPath + ") for " + pair;
+        } else {
+            choice.reason = "No dictionary for " + pair + ": " + edictPath +
+                            " is missing (Debian package edict)";
+        }
+        return choice;
+    }
+    const std::string name = "freedict-eng-" + std::string(CodeOf(other));
+    const std::string index = (std::filesystem::path(dictdDir) / (name + ".index")).string();
+    if (std::filesystem::is_regular_file(index, ec)) {
+        choice.path = index;
+        choice.reason = "FreeDict " + name + " (" + index + ") for " + pair;
+    } else if (other == TextLanguage::Chinese && std::filesystem::is_regular_file(edictPath, ec)) {
+        // Many Japanese kanji words are Chinese words too: EDICT's kanji headwords find them.
+        choice.path = edictPath;
+        choice.reason = "EDICT (" + edictPath + ") for the kanji words " + pair + " share; " +
+                        index + " is missing";
+    } else {
+        choice.reason = "No dictionary for " + pair + ": " + index +
+                        " is missing (Debian package dict-" + name + ")";
+    }
+    return choice;
+}
+
+} // namespace qm
