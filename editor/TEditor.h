@@ -10,6 +10,7 @@
 #include "editor/PaneKeys.h"
 #include "editor/PaneLook.h"
 #include "editor/PaneMouse.h"
+#include "editor/PaneView.h"
 #include "editor/Preedit.h"
 #include "editor/RowMap.h"
 #include "editor/StepwiseFill.h"
@@ -156,7 +157,7 @@ public:
     // The rectangle of a caret at a document position, in viewport coordinates.
     QRect PositionRect(int position) const;
     // The document position nearest to a point of the viewport.
-    int PositionAt(const QPoint& viewportPoint) const { return HitTest(viewportPoint); }
+    int PositionAt(const QPoint& viewportPoint) const { return view_.HitTest(viewportPoint); }
     // Selects [anchor, position) (a caret when they are equal) and brings it into view.
     void SelectRange(int anchor, int position);
     // The text between two document positions, line breaks as LF.
@@ -226,16 +227,7 @@ protected:
     void insertFromMimeData(const QMimeData* source);
 
 private:
-    // A piece of a display row that is laid out: the characters [start, end) of a block,
-    // whose first one stands `cells` cells from the row's start.
-    struct Piece {
-        QTextBlock block;
-        int row = 0;   // display row in the document
-        int start = 0; // position in the block
-        int end = 0;
-        int rowEnd = 0; // the end of the whole row
-        int cells = 0;
-    };
+    friend class PaneView;
 
     // Text and layout.
     // Every edit of the document, told by the document once: the followers in their order.
@@ -244,15 +236,6 @@ private:
     void UpdateScrollBars();
     void UpdateMargins();
     int WrapFor(int viewportWidth) const;
-    std::pair<int, int> RowSpan(const QTextBlock& block, int rowInBlock) const;
-    Piece PieceOfRow(int row, int nearCell) const;
-    void LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const;
-    QPointF PieceOrigin(const Piece& piece) const;
-    int RowY(int row) const;
-    int RowAtY(int y) const;
-    int HitTest(const QPoint& viewportPoint) const;
-    int XOfPosition(int position) const;
-    int PositionAtX(int row, int x) const;
 
     // Caret and editing.
     void SetCursor(const QTextCursor& c, bool ensureVisible);
@@ -280,10 +263,6 @@ private:
     // After an edit: Up and Down start from the caret's own column again (unless keepColumn),
     // the caret is in view, and the caret's move is told if the edit did not tell it.
     void AfterEdit(bool keepColumn = false);
-    // Paints display row `row` of the text: its piece in view, the selection, the caret or a
-    // drop's place, the return mark.
-    void PaintRow(QPainter& p, int row, const QTextCharFormat& selected) const;
-    void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
     void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;
     // Offers the selection to the X11 primary selection (middle-click paste elsewhere).
@@ -313,8 +292,8 @@ private:
     bool readOnly_ = false;
     CaretBlink blink_;
     int desiredX_ = -1;
-    EditRuns runs_; // the run of key edits the last one made
-    int lastCaret_ = 0;           // where the caret stood when it was last reported
+    EditRuns runs_;     // the run of key edits the last one made
+    int lastCaret_ = 0; // where the caret stood when it was last reported
     PaneKeys keys_;
     PaneMouse mouse_;
     Preedit preedit_;             // what an input method composes at the caret
@@ -328,6 +307,7 @@ private:
     QMenu* popup_ = nullptr;
     StepwiseFill fill_; // a text that comes in steps, while it does
     QTimer* fillTimer_ = nullptr;
+    PaneView view_{*this}; // paints the rows and the gutter, and finds points in them
 };
 
 } // namespace qm::gui

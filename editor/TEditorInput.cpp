@@ -86,15 +86,15 @@ std::pair<int, int> TEditor::WordAt(int position) const {
 int TEditor::RowMovePosition(int position, int rows) {
     const int row = DisplayRowOf(position);
     const int target = std::clamp(row + rows, 0, std::max(0, rows_.Total() - 1));
-    if (desiredX_ < 0) desiredX_ = XOfPosition(position) + horizontalScrollBar()->value();
+    if (desiredX_ < 0) desiredX_ = view_.XOfPosition(position) + horizontalScrollBar()->value();
     if (target == row) return rows < 0 ? 0 : doc_->characterCount() - 1;
-    return PositionAtX(target, desiredX_ - horizontalScrollBar()->value());
+    return view_.PositionAtX(target, desiredX_ - horizontalScrollBar()->value());
 }
 
 int TEditor::RowEdgePosition(int position, bool start) const {
     const QTextBlock block = doc_->findBlock(position);
     const int row = DisplayRowOf(position) - rows_.FirstRow(block.blockNumber());
-    const auto [from, end] = RowSpan(block, row);
+    const auto [from, end] = view_.RowSpan(block, row);
     // The end of a row that is not its line's last is the next row's start; when the row ends
     // in a space the caret stays before it, on this row (as Qt's own panes do).
     if (!start && end < block.length() - 1 && end > from &&
@@ -452,7 +452,7 @@ void TEditor::timerEvent(QTimerEvent* e) {
         if (mouse_.lastPoint.x() < r.left()) h->setValue(h->value() - 2 * look_.cellWidth);
         if (mouse_.lastPoint.x() > r.right()) h->setValue(h->value() + 2 * look_.cellWidth);
         QTextCursor c = cursor_;
-        Place(c, HitTest(mouse_.lastPoint), QTextCursor::KeepAnchor);
+        Place(c, view_.HitTest(mouse_.lastPoint), QTextCursor::KeepAnchor);
         SetCursor(c, false);
         return;
     }
@@ -465,7 +465,7 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
     if (e->button() == Qt::LeftButton && mouse_.ThirdClick(at)) {
         // A third click takes the whole line with its break, ready to be cut and moved.
-        const QTextBlock block = doc_->findBlock(HitTest(at));
+        const QTextBlock block = doc_->findBlock(view_.HitTest(at));
         QTextCursor c = cursor_;
         Place(c, block.position());
         Place(c, std::min(block.position() + block.length(), doc_->characterCount() - 1),
@@ -475,7 +475,7 @@ void TEditor::mousePressEvent(QMouseEvent* e) {
         e->accept();
         return;
     }
-    const int hit = HitTest(at);
+    const int hit = view_.HitTest(at);
     if (e->button() == Qt::LeftButton && !(e->modifiers() & Qt::ShiftModifier) &&
         cursor_.hasSelection() && hit >= cursor_.selectionStart() && hit < cursor_.selectionEnd()) {
         // A press on the selection may start dragging it; a click without a drag puts the
@@ -516,7 +516,7 @@ void TEditor::mouseMoveEvent(QMouseEvent* e) {
     if (!mouse_.selecting || !(e->buttons() & Qt::LeftButton)) return;
     mouse_.lastPoint = e->position().toPoint();
     QTextCursor c = cursor_;
-    Place(c, HitTest(mouse_.lastPoint), QTextCursor::KeepAnchor);
+    Place(c, view_.HitTest(mouse_.lastPoint), QTextCursor::KeepAnchor);
     SetCursor(c, false);
     if (viewport()->rect().contains(mouse_.lastPoint))
         mouse_.dragScroll.stop();
@@ -529,7 +529,7 @@ void TEditor::mouseReleaseEvent(QMouseEvent* e) {
     if (mouse_.dragCandidate) {
         mouse_.dragCandidate = false;
         QTextCursor c = cursor_;
-        Place(c, HitTest(e->position().toPoint()));
+        Place(c, view_.HitTest(e->position().toPoint()));
         SetCursor(c, false);
     }
     mouse_.selecting = false;
@@ -545,7 +545,7 @@ void TEditor::ShareSelection() {
 
 void TEditor::mouseDoubleClickEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
-    const auto [start, end] = WordAt(HitTest(e->position().toPoint()));
+    const auto [start, end] = WordAt(view_.HitTest(e->position().toPoint()));
     QTextCursor c = cursor_;
     Place(c, start);
     Place(c, end, QTextCursor::KeepAnchor);
@@ -645,7 +645,7 @@ void TEditor::dragMoveEvent(QDragMoveEvent* e) {
         e->ignore();
         return;
     }
-    mouse_.dropPosition = HitTest(e->position().toPoint());
+    mouse_.dropPosition = view_.HitTest(e->position().toPoint());
     viewport()->update();
     e->acceptProposedAction();
 }
@@ -657,7 +657,7 @@ void TEditor::dragLeaveEvent(QDragLeaveEvent*) {
 
 void TEditor::dropEvent(QDropEvent* e) {
     const int at =
-        mouse_.dropPosition >= 0 ? mouse_.dropPosition : HitTest(e->position().toPoint());
+        mouse_.dropPosition >= 0 ? mouse_.dropPosition : view_.HitTest(e->position().toPoint());
     mouse_.dropPosition = -1;
     const QStringList files = OnDropFiles ? LocalFiles(e->mimeData()) : QStringList();
     if (!files.isEmpty()) {
