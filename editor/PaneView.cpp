@@ -219,7 +219,7 @@ void PaneView::PaintRow(QPainter& p, int row, const QTextCharFormat& selected) c
     const auto onRow = [&](int position) {
         return position >= from && position <= to && pane_.DisplayRowOf(position) == row;
     };
-    const int drop = pane_.mouse_.dropPosition;
+    const int drop = pane_.input_.DropPosition();
     if (onRow(drop)) layout.drawCursor(&p, origin, drop - from, 1);
     const int caret = cursor.position();
     const Preedit& preedit = pane_.preedit_;

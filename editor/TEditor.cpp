@@ -14,12 +14,18 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace qm::gui {
@@ -479,6 +485,92 @@ void TEditor::UpdateMargins() {
         Relayout();
     else
         UpdateScrollBars();
+}
+
+// ---- Focus, caret blinking ----
+
+bool TEditor::focusNextPrevChild(bool next) {
+    if (!readOnly_) return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void TEditor::focusInEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusInEvent(e);
+    RestartBlink();
+    viewport()->update();
+    if (OnEnter) OnEnter(*this);
+    if (OnCaretMoved) OnCaretMoved(*this);
+}
+
+void TEditor::focusOutEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusOutEvent(e);
+    blink_.Stop();
+    viewport()->update();
+}
+
+void TEditor::RestartBlink() {
+    blink_.Restart(hasFocus(), this);
+}
+
+// ---- Events, handled by the input ----
+
+bool TEditor::event(QEvent* e) {
+    return input_.Event(e) || QAbstractScrollArea::event(e);
+}
+
+void TEditor::keyPressEvent(QKeyEvent* e) {
+    input_.KeyPress(e);
+}
+
+void TEditor::inputMethodEvent(QInputMethodEvent* e) {
+    input_.InputMethod(e);
+}
+
+void TEditor::mousePressEvent(QMouseEvent* e) {
+    input_.MousePress(e);
+}
+
+void TEditor::mouseMoveEvent(QMouseEvent* e) {
+    input_.MouseMove(e);
+}
+
+void TEditor::mouseReleaseEvent(QMouseEvent* e) {
+    input_.MouseRelease(e);
+}
+
+void TEditor::mouseDoubleClickEvent(QMouseEvent* e) {
+    input_.MouseDoubleClick(e);
+}
+
+void TEditor::wheelEvent(QWheelEvent* e) {
+    if (!input_.Wheel(e)) QAbstractScrollArea::wheelEvent(e);
+}
+
+void TEditor::contextMenuEvent(QContextMenuEvent* e) {
+    input_.ContextMenu(e);
+}
+
+void TEditor::dragEnterEvent(QDragEnterEvent* e) {
+    input_.DragEnter(e);
+}
+
+void TEditor::dragMoveEvent(QDragMoveEvent* e) {
+    input_.DragMove(e);
+}
+
+void TEditor::dragLeaveEvent(QDragLeaveEvent* e) {
+    input_.DragLeave(e);
+}
+
+void TEditor::dropEvent(QDropEvent* e) {
+    input_.Drop(e);
+}
+
+void TEditor::timerEvent(QTimerEvent* e) {
+    if (blink_.Tick(e->timerId()))
+        viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
+    else if (!input_.Timer(e))
+        QAbstractScrollArea::timerEvent(e);
 }
 
 void TEditor::paintEvent(QPaintEvent* e) {

@@ -7,9 +7,8 @@
 #include "editor/LineMarkers.h"
 #include "editor/LineTextCache.h"
 #include "editor/MarkerSymbol.h"
-#include "editor/PaneKeys.h"
+#include "editor/PaneInput.h"
 #include "editor/PaneLook.h"
-#include "editor/PaneMouse.h"
 #include "editor/PaneView.h"
 #include "editor/Preedit.h"
 #include "editor/RowMap.h"
@@ -118,7 +117,7 @@ public:
     void SetPaneColours(const QColor& background, const QColor& text);
     QColor PaneBackground() const { return look_.background; }
     QColor PaneText() const { return look_.text; }
-    void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+    void SetPopupMenu(QMenu* menu) { input_.SetPopupMenu(menu); }
     // Line markers: a symbol beside a line's number, from the table the host gives (symbol n
     // is symbols[n]); a pane without symbols shows none.  A marker stays with its line through
     // edits elsewhere and goes when its line is edited (LineMarkers); replacing the whole text
@@ -187,7 +186,7 @@ public:
     std::function<void(TEditor&, const QStringList&)> OnDropFiles;
     // Key sequences the host keeps for its own commands: the pane leaves them to the host's
     // shortcuts even where it would otherwise take the key itself.  None at first.
-    void SetReservedKeys(QList<QKeySequence> keys);
+    void SetReservedKeys(QList<QKeySequence> keys) { input_.SetReservedKeys(std::move(keys)); }
 
     // For the line-number bar and the ruler.
     int GutterWidth() const;
@@ -227,6 +226,7 @@ protected:
     void insertFromMimeData(const QMimeData* source);
 
 private:
+    friend class PaneInput;
     friend class PaneView;
 
     // Text and layout.
@@ -242,8 +242,6 @@ private:
     void EnsureCaretVisible();
     void CaretChanged();
     void RestartBlink();
-    bool MoveByKey(QKeyEvent* e);
-    bool EditByKey(QKeyEvent* e);
     int NextCharPosition(int position) const;
     int PreviousCharPosition(int position) const;
     int WordPosition(int position, bool forward) const;
@@ -263,12 +261,7 @@ private:
     // After an edit: Up and Down start from the caret's own column again (unless keepColumn),
     // the caret is in view, and the caret's move is told if the edit did not tell it.
     void AfterEdit(bool keepColumn = false);
-    void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;
-    // Offers the selection to the X11 primary selection (middle-click paste elsewhere).
-    void ShareSelection();
-    // Drags the selection out, or to another place in the pane, which moves it.
-    void DragSelection();
     // Appends the next step of a stepwise fill (with whole, all the rest).
     void FillStep(bool whole);
     QStringView BlockView(const QTextBlock& block) const { return cache_.BlockView(block); }
@@ -292,10 +285,8 @@ private:
     bool readOnly_ = false;
     CaretBlink blink_;
     int desiredX_ = -1;
-    EditRuns runs_;     // the run of key edits the last one made
-    int lastCaret_ = 0; // where the caret stood when it was last reported
-    PaneKeys keys_;
-    PaneMouse mouse_;
+    EditRuns runs_;               // the run of key edits the last one made
+    int lastCaret_ = 0;           // where the caret stood when it was last reported
     Preedit preedit_;             // what an input method composes at the caret
     mutable LineTextCache cache_; // the text and rows of the lines last asked for
 
@@ -304,10 +295,10 @@ private:
     HtmlFountain* fountain_ = nullptr;
     LineMarkers markers_;
     std::vector<MarkerSymbol> symbols_;
-    QMenu* popup_ = nullptr;
     StepwiseFill fill_; // a text that comes in steps, while it does
     QTimer* fillTimer_ = nullptr;
-    PaneView view_{*this}; // paints the rows and the gutter, and finds points in them
+    PaneInput input_{*this}; // handles the events of keys, mouse, input methods, drops
+    PaneView view_{*this};   // paints the rows and the gutter, and finds points in them
 };
 
 } // namespace qm::gui
