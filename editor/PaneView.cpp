@@ -25,6 +25,21 @@ constexpr int kLongRow = LineTextCache::kLongRow;
 // Cells laid out either side of those in view.
 constexpr int kPieceSlack = 64;
 
+// The colouring's formats of block's characters [start, end), counted from start.
+QList<QTextLayout::FormatRange> PieceFormats(HtmlFountain& fountain, const QTextBlock& block,
+                                             int start, int end) {
+    QList<QTextLayout::FormatRange> formats;
+    for (QTextLayout::FormatRange f : fountain.Formats(block)) {
+        const int from = std::max(f.start, start);
+        const int to = std::min(f.start + f.length, end);
+        if (from >= to) continue;
+        f.start = from - start;
+        f.length = to - from;
+        formats.append(f);
+    }
+    return formats;
+}
+
 } // namespace
 
 // ---- Layout ----
@@ -146,16 +161,8 @@ void PaneView::LayOut(QTextLayout& layout, const Piece& piece, bool decorate) co
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     QList<QTextLayout::FormatRange> formats;
-    if (decorate && pane_.fountain_) {
-        for (QTextLayout::FormatRange f : pane_.fountain_->Formats(piece.block)) {
-            const int from = std::max(f.start, piece.start);
-            const int to = std::min(f.start + f.length, piece.end);
-            if (from >= to) continue;
-            f.start = from - piece.start;
-            f.length = to - from;
-            formats.append(f);
-        }
-    }
+    if (decorate && pane_.fountain_)
+        formats = PieceFormats(*pane_.fountain_, piece.block, piece.start, piece.end);
     const int caret = pane_.cursor_.position() - piece.block.position();
     if (!pane_.preedit_.Empty() && caret >= piece.start && caret <= piece.end)
         pane_.preedit_.LayIn(layout, caret - piece.start, formats);
