@@ -14,11 +14,18 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QTimer>
-#include <QtMath>
+#include <QWheelEvent>
 #include <algorithm>
 
 namespace qm::gui {
@@ -196,15 +203,6 @@ void TEditor::UpdateScrollBars() {
     h->setRange(0, std::max(0, width - viewport()->width()));
 }
 
-namespace {
-
-// A row longer than this is laid out only around the cells in view.
-constexpr int kLongRow = LineTextCache::kLongRow;
-// Cells laid out either side of those in view.
-constexpr int kPieceSlack = 64;
-
-} // namespace
-
 void TEditor::Place(QTextCursor& c, int position, QTextCursor::MoveMode mode) const {
     // Inside an edit block Qt leaves the cursor's x to be worked out when it is needed (for
     // its own moves up and down, which the pane does not use).
@@ -221,67 +219,6 @@ const std::vector<int>& TEditor::RowStarts(int block) const {
     return cache_.RowStarts(b, rows_.WrapCells());
 }
 
-std::pair<int, int> TEditor::RowSpan(const QTextBlock& block, int rowInBlock) const {
-    const int textLength = block.length() - 1;
-    if (rows_.WrapCells() <= 0) return {0, textLength};
-    const std::vector<int>& starts = RowStarts(block.blockNumber());
-    const std::size_t r = std::size_t(std::clamp(rowInBlock, 0, int(starts.size()) - 1));
-    return {starts[r], r + 1 < starts.size() ? starts[r + 1] : textLength};
-}
-
-TEditor::Piece TEditor::PieceOfRow(int row, int nearCell) const {
-    Piece p;
-    const auto [blockNumber, rowInBlock] = rows_.BlockAt(row);
-    p.block = doc_->findBlockByNumber(blockNumber);
-    p.row = rows_.FirstRow(blockNumber) + rowInBlock;
-    const auto [start, end] = RowSpan(p.block, rowInBlock);
-    p.start = start;
-    p.end = p.rowEnd = end;
-    if (end - start <= kLongRow) return p;
-    // Only the cells around nearCell: the characters before them are counted, not laid out.
-    const int from = std::max(0, nearCell - kPieceSlack);
-    const int to = nearCell + VisibleCols() + kPieceSlack;
-    if (start == 0) {
-        p.start = IndexAtCell(p.block, from);
-        p.cells = CellsBefore(p.block, p.start);
-        p.end = std::max(p.start, std::min(end, IndexAtCell(p.block, to)));
-        return p;
-    }
-    const QStringView text = BlockView(p.block).mid(start, end - start);
-    int cells = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const int w = CharCellsAt(text, i, cells);
-        if (cells + w > from) break;
-        cells += w;
-        i += CharLengthAt(text, i);
-    }
-    p.start = start + int(i);
-    p.cells = cells;
-    while (i < text.size() && cells < to) {
-        cells += CharCellsAt(text, i, cells);
-        i += CharLengthAt(text, i);
-    }
-    p.end = start + int(i);
-    return p;
-}
-
-int TEditor::RowY(int row) const {
-    const int first = FirstVisibleRow();
-    return (row - first) * look_.rowHeight + (first == 0 ? kMargin : 0);
-}
-
-int TEditor::RowAtY(int y) const {
-    const int first = FirstVisibleRow();
-    const int top = first == 0 ? kMargin : 0;
-    return first + int(std::floor(double(y - top) / look_.rowHeight));
-}
-
-QPointF TEditor::PieceOrigin(const Piece& piece) const {
-    return QPointF(kMargin - horizontalScrollBar()->value() + piece.cells * look_.cellWidth,
-                   RowY(piece.row));
-}
-
 int TEditor::DisplayRowOf(int position) const {
     const QTextBlock block = doc_->findBlock(position);
     if (!block.isValid()) return std::max(0, rows_.Total() - 1);
@@ -291,78 +228,6 @@ int TEditor::DisplayRowOf(int position) const {
     const int inBlock = position - block.position();
     const auto it = std::upper_bound(starts.begin(), starts.end(), inBlock);
     return first + int(it - starts.begin()) - 1;
-}
-
-int TEditor::XOfPosition(int position) const {
-    const int row = DisplayRowOf(position);
-    const QTextBlock block = doc_->findBlock(position);
-    const int inBlock = position - block.position();
-    int nearCell = 0;
-    const auto [start, end] = RowSpan(block, row - rows_.FirstRow(block.blockNumber()));
-    if (end - start > kLongRow)
-        nearCell = start == 0 ? CellsBefore(block, inBlock)
-                              : LineCells(BlockView(block).mid(start, inBlock - start));
-    const Piece piece = PieceOfRow(row, std::max(0, nearCell - VisibleCols() / 2));
-    QTextLayout layout;
-    LayOut(layout, piece, false);
-    const int local = std::clamp(inBlock - piece.start, 0, piece.end - piece.start);
-    const QTextLine line = layout.lineAt(0);
-    return int(PieceOrigin(piece).x() + (line.isValid() ? line.cursorToX(local) : 0));
-}
-
-int TEditor::PositionAtX(int row, int x) const {
-    if (rows_.Total() == 0) return 0;
-    row = std::clamp(row, 0, rows_.Total() - 1);
-    const int cell = std::max(0, (x - kMargin + horizontalScrollBar()->value()) / look_.cellWidth);
-    const Piece piece = PieceOfRow(row, std::max(0, cell - VisibleCols() / 2));
-    QTextLayout layout;
-    LayOut(layout, piece, false);
-    const QTextLine line = layout.lineAt(0);
-    const int local = line.isValid() ? line.xToCursor(x - PieceOrigin(piece).x()) : 0;
-    int inBlock = piece.start + std::clamp(local, 0, piece.end - piece.start);
-    // The end of a row that is not its line's last is the next row's start: a row that ends
-    // in a space keeps the caret before the space, on this row.
-    if (inBlock == piece.rowEnd && piece.rowEnd < piece.block.length() - 1 && inBlock > 0 &&
-        doc_->characterAt(piece.block.position() + inBlock - 1) == u' ')
-        --inBlock;
-    return piece.block.position() + inBlock;
-}
-
-int TEditor::HitTest(const QPoint& p) const {
-    return PositionAtX(RowAtY(p.y()), p.x());
-}
-
-void TEditor::LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const {
-    layout.setText(SliceOf(piece.block, piece.start, piece.end - piece.start));
-    layout.setFont(look_.font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTabStopDistance(kTabCells * look_.cellWidth);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    QList<QTextLayout::FormatRange> formats;
-    if (decorate && fountain_) {
-        for (QTextLayout::FormatRange f : fountain_->Formats(piece.block)) {
-            const int from = std::max(f.start, piece.start);
-            const int to = std::min(f.start + f.length, piece.end);
-            if (from >= to) continue;
-            f.start = from - piece.start;
-            f.length = to - from;
-            formats.append(f);
-        }
-    }
-    const int caret = cursor_.position() - piece.block.position();
-    if (!preedit_.Empty() && caret >= piece.start && caret <= piece.end)
-        preedit_.LayIn(layout, caret - piece.start, formats);
-    layout.setFormats(formats);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
-        line.setLeadingIncluded(true);
-        line.setLineWidth(1e9);
-        line.setPosition(QPointF(0, 0));
-    }
-    layout.endLayout();
 }
 
 // ---- Caret ----
@@ -435,7 +300,7 @@ void TEditor::EnsureCaretVisible() {
         v->setValue(row - shown + 1);
     if (rows_.WrapCells() > 0) return;
     QScrollBar* h = horizontalScrollBar();
-    const int x = XOfPosition(cursor_.position()) + h->value(); // in the text's coordinates
+    const int x = view_.XOfPosition(cursor_.position()) + h->value(); // in the text's coordinates
     const int width = viewport()->width();
     if (x - kMargin < h->value())
         h->setValue(std::max(0, x - kMargin - width / 3));
@@ -444,7 +309,8 @@ void TEditor::EnsureCaretVisible() {
 }
 
 QRect TEditor::PositionRect(int position) const {
-    return QRect(XOfPosition(position), RowY(DisplayRowOf(position)), 1, look_.rowHeight);
+    return QRect(view_.XOfPosition(position), view_.RowY(DisplayRowOf(position)), 1,
+                 look_.rowHeight);
 }
 
 QString TEditor::TextBetween(int from, int to) const {
@@ -462,12 +328,12 @@ void TEditor::SelectRange(int anchor, int position) {
 }
 
 QRect TEditor::cursorRect() const {
-    int x = XOfPosition(cursor_.position());
+    int x = view_.XOfPosition(cursor_.position());
     if (!preedit_.Empty()) {
         // The caret stands within the text being composed.
         x += QFontMetrics(look_.font).horizontalAdvance(preedit_.Text().left(preedit_.Cursor()));
     }
-    return QRect(x, RowY(DisplayRowOf(cursor_.position())), 1, look_.rowHeight);
+    return QRect(x, view_.RowY(DisplayRowOf(cursor_.position())), 1, look_.rowHeight);
 }
 
 void TEditor::BringCaretIntoView() {
@@ -619,6 +485,102 @@ void TEditor::UpdateMargins() {
         Relayout();
     else
         UpdateScrollBars();
+}
+
+// ---- Focus, caret blinking ----
+
+bool TEditor::focusNextPrevChild(bool next) {
+    if (!readOnly_) return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void TEditor::focusInEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusInEvent(e);
+    RestartBlink();
+    viewport()->update();
+    if (OnEnter) OnEnter(*this);
+    if (OnCaretMoved) OnCaretMoved(*this);
+}
+
+void TEditor::focusOutEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusOutEvent(e);
+    blink_.Stop();
+    viewport()->update();
+}
+
+void TEditor::RestartBlink() {
+    blink_.Restart(hasFocus(), this);
+}
+
+// ---- Events, handled by the input ----
+
+bool TEditor::event(QEvent* e) {
+    return input_.Event(e) || QAbstractScrollArea::event(e);
+}
+
+void TEditor::keyPressEvent(QKeyEvent* e) {
+    input_.KeyPress(e);
+}
+
+void TEditor::inputMethodEvent(QInputMethodEvent* e) {
+    input_.InputMethod(e);
+}
+
+void TEditor::mousePressEvent(QMouseEvent* e) {
+    input_.MousePress(e);
+}
+
+void TEditor::mouseMoveEvent(QMouseEvent* e) {
+    input_.MouseMove(e);
+}
+
+void TEditor::mouseReleaseEvent(QMouseEvent* e) {
+    input_.MouseRelease(e);
+}
+
+void TEditor::mouseDoubleClickEvent(QMouseEvent* e) {
+    input_.MouseDoubleClick(e);
+}
+
+void TEditor::wheelEvent(QWheelEvent* e) {
+    if (!input_.Wheel(e)) QAbstractScrollArea::wheelEvent(e);
+}
+
+void TEditor::contextMenuEvent(QContextMenuEvent* e) {
+    input_.ContextMenu(e);
+}
+
+void TEditor::dragEnterEvent(QDragEnterEvent* e) {
+    input_.DragEnter(e);
+}
+
+void TEditor::dragMoveEvent(QDragMoveEvent* e) {
+    input_.DragMove(e);
+}
+
+void TEditor::dragLeaveEvent(QDragLeaveEvent* e) {
+    input_.DragLeave(e);
+}
+
+void TEditor::dropEvent(QDropEvent* e) {
+    input_.Drop(e);
+}
+
+void TEditor::timerEvent(QTimerEvent* e) {
+    if (blink_.Tick(e->timerId()))
+        viewport()->update(cursorRect().adjusted(-2, 0, 2, 0));
+    else if (!input_.Timer(e))
+        QAbstractScrollArea::timerEvent(e);
+}
+
+void TEditor::paintEvent(QPaintEvent* e) {
+    QPainter p(viewport());
+    view_.Paint(p, e->rect());
+}
+
+void TEditor::PaintGutter(QPaintEvent* e) {
+    QPainter p(bar_);
+    view_.PaintGutter(p, e->rect());
 }
 
 void TEditor::resizeEvent(QResizeEvent* e) {

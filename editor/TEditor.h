@@ -7,9 +7,9 @@
 #include "editor/LineMarkers.h"
 #include "editor/LineTextCache.h"
 #include "editor/MarkerSymbol.h"
-#include "editor/PaneKeys.h"
+#include "editor/PaneInput.h"
 #include "editor/PaneLook.h"
-#include "editor/PaneMouse.h"
+#include "editor/PaneView.h"
 #include "editor/Preedit.h"
 #include "editor/RowMap.h"
 #include "editor/StepwiseFill.h"
@@ -117,7 +117,7 @@ public:
     void SetPaneColours(const QColor& background, const QColor& text);
     QColor PaneBackground() const { return look_.background; }
     QColor PaneText() const { return look_.text; }
-    void SetPopupMenu(QMenu* menu) { popup_ = menu; }
+    void SetPopupMenu(QMenu* menu) { input_.SetPopupMenu(menu); }
     // Line markers: a symbol beside a line's number, from the table the host gives (symbol n
     // is symbols[n]); a pane without symbols shows none.  A marker stays with its line through
     // edits elsewhere and goes when its line is edited (LineMarkers); replacing the whole text
@@ -156,7 +156,7 @@ public:
     // The rectangle of a caret at a document position, in viewport coordinates.
     QRect PositionRect(int position) const;
     // The document position nearest to a point of the viewport.
-    int PositionAt(const QPoint& viewportPoint) const { return HitTest(viewportPoint); }
+    int PositionAt(const QPoint& viewportPoint) const { return view_.HitTest(viewportPoint); }
     // Selects [anchor, position) (a caret when they are equal) and brings it into view.
     void SelectRange(int anchor, int position);
     // The text between two document positions, line breaks as LF.
@@ -186,7 +186,7 @@ public:
     std::function<void(TEditor&, const QStringList&)> OnDropFiles;
     // Key sequences the host keeps for its own commands: the pane leaves them to the host's
     // shortcuts even where it would otherwise take the key itself.  None at first.
-    void SetReservedKeys(QList<QKeySequence> keys);
+    void SetReservedKeys(QList<QKeySequence> keys) { input_.SetReservedKeys(std::move(keys)); }
 
     // For the line-number bar and the ruler.
     int GutterWidth() const;
@@ -226,16 +226,8 @@ protected:
     void insertFromMimeData(const QMimeData* source);
 
 private:
-    // A piece of a display row that is laid out: the characters [start, end) of a block,
-    // whose first one stands `cells` cells from the row's start.
-    struct Piece {
-        QTextBlock block;
-        int row = 0;   // display row in the document
-        int start = 0; // position in the block
-        int end = 0;
-        int rowEnd = 0; // the end of the whole row
-        int cells = 0;
-    };
+    friend class PaneInput;
+    friend class PaneView;
 
     // Text and layout.
     // Every edit of the document, told by the document once: the followers in their order.
@@ -244,23 +236,12 @@ private:
     void UpdateScrollBars();
     void UpdateMargins();
     int WrapFor(int viewportWidth) const;
-    std::pair<int, int> RowSpan(const QTextBlock& block, int rowInBlock) const;
-    Piece PieceOfRow(int row, int nearCell) const;
-    void LayOut(QTextLayout& layout, const Piece& piece, bool decorate) const;
-    QPointF PieceOrigin(const Piece& piece) const;
-    int RowY(int row) const;
-    int RowAtY(int y) const;
-    int HitTest(const QPoint& viewportPoint) const;
-    int XOfPosition(int position) const;
-    int PositionAtX(int row, int x) const;
 
     // Caret and editing.
     void SetCursor(const QTextCursor& c, bool ensureVisible);
     void EnsureCaretVisible();
     void CaretChanged();
     void RestartBlink();
-    bool MoveByKey(QKeyEvent* e);
-    bool EditByKey(QKeyEvent* e);
     int NextCharPosition(int position) const;
     int PreviousCharPosition(int position) const;
     int WordPosition(int position, bool forward) const;
@@ -280,16 +261,7 @@ private:
     // After an edit: Up and Down start from the caret's own column again (unless keepColumn),
     // the caret is in view, and the caret's move is told if the edit did not tell it.
     void AfterEdit(bool keepColumn = false);
-    // Paints display row `row` of the text: its piece in view, the selection, the caret or a
-    // drop's place, the return mark.
-    void PaintRow(QPainter& p, int row, const QTextCharFormat& selected) const;
-    void PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const;
-    void ShowMenu(const QPoint& globalPos);
     QMimeData* SelectionMimeData() const;
-    // Offers the selection to the X11 primary selection (middle-click paste elsewhere).
-    void ShareSelection();
-    // Drags the selection out, or to another place in the pane, which moves it.
-    void DragSelection();
     // Appends the next step of a stepwise fill (with whole, all the rest).
     void FillStep(bool whole);
     QStringView BlockView(const QTextBlock& block) const { return cache_.BlockView(block); }
@@ -313,10 +285,8 @@ private:
     bool readOnly_ = false;
     CaretBlink blink_;
     int desiredX_ = -1;
-    EditRuns runs_; // the run of key edits the last one made
+    EditRuns runs_;               // the run of key edits the last one made
     int lastCaret_ = 0;           // where the caret stood when it was last reported
-    PaneKeys keys_;
-    PaneMouse mouse_;
     Preedit preedit_;             // what an input method composes at the caret
     mutable LineTextCache cache_; // the text and rows of the lines last asked for
 
@@ -325,9 +295,10 @@ private:
     HtmlFountain* fountain_ = nullptr;
     LineMarkers markers_;
     std::vector<MarkerSymbol> symbols_;
-    QMenu* popup_ = nullptr;
     StepwiseFill fill_; // a text that comes in steps, while it does
     QTimer* fillTimer_ = nullptr;
+    PaneInput input_{*this}; // handles the events of keys, mouse, input methods, drops
+    PaneView view_{*this};   // paints the rows and the gutter, and finds points in them
 };
 
 } // namespace qm::gui

@@ -1,0 +1,271 @@
+// TEditor: caret moves, edits at the caret, the clipboard and the input method's queries.
+#include "editor/CharCells.h"
+#include "editor/LfText.h"
+#include "editor/TEditor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+#include <QTextDocument>
+#include <algorithm>
+
+namespace qm::gui {
+
+namespace {
+
+// Characters looked at around a position to find word boundaries.
+constexpr int kWordWindow = 256;
+
+} // namespace
+
+// ---- Positions ----
+
+int TEditor::NextCharPosition(int position) const {
+    const int end = doc_->characterCount() - 1;
+    if (position >= end) return end;
+    const QChar c = doc_->characterAt(position);
+    if (c.isHighSurrogate() && doc_->characterAt(position + 1).isLowSurrogate())
+        return position + 2;
+    return position + 1;
+}
+
+int TEditor::PreviousCharPosition(int position) const {
+    if (position <= 0) return 0;
+    if (position >= 2 && doc_->characterAt(position - 1).isLowSurrogate() &&
+        doc_->characterAt(position - 2).isHighSurrogate())
+        return position - 2;
+    return position - 1;
+}
+
+int TEditor::WordPosition(int position, bool forward) const {
+    const QTextBlock block = doc_->findBlock(position);
+    const int inBlock = position - block.position();
+    const int length = block.length() - 1;
+    if (forward && inBlock >= length) return std::min(position + 1, doc_->characterCount() - 1);
+    if (!forward && inBlock == 0) return std::max(0, position - 1);
+    // Word boundaries within a window of the block around the position.
+    const int from = std::max(0, inBlock - kWordWindow);
+    const int to = std::min(length, inBlock + kWordWindow);
+    const QString text = SliceOf(block, from, to - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(inBlock - from);
+    for (;;) {
+        const qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+        if (next < 0) return block.position() + (forward ? to : from);
+        // Stop at the start of a word going back, and after the spaces past a word going on.
+        const bool startsWord = finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem;
+        if (!forward && startsWord) return block.position() + from + int(next);
+        if (forward && (startsWord || next == text.size()))
+            return block.position() + from + int(next);
+    }
+}
+
+std::pair<int, int> TEditor::WordAt(int position) const {
+    const QTextBlock block = doc_->findBlock(position);
+    const int inBlock = position - block.position();
+    const int from = std::max(0, inBlock - kWordWindow);
+    const QString text = SliceOf(block, from, inBlock + kWordWindow - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+    finder.setPosition(inBlock - from);
+    qsizetype start = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
+    finder.setPosition(inBlock - from);
+    qsizetype end = finder.toNextBoundary();
+    if (start < 0) start = 0;
+    if (end < 0) end = text.size();
+    return {block.position() + from + int(start), block.position() + from + int(end)};
+}
+
+int TEditor::RowMovePosition(int position, int rows) {
+    const int row = DisplayRowOf(position);
+    const int target = std::clamp(row + rows, 0, std::max(0, rows_.Total() - 1));
+    if (desiredX_ < 0) desiredX_ = view_.XOfPosition(position) + horizontalScrollBar()->value();
+    if (target == row) return rows < 0 ? 0 : doc_->characterCount() - 1;
+    return view_.PositionAtX(target, desiredX_ - horizontalScrollBar()->value());
+}
+
+int TEditor::RowEdgePosition(int position, bool start) const {
+    const QTextBlock block = doc_->findBlock(position);
+    const int row = DisplayRowOf(position) - rows_.FirstRow(block.blockNumber());
+    const auto [from, end] = view_.RowSpan(block, row);
+    // The end of a row that is not its line's last is the next row's start; when the row ends
+    // in a space the caret stays before it, on this row (as Qt's own panes do).
+    if (!start && end < block.length() - 1 && end > from &&
+        doc_->characterAt(block.position() + end - 1) == u' ')
+        return block.position() + end - 1;
+    return block.position() + (start ? from : end);
+}
+
+int TEditor::MoveTarget(QTextCursor::MoveOperation op, int pos) {
+    const QTextBlock block = cursor_.block();
+    switch (op) {
+    case QTextCursor::Start: return 0;
+    case QTextCursor::End: return doc_->characterCount() - 1;
+    case QTextCursor::StartOfBlock: return block.position();
+    case QTextCursor::EndOfBlock: return block.position() + block.length() - 1;
+    case QTextCursor::NextBlock: return block.next().isValid() ? block.next().position() : pos;
+    case QTextCursor::PreviousBlock:
+        return block.previous().isValid() ? block.previous().position() : pos;
+    case QTextCursor::NextCharacter:
+    case QTextCursor::Right: return NextCharPosition(pos);
+    case QTextCursor::PreviousCharacter:
+    case QTextCursor::Left: return PreviousCharPosition(pos);
+    case QTextCursor::NextWord:
+    case QTextCursor::WordRight: return WordPosition(pos, true);
+    case QTextCursor::PreviousWord:
+    case QTextCursor::WordLeft: return WordPosition(pos, false);
+    case QTextCursor::Down: return RowMovePosition(pos, 1);
+    case QTextCursor::Up: return RowMovePosition(pos, -1);
+    case QTextCursor::StartOfLine: return RowEdgePosition(pos, true);
+    case QTextCursor::EndOfLine: return RowEdgePosition(pos, false);
+    default: return -1;
+    }
+}
+
+void TEditor::moveCursor(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) {
+    const int keepX = desiredX_;
+    const int to = MoveTarget(op, cursor_.position());
+    QTextCursor c = cursor_;
+    if (to < 0) {
+        c.movePosition(op, mode); // a move the pane leaves to Qt
+        SetCursor(c, true);
+        return;
+    }
+    Place(c, to, mode);
+    SetCursor(c, true);
+    if (op == QTextCursor::Up || op == QTextCursor::Down) desiredX_ = keepX < 0 ? desiredX_ : keepX;
+}
+
+// ---- Editing ----
+
+void TEditor::BeginEdit(EditRun run) {
+    // A run goes on while the caret stands where its last edit left it and nothing else has
+    // touched the text since (any other change ends it, see LinesChanged).
+    if (runs_.GoesOn(run, cursor_.position(), cursor_.hasSelection()))
+        cursor_.joinPreviousEditBlock();
+    else
+        cursor_.beginEditBlock();
+}
+
+void TEditor::EndEdit(EditRun run) {
+    cursor_.endEditBlock();
+    runs_.Ended(run, cursor_.position());
+}
+
+void TEditor::InsertText(const QString& text, EditRun run) {
+    if (readOnly_) return;
+    BeginEdit(run);
+    cursor_.insertText(text);
+    EndEdit(run);
+    AfterEdit();
+}
+
+void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run) {
+    if (readOnly_) return;
+    if (cursor_.hasSelection()) {
+        BeginEdit(EditRun::None); // deleting a selection is a step of its own
+        run = EditRun::None;
+    } else {
+        const int pos = cursor_.position();
+        int to = pos;
+        switch (op) {
+        case QTextCursor::PreviousCharacter: to = PreviousCharPosition(pos); break;
+        case QTextCursor::NextCharacter: to = NextCharPosition(pos); break;
+        case QTextCursor::PreviousWord: to = WordPosition(pos, false); break;
+        default: to = WordPosition(pos, true); break;
+        }
+        if (to == pos) return;
+        BeginEdit(run);
+        Place(cursor_, to, QTextCursor::KeepAnchor);
+    }
+    cursor_.removeSelectedText();
+    EndEdit(run);
+    AfterEdit();
+}
+
+void TEditor::AfterEdit(bool keepColumn) {
+    if (!keepColumn) desiredX_ = -1;
+    EnsureCaretVisible();
+    if (cursor_.position() != lastCaret_) CaretChanged(); // unless told already
+}
+
+// ---- Commands ----
+
+QMimeData* TEditor::SelectionMimeData() const {
+    auto* data = new QMimeData;
+    data->setText(WithLfBreaks(cursor_.selectedText()));
+    return data;
+}
+
+void TEditor::copy() {
+    if (cursor_.hasSelection()) QApplication::clipboard()->setMimeData(SelectionMimeData());
+}
+
+void TEditor::cut() {
+    if (readOnly_ || !cursor_.hasSelection()) return;
+    copy();
+    DeleteSelectionOr(QTextCursor::NextCharacter);
+}
+
+void TEditor::paste() {
+    if (readOnly_) return;
+    insertFromMimeData(QApplication::clipboard()->mimeData());
+}
+
+void TEditor::insertFromMimeData(const QMimeData* source) {
+    if (readOnly_ || !source || !source->hasText()) return;
+    InsertText(CrLfToLf(source->text()));
+}
+
+void TEditor::undo() {
+    if (readOnly_) return;
+    QTextCursor hold(doc_);
+    hold.beginEditBlock(); // see Place
+    doc_->undo(&cursor_);
+    hold.endEditBlock();
+    AfterEdit();
+}
+
+void TEditor::redo() {
+    if (readOnly_) return;
+    QTextCursor hold(doc_);
+    hold.beginEditBlock();
+    doc_->redo(&cursor_);
+    hold.endEditBlock();
+    AfterEdit();
+}
+
+void TEditor::selectAll() {
+    QTextCursor c(doc_);
+    c.select(QTextCursor::Document);
+    SetCursor(c, false);
+    emit selectionChanged();
+}
+
+// ---- Input method queries ----
+
+QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
+    const QTextBlock block = cursor_.block();
+    // Surrounding text: a window of the caret's line, so a long line costs little.
+    const int inBlock = cursor_.positionInBlock();
+    const int from = std::max(0, inBlock - kWordWindow * 4);
+    switch (query) {
+    case Qt::ImEnabled: return !readOnly_;
+    case Qt::ImHints: return int(inputMethodHints());
+    case Qt::ImFont: return look_.font;
+    case Qt::ImCursorRectangle:
+        return QRectF(cursorRect().translated(viewport()->geometry().topLeft()));
+    case Qt::ImAnchorRectangle:
+        return QRectF(cursorRect().translated(viewport()->geometry().topLeft()));
+    case Qt::ImCursorPosition: return inBlock - from;
+    case Qt::ImAnchorPosition:
+        return std::clamp(cursor_.anchor() - block.position(), 0, block.length() - 1) - from;
+    case Qt::ImSurroundingText: return SliceOf(block, from, inBlock + kWordWindow * 4 - from);
+    case Qt::ImCurrentSelection: return cursor_.selectedText();
+    case Qt::ImMaximumTextLength: return QVariant();
+    default: return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+} // namespace qm::gui
