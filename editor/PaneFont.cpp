@@ -34,12 +34,12 @@ void PrepareFontDialog(QFontDialog& dialog, const QFont& initial) {
 
 QFont ChosenFont(const QFont& initial, const QFont& answer) {
     const QFontInfo shown(initial);
-    const bool same = answer.family() == shown.family() && answer.bold() == shown.bold() &&
-                      answer.italic() == shown.italic() &&
-                      answer.underline() == initial.underline() &&
-                      answer.strikeOut() == initial.strikeOut() &&
-                      (answer.pixelSize() > 0 ? answer.pixelSize() == shown.pixelSize()
-                                              : qRound(answer.pointSizeF()) == qRound(shown.pointSizeF()));
+    const bool same =
+        answer.family() == shown.family() && answer.bold() == shown.bold() &&
+        answer.italic() == shown.italic() && answer.underline() == initial.underline() &&
+        answer.strikeOut() == initial.strikeOut() &&
+        (answer.pixelSize() > 0 ? answer.pixelSize() == shown.pixelSize()
+                                : qRound(answer.pointSizeF()) == qRound(shown.pointSizeF()));
     return same ? initial : answer;
 }
 

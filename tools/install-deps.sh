@@ -7,7 +7,7 @@ packages="
   build-essential cmake ninja-build pkg-config
   libicu-dev googletest libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-noto-cjk xvfb xauth
-  libxml2-utils libxml2-dev clang clang-format libclang-rt-14-dev
+  libxml2-utils libxml2-dev zlib1g-dev clang clang-format libclang-rt-14-dev
   edict manpages-ja adwaita-icon-theme librsvg2-bin
   lintian desktop-file-utils appstream dpkg-dev file
 "
