@@ -2,6 +2,7 @@
 #pragma once
 
 #include "textio/Cp932Char.h"
+#include "textio/Utf8.h"
 
 #include <unicode/uchar.h>
 
@@ -21,34 +22,16 @@ inline constexpr InternalEncoding kInternalEncoding = InternalEncoding::Cp932;
 
 // The bytes of the UTF-8 character that starts at text[pos]: a well-formed sequence is one
 // character, any byte of an ill-formed one a character of its own.  Precondition: pos < size.
-constexpr std::size_t Utf8CharLength(std::string_view text, std::size_t pos) noexcept {
-    const auto b = static_cast<unsigned char>(text[pos]);
-    if (b < 0x80) return 1;
-    // The same bounds as Utf8PieceAt: the lead byte sets the length and the second byte's range.
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        if (b == 0xE0) low = 0xA0;
-        if (b == 0xED) high = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        if (b == 0xF0) low = 0x90;
-        if (b == 0xF4) high = 0x8F;
-    }
-    if (length == 0 || pos + length > text.size()) return 1;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto t = static_cast<unsigned char>(text[pos + k]);
-        if (t < (k == 1 ? low : 0x80) || t > (k == 1 ? high : 0xBF)) return 1;
-    }
-    return length;
+inline std::size_t Utf8CharLength(std::string_view text, std::size_t pos) noexcept {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    if (p[pos] < 0x80) return 1;
+    const Utf8Piece piece = Utf8PieceAt(p + pos, p + text.size());
+    return piece.wellFormed ? piece.size : 1;
 }
 
 // The code point of the UTF-8 character that starts at text[pos], or U+FFFD for an ill-formed
 // byte.  Precondition: pos < text.size().
-constexpr char32_t Utf8CodePointAt(std::string_view text, std::size_t pos) noexcept {
+inline char32_t Utf8CodePointAt(std::string_view text, std::size_t pos) noexcept {
     const auto b = static_cast<unsigned char>(text[pos]);
     if (b < 0x80) return b;
     const std::size_t n = Utf8CharLength(text, pos);
