@@ -27,8 +27,12 @@ echo "== Auto Align's worker under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMESH_TSAN=ON \
   -DQUILLMESH_WERROR=ON >/dev/null
 cmake --build build/tsan -j "$jobs" --target tst_AutoAlign
+# ThreadSanitizer needs the memory layout it knows: without address randomisation where the
+# machine allows turning it off.
+no_aslr=""
+if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr="setarch $(uname -m) -R"; fi
 TSAN_OPTIONS="suppressions=$PWD/app/tests/tsan-qt.supp halt_on_error=1" QT_QPA_PLATFORM=offscreen \
-  build/tsan/app/tst_AutoAlign
+  $no_aslr build/tsan/app/tst_AutoAlign
 
 echo "== tests"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMESH_WERROR=ON \
