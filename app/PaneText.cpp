@@ -25,10 +25,6 @@ QString FromCp932(std::string_view bytes) {
 
 namespace {
 
-bool IsBreak(char16_t c) {
-    return c == u'\n' || c == 0x2029 || c == 0x2028;
-}
-
 std::u16string_view Units(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
@@ -39,7 +35,7 @@ void AppendCp932(std::u16string_view text, std::string_view lineBreak, std::stri
                  std::size_t* unmappable) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsBreak(text[i])) continue;
+        if (!IsPaneBreak(text[i])) continue;
         qm::AppendUtf16AsCp932(text.substr(from, i - from), out, unmappable);
         out += lineBreak;
         from = i + 1;

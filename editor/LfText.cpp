@@ -10,7 +10,7 @@ namespace qm::gui {
 
 QString WithLfBreaks(QString text) {
     for (QChar& c : text)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+        if (IsPaneBreak(c.unicode())) c = u'\n';
     return text;
 }
 

@@ -6,6 +6,12 @@
 
 namespace qm::gui {
 
+// True for a line break as a pane's text holds it: LF, or U+2029 between the document's blocks,
+// or U+2028 within one.
+constexpr bool IsPaneBreak(char16_t c) noexcept {
+    return c == u'\n' || c == 0x2029 || c == 0x2028;
+}
+
 // text with every break the document may hold (U+2029 between its blocks, U+2028 within one)
 // as LF; other characters stay as they are.
 QString WithLfBreaks(QString text);
