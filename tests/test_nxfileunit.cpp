@@ -425,30 +425,34 @@ TEST(SaveOperations, BigTextsWrittenInPiecesEqualTheWholeConversion) {
     }
 }
 
-TEST(LoadFile, CountsCharactersThatBecameQuestionMarks) {
+// Reading loses nothing; a save in a code that lacks a character writes its best fit, or "?"
+// counted in UnmappableWritten.  A "?" of the text itself is not counted.
+TEST(SaveOperations, CountsCharactersThatBecameQuestionMarks) {
     TempDir dir;
-    TNxFileUnit f;
-    LineList lines;
     const struct {
         const char* what;
-        std::string bytes;
+        std::string text; // UTF-8
         std::size_t unmappable;
     } rows[] = {
-        {"UTF-8 emoji and Hangul", "\xef\xbb\xbfok? \xf0\x9f\x98\x80 \xea\xb0\x80", 2},
-        {"UTF-8 malformed byte", "\xef\xbb\xbf\xe3\x81\x82\xff", 1},
-        {"UTF-8 question marks only", "\xef\xbb\xbfwhy? how?", 0},
-        {"UTF-16 emoji (a surrogate pair)", "\xff\xfe?\0=\0\x3d\xd8\x00\xde"s, 1},
-        {"UTF-8 best fits: accents, em dash, wave dash, no-break space",
-         "\xef\xbb\xbf" "Caf\xc3\xa9 \xe2\x80\x94 \xe3\x80\x9c\xc2\xa0x", 0},
-        {"UTF-8 inverted question mark becomes a \"?\" of its own",
-         "\xef\xbb\xbf\xc2\xbfqu\xc3\xa9?", 0},
-        {"UTF-16 best fits: minus sign, cent sign", "\xff\xfe\x12\x22\xa2\x00"s, 0},
-        {"UTF-16 Hangul among best fits", "\xff\xfe\xe9\x00\x00\xac\x13\x20"s, 1},
-        {"Shift_JIS holds no such characters", "\x82\xa0?", 0},
+        {"emoji and Hangul", "ok? \xf0\x9f\x98\x80 \xea\xb0\x80", 2},
+        {"a replacement character read for a malformed byte", "\xe3\x81\x82\xef\xbf\xbd", 1},
+        {"question marks only", "why? how?", 0},
+        {"best fits: accents, em dash, wave dash, no-break space",
+         "Caf\xc3\xa9 \xe2\x80\x94 \xe3\x80\x9c\xc2\xa0x", 0},
+        {"inverted question mark becomes a \"?\" of its own", "\xc2\xbfqu\xc3\xa9?", 0},
+        {"Hangul among best fits", "\xc3\xa9\xea\xb0\x80\xe2\x80\x93", 1},
     };
     for (const auto& r : rows) {
-        ASSERT_TRUE(f.LoadFile(dir.Write("q", r.bytes), lines)) << r.what;
-        EXPECT_EQ(f.Unmappable, r.unmappable) << r.what;
+        for (const CodeType code : {CodeType::Sjis, CodeType::Euc, CodeType::Jis}) {
+            TNxFileUnit f;
+            f.Save(code, dir.File("q"), LineList{r.text}, ReturnCrLf);
+            EXPECT_EQ(f.UnmappableWritten, r.unmappable) << r.what << " " << EncodingName(code);
+        }
+        for (const CodeType code : {CodeType::Utf8, CodeType::Unicode}) {
+            TNxFileUnit f;
+            f.Save(code, dir.File("q"), LineList{r.text}, ReturnCrLf);
+            EXPECT_EQ(f.UnmappableWritten, 0u) << r.what << " " << EncodingName(code);
+        }
     }
 }
 
@@ -471,14 +475,13 @@ TEST(SaveOperations, AFailedSaveKeepsTheRecordedKindAndTheFile) {
     EXPECT_EQ(f.ReturnName, "LF");
 }
 
-// Every field stays as it was when a save fails, the count of characters read as "?" too,
+// Every field stays as it was when a save fails, the count of characters written as "?" too,
 // even when the failing producer read another file through the same object.
 TEST(SaveOperations, AFailedSaveKeepsEveryField) {
     TempDir dir;
     TNxFileUnit f;
-    LineList lines;
-    ASSERT_TRUE(f.LoadFile(dir.Write("emoji", "a\xF0\x9F\x98\x80\n"), lines)); // 😀 becomes "?"
-    ASSERT_EQ(f.Unmappable, 1u);
+    f.SaveSjis(dir.File("emoji"), LineList{"a\xF0\x9F\x98\x80"}, ReturnLf); // 😀 becomes "?"
+    ASSERT_EQ(f.UnmappableWritten, 1u);
     const auto read = [&](const ByteSink& sink) {
         LineList other;
         f.LoadFile(dir.Write("plain", "b\r"), other); // records ASCII, CR, nothing lost
@@ -486,10 +489,9 @@ TEST(SaveOperations, AFailedSaveKeepsEveryField) {
         throw std::runtime_error("stopped");
     };
     EXPECT_THROW(f.SavePieces(CodeType::Euc, dir.File("out"), read), std::runtime_error);
-    EXPECT_EQ(f.Unmappable, 1u);
-    EXPECT_EQ(f.CodeName, "UTF");
+    EXPECT_EQ(f.UnmappableWritten, 1u);
+    EXPECT_EQ(f.CodeName, "SJIS");
     EXPECT_EQ(f.ReturnName, "LF");
-    EXPECT_EQ(f.UnmappableWritten, 0u);
 }
 
 } // namespace

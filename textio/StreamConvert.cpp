@@ -2,6 +2,7 @@
 #include "textio/StreamConvert.h"
 
 #include "textio/CodePage932.h"
+#include "textio/InternalText.h"
 #include "textio/PieceEncoder.h"
 #include "textio/XmlDeclaration.h"
 
@@ -51,11 +52,12 @@ std::size_t InputCut(KanjiCode kind, std::string_view bytes, std::size_t longLin
 StreamConverter::StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
                                  const ByteSink& sink, StreamLimits limits)
     : kind_(kind), lineBreak_(lineBreak), sink_(sink), limits_(limits), want_(limits.unit),
-      // The Unicode forms go through the code page 932 tables, which the worker builds while
-      // the first unit is read.
-      encoder_(code, writer_, sink_,
-               kind == KanjiCode::Unicode || kind == KanjiCode::Utf8 || code == CodeType::Unicode ||
-                   code == CodeType::Utf8) {}
+      // Shift_JIS, EUC-JP and JIS go through the code page 932 tables, which the worker builds
+      // while the first unit is read.
+      encoder_(
+          code, writer_, sink_,
+          (kind != KanjiCode::Unicode && kind != KanjiCode::Utf8 && kind != KanjiCode::Ascii) ||
+              (code != CodeType::Unicode && code != CodeType::Utf8)) {}
 
 bool StreamConverter::Feed(std::string_view piece) {
     input_.append(piece);
@@ -71,12 +73,14 @@ void StreamConverter::Finish() {
 
 std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
     switch (kind_) {
-    case KanjiCode::Unicode: AppendUtf16LeAsCp932(unit, text_, &unmappable_); return unit.size();
-    case KanjiCode::Utf8: AppendUtf8AsCp932(unit, text_, &unmappable_); return unit.size();
     case KanjiCode::Jis83:
-    case KanjiCode::Jis78: return jis_.Feed(unit, last, text_);
-    case KanjiCode::Euc: AppendEucAsSjis(unit, text_); return unit.size();
-    default: text_.append(unit); return unit.size();
+    case KanjiCode::Jis78: {
+        sjis_.clear();
+        const std::size_t used = jis_.Feed(unit, last, sjis_);
+        AppendCp932AsUtf8(sjis_, text_);
+        return used;
+    }
+    default: AppendAsInternal(kind_, unit, text_); return unit.size();
     }
 }
 
