@@ -4,7 +4,6 @@
 #include "editor/LfText.h"
 
 #include "textio/CharRule.h"
-#include "textio/CodePage932.h"
 #include "textio/LineBreak.h"
 #include "textio/LineList.h"
 
@@ -15,7 +14,8 @@ namespace qm::gui {
 
 namespace {
 
-constexpr bool kUtf8Core = qm::kInternalEncoding == qm::InternalEncoding::Utf8;
+static_assert(qm::kInternalEncoding == qm::InternalEncoding::Utf8,
+              "the panes hand the core UTF-8 text");
 
 std::u16string_view Units(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
@@ -55,24 +55,16 @@ void AppendUtf8(std::u16string_view text, std::string& out) {
     }
 }
 
-// Appends a piece of text without breaks in the internal encoding.
-void AppendPiece(std::u16string_view text, std::string& out) {
-    if constexpr (kUtf8Core)
-        AppendUtf8(text, out);
-    else
-        qm::AppendUtf16AsCp932(text, out);
-}
-
-// Appends text in the internal encoding, each break (LF, U+2029, U+2028) as lineBreak.
+// Appends text as UTF-8, each break (LF, U+2029, U+2028) as lineBreak.
 void AppendJoined(std::u16string_view text, std::string_view lineBreak, std::string& out) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!IsPaneBreak(text[i])) continue;
-        AppendPiece(text.substr(from, i - from), out);
+        AppendUtf8(text.substr(from, i - from), out);
         out += lineBreak;
         from = i + 1;
     }
-    AppendPiece(text.substr(from), out);
+    AppendUtf8(text.substr(from), out);
 }
 
 } // namespace
@@ -80,17 +72,12 @@ void AppendJoined(std::u16string_view text, std::string_view lineBreak, std::str
 std::string ToCore(QStringView text) {
     std::string out;
     out.reserve(std::size_t(text.size()));
-    AppendPiece(Units(text), out);
+    AppendUtf8(Units(text), out);
     return out;
 }
 
 QString FromCore(std::string_view text) {
-    if constexpr (kUtf8Core) {
-        return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    } else {
-        const std::u16string u = qm::Cp932ToUtf16(text);
-        return QString::fromUtf16(u.data(), qsizetype(u.size()));
-    }
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 std::string ToCoreCrLf(QStringView text) {
@@ -128,8 +115,8 @@ std::string ToCoreJoined(const QTextDocument& document, std::string_view lineBre
 }
 
 QString FromCoreLf(std::string_view text) {
-    // A CR or LF byte never stands inside a character of either encoding, so the breaks are put
-    // into LF form after the conversion, in place.
+    // A CR or LF byte never stands inside a UTF-8 character, so the breaks are put into LF form
+    // after the conversion, in place.
     QString out = FromCore(text);
     char16_t* const start = reinterpret_cast<char16_t*>(out.data());
     out.truncate(qsizetype(ToLfInPlace(start, std::size_t(out.size()))));

@@ -15,9 +15,9 @@ class LineList;
 
 namespace qm::gui {
 
-// A text of a box or a pane as the core's internal text (qm::kInternalEncoding), and back.
-// UTF-8 holds every character, so nothing changes on the way: an unpaired surrogate, which no
-// encoding holds, becomes U+FFFD, as does each ill-formed piece of UTF-8 on the way back.
+// A text of a box or a pane as the core's internal UTF-8 text, and back.  UTF-8 holds every
+// character, so nothing changes on the way: an unpaired surrogate, which no encoding holds,
+// becomes U+FFFD, as does each ill-formed piece of UTF-8 on the way back.
 std::string ToCore(QStringView text);
 QString FromCore(std::string_view text);
 

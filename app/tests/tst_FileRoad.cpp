@@ -509,7 +509,7 @@ void TestFileRoad::statusBarNotes() {
 void TestFileRoad::charactersOutsideShiftJis_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("sjis"); // its form in a Shift_JIS file
-    QTest::addColumn<int>("lost");        // characters that became "?" there
+    QTest::addColumn<int>("lost");        // its characters that became "?" there
     // beyond the BMP: a surrogate pair in the pane, one "?"
     QTest::newRow("emoji") << QString::fromUtf8("\xF0\x9F\x98\x80") << QByteArray("?") << 1;
     QTest::newRow("kanji beyond the BMP")
@@ -527,27 +527,25 @@ void TestFileRoad::charactersOutsideShiftJis() {
     // What a pane shows is what it holds, and what the core divides, aligns, recycles and saves
     // in UTF-8 and UTF-16; only a Shift_JIS file takes the best fit, and the status bar counts
     // the "?".
-    if constexpr (qm::kInternalEncoding != qm::InternalEncoding::Utf8)
-        QSKIP("the core's text is not UTF-8");
     QFETCH(QString, text);
     QFETCH(QByteArray, sjis);
     QFETCH(int, lost);
     window->SetAlignDictionaryPath({});
     Find<QCheckBox>(QStringLiteral("CBPara"))->setChecked(false);
     const QString a = text + QStringLiteral(" one. Two.");
-    const QString b = text + QString::fromUtf8(" \xE4\xB8\x80\xE3\x80\x82\xE4\xBA\x8C\xE3\x80\x82");
-    QApplication::clipboard()->setText(a + QStringLiteral("\r\n"));
+    const QString b = text + QString::fromUtf8(" \xE4\xB8\x80\xE3\x80\x82\xE4\xBA\x8C");
+    QApplication::clipboard()->setText(a);
     Find<QToolButton>(QStringLiteral("SpeedButton1"))->click();
-    QApplication::clipboard()->setText(b + QStringLiteral("\r\n"));
+    QApplication::clipboard()->setText(b);
     Find<QToolButton>(QStringLiteral("SpeedButton2"))->click();
-    QCOMPARE(E(3)->WholeText(), a + QLatin1Char('\n'));
-    QCOMPARE(E(4)->WholeText(), b + QLatin1Char('\n'));
+    QCOMPARE(E(3)->WholeText(), a);
+    QCOMPARE(E(4)->WholeText(), b);
     QCOMPARE(window->statusBar()->currentMessage(), QString());
 
     Trigger("ExeDivide");
     const QString sentencesA = text + QStringLiteral(" one. \nTwo.\n");
     const QString sentencesB =
-        text + QString::fromUtf8(" \xE4\xB8\x80\xE3\x80\x82\n\xE4\xBA\x8C\xE3\x80\x82\n");
+        text + QString::fromUtf8(" \xE4\xB8\x80\xE3\x80\x82\n\xE4\xBA\x8C\n");
     QCOMPARE(E(1)->WholeText(), sentencesA);
     QCOMPARE(E(2)->WholeText(), sentencesB);
     QCOMPARE(window->statusBar()->currentMessage(), QString());
@@ -567,28 +565,30 @@ void TestFileRoad::charactersOutsideShiftJis() {
         QVERIFY2(E(5)->WholeText().contains(text + QStringLiteral(" one.")),
                  qPrintable(E(5)->WholeText()));
     }
-    const QString result = E(5)->WholeText();
-
+    // The vertical result, its pairs trimmed, is saved byte for byte in UTF-8 and UTF-16.
+    const QString result = text + QStringLiteral(" one.\n") + text +
+                           QString::fromUtf8(" \xE4\xB8\x80\xE3\x80\x82\nTwo.\n\xE4\xBA\x8C\n");
+    QCOMPARE(E(5)->WholeText(), result);
     Trigger("LF");
     Trigger("UTF");
     Save(Path(QStringLiteral("utf8.txt")));
-    QVERIFY(ReadBytes(Path(QStringLiteral("utf8.txt"))).contains(text.toUtf8()));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("utf8.txt"))), "\xEF\xBB\xBF" + result.toUtf8());
     Trigger("Unicode");
     Save(Path(QStringLiteral("utf16.txt")));
-    const QByteArray utf16 = ReadBytes(Path(QStringLiteral("utf16.txt")));
-    QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(utf16.constData() + 2),
-                                (utf16.size() - 2) / 2),
-             result);
+    QCOMPARE(ReadBytes(Path(QStringLiteral("utf16.txt"))),
+             "\xFF\xFE" +
+                 QByteArray(reinterpret_cast<const char*>(result.utf16()), result.size() * 2));
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Saved utf16.txt: Unicode, LF"));
 
     Trigger("SJIS");
     Save(Path(QStringLiteral("sjis.txt")));
-    QVERIFY(ReadBytes(Path(QStringLiteral("sjis.txt"))).startsWith(sjis + " one. \n"));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("sjis.txt"))),
+             sjis + " one.\n" + sjis + " \x88\xEA\x81\x42\nTwo.\n\x93\xF1\n");
+    // The text stands on both sides, so twice its "?" are counted.
     QString note = QStringLiteral("Saved sjis.txt: SJIS, LF");
     if (lost)
-        note += QStringLiteral(" \u2014 %1 character%2 had no Shift_JIS form and became \"?\"")
-                    .arg(lost)
-                    .arg(lost == 1 ? QString() : QStringLiteral("s"));
+        note += QStringLiteral(" \u2014 %1 characters had no Shift_JIS form and became \"?\"")
+                    .arg(2 * lost);
     QCOMPARE(window->statusBar()->currentMessage(), note);
 }
 

@@ -4,8 +4,6 @@
 #include "WindowLayout.h"
 #include "editor/LfText.h"
 
-#include "textio/CharRule.h"
-
 #include <QTest>
 
 using namespace qm::gui;
@@ -98,8 +96,6 @@ void TestPaneGeometry::toCore_data() {
 }
 
 void TestPaneGeometry::toCore() {
-    if constexpr (qm::kInternalEncoding != qm::InternalEncoding::Utf8)
-        QSKIP("the core's text is not UTF-8");
     QFETCH(QString, pane);
     QFETCH(QByteArray, core);
     QCOMPARE(QByteArray::fromStdString(ToCoreCrLf(pane)), core);
