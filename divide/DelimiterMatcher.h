@@ -182,8 +182,7 @@ inline std::optional<std::size_t> CutAfter(std::string_view s, std::size_t p,
     std::size_t q = p + first;
     if (CutWeight(s, p, first) == 1 && q < n) {
         // The occurrence starts with a narrow character; the cut takes the character after it.
-        if (s[q] == '\r' && q + 1 < n && s[q + 1] == '\n') return q + 2;
-        q += CharLength(s, q);
+        q += s[q] == '\r' && q + 1 < n && s[q + 1] == '\n' ? 2 : CharLength(s, q);
     }
     for (;;) {
         // A mark cut off by the end of a window is not told from a broken character.

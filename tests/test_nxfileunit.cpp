@@ -26,6 +26,11 @@ using Lines = std::vector<std::string>;
 
 const std::string kGolden = QM_TEST_DATA_DIR "/golden/";
 
+// The golden sample as the program holds it: the UTF-8 file without its mark.
+std::string GoldenText() {
+    return ReadFileBytes(kGolden + "sample.utf8.txt").substr(3);
+}
+
 struct DetectCase {
     const char* what;
     std::string bytes;
@@ -56,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                    KanjiCode::Utf8, "UTF"},
         DetectCase{"well-formed UTF-8 with a two-byte character is UTF-8",
                    "caf\xc3\xa9 \xe3\x81\x82 ok", KanjiCode::Utf8, "UTF"},
+        DetectCase{"one two-byte character, nothing else", "\xc2\xbd\n", KanjiCode::Utf8, "UTF"},
+        DetectCase{"one four-byte emoji among ASCII", "ok \xf0\x9f\x98\x80 then.\n",
+                   KanjiCode::Utf8, "UTF"},
         DetectCase{"pure ASCII", "Just ASCII text.\r\n", KanjiCode::Ascii, "ASCII"},
         DetectCase{"zero byte at position 1 of a longer file", kAsciiWithZeroAt1,
                    KanjiCode::Binary, "BINARY"},
@@ -81,7 +89,7 @@ TEST(LoadFile, GoldenFilesOfEveryEncodingGiveTheSameLines) {
                 {"sample.jis.txt", 2, "JIS83"}, {"sample.utf8.txt", 8, "UTF"},
                 {"sample.utf16.txt", 7, "Unicode"}};
     LineList reference;
-    reference.SetText(ReadFileBytes(kGolden + "sample.sjis.txt"));
+    reference.SetText(GoldenText());
     ASSERT_EQ(reference.Count(), 5u);
     for (const auto& r : rows) {
         TNxFileUnit f;
@@ -96,7 +104,7 @@ TEST(LoadFile, GoldenFilesOfEveryEncodingGiveTheSameLines) {
 
 TEST(SaveOperations, WriteTheGoldenBytesOfEveryEncoding) {
     LineList lines;
-    lines.SetText(ReadFileBytes(kGolden + "sample.sjis.txt"));
+    lines.SetText(GoldenText());
     const struct {
         CodeType code;
         const char* file;
@@ -219,25 +227,26 @@ TEST(DetectFile, ReadsOnWhenTheSampleIsPureAscii) {
     // memory, and the file loads in the decided encoding.
     for (const std::size_t asciiLength : {600u, 2040u, 3000u}) {
         const std::string ascii(asciiLength, 'a');
-        const std::string aiSjis = "\x82\xa0\x82\xa2"; // あい
+        const std::string aiSjis = "\x82\xa0\x82\xa2";         // あい
+        const std::string ai = "\xe3\x81\x82\xe3\x81\x84"; // あい in UTF-8
         const struct {
             const char* what;
             std::string tail;
             KanjiCode kind;
             const char* codeName;
-            std::string text; // the loaded text after the ASCII, in code page 932
+            std::string text; // the loaded text after the ASCII, in UTF-8
         } rows[] = {
-            {"UTF-8 three-byte", "\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8, "UTF", aiSjis},
-            {"UTF-8 two-byte first", "caf\xc3\xa9 \xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8,
-             "UTF", "cafe \x82\xa0\x82\xa2"},
-            {"UTF-8 four-byte first", "\xf0\x9f\x98\x80\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8,
-             "UTF", "?" + aiSjis},
-            {"EUC-JP", "\xa4\xa2\xa4\xa4", KanjiCode::Euc, "EUC", aiSjis},
-            {"EUC-JP kanji", "\xc6\xfc\xcb\xdc", KanjiCode::Euc, "EUC", "\x93\xfa\x96\x7b"},
-            {"JIS", "\x1b$B\x24\x22\x24\x24\x1b(B", KanjiCode::Jis83, "JIS83", aiSjis},
-            {"Shift_JIS", aiSjis, KanjiCode::Sjis, "SJIS", aiSjis},
+            {"UTF-8 three-byte", ai, KanjiCode::Utf8, "UTF", ai},
+            {"UTF-8 two-byte first", "caf\xc3\xa9 " + ai, KanjiCode::Utf8, "UTF",
+             "caf\xc3\xa9 " + ai},
+            {"UTF-8 four-byte first", "\xf0\x9f\x98\x80" + ai, KanjiCode::Utf8, "UTF",
+             "\xf0\x9f\x98\x80" + ai},
+            {"EUC-JP", "\xa4\xa2\xa4\xa4", KanjiCode::Euc, "EUC", ai},
+            {"EUC-JP kanji", "\xc6\xfc\xcb\xdc", KanjiCode::Euc, "EUC", "\xe6\x97\xa5\xe6\x9c\xac"},
+            {"JIS", "\x1b$B\x24\x22\x24\x24\x1b(B", KanjiCode::Jis83, "JIS83", ai},
+            {"Shift_JIS", aiSjis, KanjiCode::Sjis, "SJIS", ai},
             {"a UTF-8 sequence cut by the end of the file", "\xe3\x81\x82\xe3", KanjiCode::Sjis,
-             "SJIS", "\xe3\x81\x82\xe3"},
+             "SJIS", "\xe7\xb8\xba\xe3\x82\x85"}, // 縺ゅ
             {"an escape that designates no kanji set", "\x1b[0m plain", KanjiCode::Ascii, "ASCII",
              "\x1b[0m plain"},
             {"ASCII throughout", "the end", KanjiCode::Ascii, "ASCII", "the end"},
@@ -384,7 +393,7 @@ TEST(SaveOperations, MarksBreaksAndEmptyLists) {
     EXPECT_EQ(ReadAll(dir.File("ab")), "a\nb\n"); // the last line ends with a break too
     EXPECT_EQ(f.ReturnName, "LF");
     EXPECT_EQ(f.CodeName, "SJIS");
-    f.SaveJis(dir.File("j"), LineList{"\x82\xa0"}, ReturnCr);
+    f.SaveJis(dir.File("j"), LineList{"\xe3\x81\x82"}, ReturnCr); // あ
     EXPECT_EQ(ReadAll(dir.File("j")), "\x1b$B\x24\x22\x1b(B\r");
     EXPECT_EQ(f.CodeName, "JIS83");
 }
@@ -459,11 +468,12 @@ TEST(SaveOperations, CountsCharactersThatBecameQuestionMarks) {
 TEST(SaveOperations, JisRoundTripTurnsHalfWidthKatakanaFullWidth) {
     TempDir dir;
     TNxFileUnit f;
-    f.SaveJis(dir.File("k"), LineList{"\xb6\xde\xb1 and \x93\xfa"}, ReturnCrLf); // ｶﾞｱ and 日
+    f.SaveJis(dir.File("k"), LineList{"\xef\xbd\xb6\xef\xbe\x9e\xef\xbd\xb1 and \xe6\x97\xa5"},
+              ReturnCrLf); // ｶﾞｱ and 日
     LineList back;
     ASSERT_TRUE(f.LoadFile(dir.File("k"), back));
     EXPECT_EQ(f.CodeName, "JIS83");
-    EXPECT_EQ(back.Lines(), (Lines{"\x83\x4b\x83\x41 and \x93\xfa"})); // ガア and 日
+    EXPECT_EQ(back.Lines(), (Lines{"\xe3\x82\xac\xe3\x82\xa2 and \xe6\x97\xa5"})); // ガア and 日
 }
 
 TEST(SaveOperations, AFailedSaveKeepsTheRecordedKindAndTheFile) {

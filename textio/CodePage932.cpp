@@ -355,6 +355,24 @@ char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out) {
     return out;
 }
 
+std::size_t Cp932CompleteLength(std::string_view cp932) noexcept {
+    // A pair that forms no character gives its lead byte alone, and the byte after it is read
+    // again: exactly when that byte cannot be a second byte, and no such byte is a lead byte.
+    const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
+    const auto* const end = begin + cp932.size();
+    const auto* p = begin;
+    while (p < end) {
+        if (!IsCp932LeadByte(*p)) {
+            ++p;
+            continue;
+        }
+        if (end - p == 1) return static_cast<std::size_t>(p - begin);
+        const unsigned char second = p[1];
+        p += (second >= 0x40 && second <= 0xFC && second != 0x7F) ? 2 : 1;
+    }
+    return cp932.size();
+}
+
 std::u16string Cp932ToUtf16(std::string_view cp932) {
     // Every code page 932 byte or byte pair gives at most one UTF-16 unit.
     std::u16string out(cp932.size(), u'\0');

@@ -72,16 +72,19 @@ void StreamConverter::Finish() {
 }
 
 std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
+    std::size_t used = unit.size();
     switch (kind_) {
     case KanjiCode::Jis83:
-    case KanjiCode::Jis78: {
-        sjis_.clear();
-        const std::size_t used = jis_.Feed(unit, last, sjis_);
-        AppendCp932AsUtf8(sjis_, text_);
-        return used;
+    case KanjiCode::Jis78: used = jis_.Feed(unit, last, sjis_); break;
+    case KanjiCode::Euc: AppendEucAsSjis(unit, sjis_); break;
+    default: AppendAsInternal(kind_, unit, text_); return used;
     }
-    default: AppendAsInternal(kind_, unit, text_); return unit.size();
-    }
+    // The Shift_JIS of a unit may end with a lead byte that pairs with the first byte of the
+    // next, as it does in the whole text: it waits for that.
+    const std::size_t complete = last ? sjis_.size() : Cp932CompleteLength(sjis_);
+    AppendCp932AsUtf8(std::string_view(sjis_).substr(0, complete), text_);
+    sjis_.erase(0, complete);
+    return used;
 }
 
 void StreamConverter::Decode(bool last) {

@@ -58,7 +58,7 @@ private:
     JisDecoder jis_;
     TNxFileUnit writer_; // the fields a save records, which the encoder sets
     std::string input_;  // bytes read but not decoded yet
-    std::string sjis_;   // a unit of JIS decoded into Shift_JIS, on its way to UTF-8
+    std::string sjis_;   // JIS or EUC-JP decoded into Shift_JIS, not yet into UTF-8
     std::string text_;   // UTF-8 decoded, its line breaks not made final yet
     std::string joined_; // UTF-8 with final line breaks, not encoded yet
     std::string tail_;   // what stays of joined_ when a piece goes to the encoder
