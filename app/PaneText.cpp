@@ -9,6 +9,9 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace qm::gui {
 
@@ -21,50 +24,56 @@ std::u16string_view Units(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
-// Appends text as UTF-8; an unpaired surrogate becomes U+FFFD.  Runs of ASCII are copied in
-// one step each.
-void AppendUtf8(std::u16string_view text, std::string& out) {
+// Appends text as UTF-8, with joinLines each break (LF, U+2029, U+2028) as lineBreak (at most 4
+// bytes); an unpaired surrogate becomes U+FFFD.  One pass through a small buffer: runs of ASCII are
+// copied in a tight loop, and the text grows a buffer at a time.
+void AppendJoined(std::u16string_view text, std::string_view lineBreak, std::string& out,
+                  bool joinLines = true) {
+    char buffer[8192];
+    char* const end = buffer + sizeof buffer - 8; // room for one character or break
+    char* p = buffer;
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
-        std::size_t ascii = i;
-        while (ascii < n && text[ascii] < 0x80) ++ascii;
-        if (ascii > i) {
-            const std::size_t at = out.size();
-            out.append(ascii - i, '\0');
-            char* d = out.data() + at;
-            for (std::size_t k = i; k < ascii; ++k) *d++ = char(text[k]);
-            i = ascii;
+        if (p >= end) {
+            out.append(buffer, std::size_t(p - buffer));
+            p = buffer;
+        }
+        // A run of ASCII other than LF, as far as the buffer goes.
+        const std::size_t stop = i + std::min(n - i, std::size_t(end - p));
+        // Four units at a time while none is above ASCII or LF.
+        for (std::uint64_t v; i + 4 <= stop; i += 4, p += 4) {
+            std::memcpy(&v, text.data() + i, sizeof v);
+            const std::uint64_t lf = v ^ 0x000A000A000A000Aull; // a lane of zero for LF
+            if ((v & 0xFF80FF80FF80FF80ull) ||
+                ((lf - 0x0001000100010001ull) & ~lf & 0x8000800080008000ull))
+                break;
+            for (int k = 0; k < 4; ++k) p[k] = char(text[i + std::size_t(k)]);
+        }
+        while (i < stop && text[i] < 0x80 && (text[i] != u'\n' || !joinLines))
+            *p++ = char(text[i++]);
+        if (i == stop) continue;
+        char32_t c = text[i++];
+        if (joinLines && IsPaneBreak(char16_t(c))) {
+            p = std::copy(lineBreak.begin(), lineBreak.end(), p);
             continue;
         }
-        char32_t c = text[i++];
         if (c >= 0xD800 && c <= 0xDFFF) {
             const bool pair = c < 0xDC00 && i < n && text[i] >= 0xDC00 && text[i] <= 0xDFFF;
             c = pair ? 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00) : 0xFFFD;
         }
         if (c < 0x800) {
-            out += char(0xC0 | c >> 6);
+            *p++ = char(0xC0 | c >> 6);
         } else if (c < 0x10000) {
-            out += char(0xE0 | c >> 12);
-            out += char(0x80 | (c >> 6 & 0x3F));
+            *p++ = char(0xE0 | c >> 12);
+            *p++ = char(0x80 | (c >> 6 & 0x3F));
         } else {
-            out += char(0xF0 | c >> 18);
-            out += char(0x80 | (c >> 12 & 0x3F));
-            out += char(0x80 | (c >> 6 & 0x3F));
+            *p++ = char(0xF0 | c >> 18);
+            *p++ = char(0x80 | (c >> 12 & 0x3F));
+            *p++ = char(0x80 | (c >> 6 & 0x3F));
         }
-        out += char(0x80 | (c & 0x3F));
+        *p++ = char(0x80 | (c & 0x3F));
     }
-}
-
-// Appends text as UTF-8, each break (LF, U+2029, U+2028) as lineBreak.
-void AppendJoined(std::u16string_view text, std::string_view lineBreak, std::string& out) {
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsPaneBreak(text[i])) continue;
-        AppendUtf8(text.substr(from, i - from), out);
-        out += lineBreak;
-        from = i + 1;
-    }
-    AppendUtf8(text.substr(from), out);
+    out.append(buffer, std::size_t(p - buffer));
 }
 
 } // namespace
@@ -72,7 +81,7 @@ void AppendJoined(std::u16string_view text, std::string_view lineBreak, std::str
 std::string ToCore(QStringView text) {
     std::string out;
     out.reserve(std::size_t(text.size()));
-    AppendUtf8(Units(text), out);
+    AppendJoined(Units(text), {}, out, false);
     return out;
 }
 

@@ -82,6 +82,9 @@ void TestPaneGeometry::toCore_data() {
     // every break a pane holds becomes CR LF
     QTest::newRow("breaks") << QStringLiteral("a\nb\u2028c\u2029d")
                             << QByteArray("a\r\nb\r\nc\r\nd");
+    // an LF amid a group of four ASCII units
+    QTest::newRow("LF amid ASCII")
+        << QStringLiteral("ab\ncdefghij\n") << QByteArray("ab\r\ncdefghij\r\n");
     // two- and three-byte forms after a run of ASCII longer than a word
     QTest::newRow("after ASCII") << QString::fromUtf8("abcdefghijk\xc3\xa9\xed\x95\x9c")
                                  << QByteArray("abcdefghijk\xc3\xa9\xed\x95\x9c");
