@@ -49,6 +49,8 @@ int IndexOfCell(QStringView line, int cell, int fromCells) {
         cells += w;
         i += CharLengthAt(line, i);
     }
+    // Combining marks stay with the character before them.
+    while (i > 0 && i < line.size() && CharCellsAt(line, i, cells) == 0) i += CharLengthAt(line, i);
     return int(i);
 }
 

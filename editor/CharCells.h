@@ -45,7 +45,8 @@ int LineCells(QStringView line, int fromCells = 0);
 int CellColumn(QStringView linePrefix);
 
 // The index into line of the character at which `cell` cells are reached (its end when the
-// line is shorter); a cell inside a wide character or a tab resolves to that character.
+// line is shorter); a cell inside a wide character or a tab resolves to that character, and the
+// combining marks after a character go with it.
 // With fromCells the line starts that many cells into its row (tabs count from the row's start).
 int IndexOfCell(QStringView line, int cell, int fromCells = 0);
 

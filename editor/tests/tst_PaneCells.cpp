@@ -104,6 +104,9 @@ void TestPaneCells::indexOfCell_data() {
     QTest::newRow("inside kanji") << QString::fromUtf8("日本語") << 3 << 1;
     // a surrogate pair is one character of two units
     QTest::newRow("inside emoji") << QString::fromUtf8("😀😀") << 3 << 2;
+    // combining marks go with their letter: the caret never stands between them
+    QTest::newRow("after combining marks") << QString::fromUtf8("e\u0301\u0323x") << 1 << 3;
+    QTest::newRow("before a letter with a mark") << QString::fromUtf8("ae\u0301") << 1 << 1;
     // a cell inside a tab resolves to the tab
     QTest::newRow("inside tab") << QStringLiteral("a\tb") << 5 << 1;
     QTest::newRow("after tab") << QStringLiteral("a\tb") << 8 << 2;
