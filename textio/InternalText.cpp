@@ -59,6 +59,12 @@ void AppendWellFormedUtf8(std::string_view utf8, std::string& out) {
             ++p;
             continue;
         }
+        // The common case first: a run of three-byte characters (all of Japanese) whose lead
+        // byte allows any second byte, E1-EC and EE-EF.
+        while (end - p >= 3 && static_cast<uchar>(*p - 0xE1) <= 0x0E && *p != 0xED &&
+               (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80)
+            p += 3;
+        if (p == end || *p < 0x80) continue;
         const Utf8Piece piece = Utf8PieceAt(p, end);
         if (!piece.wellFormed) {
             out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));

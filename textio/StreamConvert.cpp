@@ -101,7 +101,9 @@ void StreamConverter::Decode(bool last) {
     const std::size_t cut = last ? input_.size() : InputCut(kind_, input_, limits_.longLine);
     // A long line without a place to cut is read on before it is searched again.
     want_ = cut == 0 ? input_.size() + limits_.unit : limits_.unit;
-    if (cut == 0) return;
+    // The last call decodes even without new input: a byte held back from the unit before
+    // ends the text.
+    if (cut == 0 && !last) return;
     const std::size_t used = DecodeUnit(std::string_view(input_).substr(0, cut), last);
     input_.erase(0, used);
     // A JIS byte pair that gives a zero byte ends the text, as JisToSjis ends it.

@@ -236,10 +236,12 @@ private:
     bool utf16_;
 };
 
-// The bytes of UTF-16 little-endian text up to its first zero unit.
+// The bytes of UTF-16 little-endian text up to its first zero unit (an odd last byte is a unit
+// whose high byte is zero).
 std::string_view UpToZeroUnit(std::string_view bytes) noexcept {
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-        if (bytes[i] == '\0' && bytes[i + 1] == '\0') return bytes.substr(0, i);
+    for (std::size_t i = 0; i < bytes.size(); i += 2)
+        if (bytes[i] == '\0' && (i + 1 == bytes.size() || bytes[i + 1] == '\0'))
+            return bytes.substr(0, i);
     return bytes;
 }
 
