@@ -117,8 +117,23 @@ public:
             if (d.size() > kShortDelimiter) cursor_[count_].emplace(d);
             firstByte_[static_cast<unsigned char>(d[0])] |= static_cast<uint16_t>(1u << count_);
             class_[static_cast<unsigned char>(d[0])] |= kStartsDelimiter;
+            // The pairs of bytes it can start with: a one-byte delimiter any pair, and also a
+            // lone first byte at the end of the text (second byte taken as 0).
+            const unsigned first = static_cast<unsigned char>(d[0]);
+            for (unsigned b = 0; b < 256; ++b)
+                if (d.size() == 1 || b == static_cast<unsigned char>(d[1]))
+                    pairs_[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
             ++count_;
         }
+    }
+
+    // False when no delimiter can start at p of s, told by its first two bytes: in UTF-8 text
+    // many characters share a delimiter's first byte (E3 starts 。 and every kana).
+    bool MayMatchAt(std::string_view s, std::size_t p) const noexcept {
+        const unsigned first = static_cast<unsigned char>(s[p]);
+        if (p + 1 == s.size()) return true;
+        const unsigned second = static_cast<unsigned char>(s[p + 1]);
+        return (pairs_[first * 4 + second / 64] >> (second % 64) & 1) != 0;
     }
 
     // True when a delimiter occurs at p of s.  s stays the same and p never decreases from
@@ -160,6 +175,7 @@ private:
     std::size_t count_ = 0;
     uint16_t firstByte_[256] = {};
     unsigned char class_[256] = {};
+    std::uint64_t pairs_[256 * 4] = {}; // bit (first, second): a delimiter starts so
 };
 
 // The weight of the character at p in the cut rule: 1 for a character that a byte of code page
@@ -216,7 +232,8 @@ inline std::size_t ScanCuts(DelimiterMatcher& matcher, std::string_view work, st
                 p += 8;
             continue;
         }
-        if ((cls & DelimiterMatcher::kStartsDelimiter) && matcher.MatchesAt(work, p)) {
+        if ((cls & DelimiterMatcher::kStartsDelimiter) && matcher.MayMatchAt(work, p) &&
+            matcher.MatchesAt(work, p)) {
             const std::optional<std::size_t> cut = CutAfter(work, p, textEnds);
             if (!cut) return p;
             p = *cut;
