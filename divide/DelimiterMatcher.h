@@ -108,6 +108,7 @@ public:
             byCharacter = byCharacter || (b >= 0x80 && (b < 0xC2 || b > 0xF4));
         }
         for (unsigned b = 0x80; b < 256 && byCharacter; ++b) class_[b] = kLeadByte;
+        byCharacter_ = byCharacter;
         for (const auto& d : delimiters) {
             if (d.empty()) continue;
             bool seen = false;
@@ -117,9 +118,31 @@ public:
             if (d.size() > kShortDelimiter) cursor_[count_].emplace(d);
             firstByte_[static_cast<unsigned char>(d[0])] |= static_cast<uint16_t>(1u << count_);
             class_[static_cast<unsigned char>(d[0])] |= kStartsDelimiter;
+            // The pairs of bytes it can start with: a one-byte delimiter any pair, and also a
+            // lone first byte at the end of the text (second byte taken as 0).
+            const unsigned first = static_cast<unsigned char>(d[0]);
+            for (unsigned b = 0; b < 256; ++b)
+                if (d.size() == 1 || b == static_cast<unsigned char>(d[1]))
+                    pairs_[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
             ++count_;
         }
     }
+
+    // False when no delimiter can start at p of s, told by its first two bytes: in UTF-8 text
+    // many characters share a delimiter's first byte (E3 starts 。 and every kana).
+    bool MayMatchAt(std::string_view s, std::size_t p) const noexcept {
+        const unsigned first = static_cast<unsigned char>(s[p]);
+        if (p + 1 == s.size()) return true;
+        const unsigned second = static_cast<unsigned char>(s[p + 1]);
+        return (pairs_[first * 4 + second / 64] >> (second % 64) & 1) != 0;
+    }
+
+    // Not zero when a delimiter may start with the two bytes at q (MayMatchAt).
+    std::uint64_t PairBits(const unsigned char* q) const noexcept {
+        return pairs_[q[0] * 4 + q[1] / 64] >> (q[1] % 64) & 1;
+    }
+    // Whether the scan must walk the text a character at a time (see the constructor).
+    bool ByCharacter() const noexcept { return byCharacter_; }
 
     // True when a delimiter occurs at p of s.  s stays the same and p never decreases from
     // call to call, as the cursors of long delimiters require.
@@ -160,6 +183,8 @@ private:
     std::size_t count_ = 0;
     uint16_t firstByte_[256] = {};
     unsigned char class_[256] = {};
+    std::uint64_t pairs_[256 * 4] = {}; // bit (first, second): a delimiter starts so
+    bool byCharacter_ = false;
 };
 
 // The weight of the character at p in the cut rule: 1 for a character that a byte of code page
@@ -204,6 +229,39 @@ inline std::size_t ScanCuts(DelimiterMatcher& matcher, std::string_view work, st
                             std::size_t limit, std::vector<std::size_t>& cuts,
                             bool textEnds = true) {
     const auto* const s = reinterpret_cast<const unsigned char*>(work.data());
+    if (!matcher.ByCharacter()) {
+        // Every delimiter starts with ASCII or a UTF-8 lead byte, so a byte where none can
+        // start is passed over on its own, eight positions at a time where the pairs of bytes
+        // tell that none starts (most of any text, kana that share 。's first byte included).
+        const std::size_t n = work.size();
+        while (p < limit) {
+            // First by the first bytes alone, the cheaper test, which passes most of English.
+            while (p + 8 <= limit &&
+                   (matcher.Class(s[p]) | matcher.Class(s[p + 1]) | matcher.Class(s[p + 2]) |
+                    matcher.Class(s[p + 3]) | matcher.Class(s[p + 4]) | matcher.Class(s[p + 5]) |
+                    matcher.Class(s[p + 6]) | matcher.Class(s[p + 7])) == 0)
+                p += 8;
+            while (p + 8 <= limit && p + 9 <= n &&
+                   (matcher.PairBits(s + p) | matcher.PairBits(s + p + 1) |
+                    matcher.PairBits(s + p + 2) | matcher.PairBits(s + p + 3) |
+                    matcher.PairBits(s + p + 4) | matcher.PairBits(s + p + 5) |
+                    matcher.PairBits(s + p + 6) | matcher.PairBits(s + p + 7)) == 0)
+                p += 8;
+            while (p < limit && p + 1 < n &&
+                   (matcher.Class(s[p]) == 0 || matcher.PairBits(s + p) == 0))
+                ++p;
+            if (p >= limit) break;
+            if (matcher.MatchesAt(work, p)) {
+                const std::optional<std::size_t> cut = CutAfter(work, p, textEnds);
+                if (!cut) return p;
+                p = *cut;
+                cuts.push_back(p);
+            } else {
+                p += CharLength(work, p);
+            }
+        }
+        return p;
+    }
     while (p < limit) {
         const unsigned char cls = matcher.Class(s[p]);
         if (cls == 0) { // a single-byte character that starts no delimiter
@@ -216,7 +274,8 @@ inline std::size_t ScanCuts(DelimiterMatcher& matcher, std::string_view work, st
                 p += 8;
             continue;
         }
-        if ((cls & DelimiterMatcher::kStartsDelimiter) && matcher.MatchesAt(work, p)) {
+        if ((cls & DelimiterMatcher::kStartsDelimiter) && matcher.MayMatchAt(work, p) &&
+            matcher.MatchesAt(work, p)) {
             const std::optional<std::size_t> cut = CutAfter(work, p, textEnds);
             if (!cut) return p;
             p = *cut;
