@@ -147,10 +147,10 @@ qm::CombineOptions TCombinePage::Options() const {
     if (format >= 0 && format <= 2) o.format = static_cast<qm::ResultFormat>(format);
     o.pairs.bToA = rgOrder_->checkedId() == 1;
     o.pairs.trim = cbTrim_->isChecked();
-    o.separator = ToCp932(separator_->text());
-    o.tmx.langA = ToCp932(sourceA_->currentText());
-    o.tmx.langB = ToCp932(sourceB_->currentText());
-    o.tmx.creationId = ToCp932(creationId_->text());
+    o.separator = ToCore(separator_->text());
+    o.tmx.langA = ToCore(sourceA_->currentText());
+    o.tmx.langB = ToCore(sourceB_->currentText());
+    o.tmx.creationId = ToCore(creationId_->text());
     return o;
 }
 

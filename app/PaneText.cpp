@@ -1,97 +1,135 @@
-// PaneText: conversions between the panes' QString text and the core's code page 932 bytes.
+// PaneText: conversions between the panes' QString text and the core's internal text.
 #include "PaneText.h"
 
 #include "editor/LfText.h"
 
-#include "textio/CodePage932.h"
+#include "textio/CharRule.h"
 #include "textio/LineBreak.h"
 #include "textio/LineList.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace qm::gui {
 
-std::string ToCp932(QStringView text) {
-    return qm::Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                                std::size_t(text.size())));
-}
-
-QString FromCp932(std::string_view bytes) {
-    const std::u16string u = qm::Cp932ToUtf16(bytes);
-    return QString::fromUtf16(u.data(), qsizetype(u.size()));
-}
-
 namespace {
+
+static_assert(qm::kInternalEncoding == qm::InternalEncoding::Utf8,
+              "the panes hand the core UTF-8 text");
 
 std::u16string_view Units(QStringView text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())};
 }
 
-// Appends text as code page 932 bytes, each break (LF, U+2029, U+2028) as lineBreak; counts
-// into unmappable (when given) the characters that became "?".
-void AppendCp932(std::u16string_view text, std::string_view lineBreak, std::string& out,
-                 std::size_t* unmappable) {
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsPaneBreak(text[i])) continue;
-        qm::AppendUtf16AsCp932(text.substr(from, i - from), out, unmappable);
-        out += lineBreak;
-        from = i + 1;
+// Appends text as UTF-8, with joinLines each break (LF, U+2029, U+2028) as lineBreak (at most 4
+// bytes); an unpaired surrogate becomes U+FFFD.  One pass through a small buffer: runs of ASCII are
+// copied in a tight loop, and the text grows a buffer at a time.
+void AppendJoined(std::u16string_view text, std::string_view lineBreak, std::string& out,
+                  bool joinLines = true) {
+    char buffer[8192];
+    char* const end = buffer + sizeof buffer - 8; // room for one character or break
+    char* p = buffer;
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        if (p >= end) {
+            out.append(buffer, std::size_t(p - buffer));
+            p = buffer;
+        }
+        // A run of ASCII other than LF, as far as the buffer goes.
+        const std::size_t stop = i + std::min(n - i, std::size_t(end - p));
+        // Four units at a time while none is above ASCII or LF.
+        for (std::uint64_t v; i + 4 <= stop; i += 4, p += 4) {
+            std::memcpy(&v, text.data() + i, sizeof v);
+            const std::uint64_t lf = v ^ 0x000A000A000A000Aull; // a lane of zero for LF
+            if ((v & 0xFF80FF80FF80FF80ull) ||
+                ((lf - 0x0001000100010001ull) & ~lf & 0x8000800080008000ull))
+                break;
+            for (int k = 0; k < 4; ++k) p[k] = char(text[i + std::size_t(k)]);
+        }
+        while (i < stop && text[i] < 0x80 && (text[i] != u'\n' || !joinLines))
+            *p++ = char(text[i++]);
+        if (i == stop) continue;
+        char32_t c = text[i++];
+        if (joinLines && IsPaneBreak(char16_t(c))) {
+            p = std::copy(lineBreak.begin(), lineBreak.end(), p);
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            const bool pair = c < 0xDC00 && i < n && text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+            c = pair ? 0x10000 + ((c - 0xD800) << 10) + (text[i++] - 0xDC00) : 0xFFFD;
+        }
+        if (c < 0x800) {
+            *p++ = char(0xC0 | c >> 6);
+        } else if (c < 0x10000) {
+            *p++ = char(0xE0 | c >> 12);
+            *p++ = char(0x80 | (c >> 6 & 0x3F));
+        } else {
+            *p++ = char(0xF0 | c >> 18);
+            *p++ = char(0x80 | (c >> 12 & 0x3F));
+            *p++ = char(0x80 | (c >> 6 & 0x3F));
+        }
+        *p++ = char(0x80 | (c & 0x3F));
     }
-    qm::AppendUtf16AsCp932(text.substr(from), out, unmappable);
+    out.append(buffer, std::size_t(p - buffer));
 }
 
 } // namespace
 
-std::string ToCp932CrLf(QStringView text, std::size_t* unmappable) {
-    return ToCp932Joined(text, qm::BytesOf(qm::LineBreak::CrLf), unmappable);
+std::string ToCore(QStringView text) {
+    std::string out;
+    out.reserve(std::size_t(text.size()));
+    AppendJoined(Units(text), {}, out, false);
+    return out;
+}
+
+QString FromCore(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+std::string ToCoreCrLf(QStringView text) {
+    return ToCoreJoined(text, qm::BytesOf(qm::LineBreak::CrLf));
 }
 
 qm::LineList PaneLines(QStringView paneText) {
     qm::LineList lines;
-    lines.SetText(ToCp932CrLf(paneText));
+    lines.SetText(ToCoreCrLf(paneText));
     return lines;
 }
 
 QString PaneTextOf(const qm::LineList& lines) {
-    return FromCp932Lf(lines.Text());
+    return FromCoreLf(lines.Text());
 }
 
-std::string ToCp932Joined(QStringView text, std::string_view lineBreak, std::size_t* unmappable) {
+std::string ToCoreJoined(QStringView text, std::string_view lineBreak) {
     std::string out;
     out.reserve(std::size_t(text.size()) + std::size_t(text.size()) / 16);
-    AppendCp932(Units(text), lineBreak, out, unmappable);
+    AppendJoined(Units(text), lineBreak, out);
     return out;
 }
 
-std::string ToCp932Joined(const QTextDocument& document, std::string_view lineBreak) {
-    // Room for the worst case (two bytes a character), so the text is never moved while it
+std::string ToCoreJoined(const QTextDocument& document, std::string_view lineBreak) {
+    // Room for the worst case (three bytes a UTF-16 unit), so the text is never moved while it
     // grows; the pages that stay unwritten cost no memory.
     std::string out;
-    out.reserve(2 * std::size_t(document.characterCount()) +
+    out.reserve(3 * std::size_t(document.characterCount()) +
                 std::size_t(document.blockCount()) * lineBreak.size());
     for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        AppendCp932(Units(b.text()), lineBreak, out, nullptr);
+        AppendJoined(Units(b.text()), lineBreak, out);
         if (b.next().isValid()) out += lineBreak;
     }
     return out;
 }
 
-QString FromCp932Lf(std::string_view bytes) {
-    // Every byte gives at most one UTF-16 unit, so the result fits in a buffer of the input's
-    // size.  CR never stands inside a double-byte character, so the breaks are put into LF
-    // form after the conversion, in place.
-    QString out(qsizetype(bytes.size()), Qt::Uninitialized);
+QString FromCoreLf(std::string_view text) {
+    // A CR or LF byte never stands inside a UTF-8 character, so the breaks are put into LF form
+    // after the conversion, in place.
+    QString out = FromCore(text);
     char16_t* const start = reinterpret_cast<char16_t*>(out.data());
-    char16_t* const end = qm::Cp932ToUtf16(bytes, start);
-    out.truncate(qsizetype(ToLfInPlace(start, std::size_t(end - start))));
+    out.truncate(qsizetype(ToLfInPlace(start, std::size_t(out.size()))));
     return out;
-}
-
-QString UnmappableNote(const QString& what, std::size_t count, qm::CodeType code) {
-    return what + QString::fromStdString(qm::UnmappableText(count, code));
 }
 
 QString CaretReadOut(int col, int row) {

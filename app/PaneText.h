@@ -1,4 +1,4 @@
-// PaneText: conversions between the panes' QString text and the core's code page 932 bytes.
+// PaneText: conversions between the panes' QString text and the core's internal text.
 #pragma once
 
 #include "textio/NxFileUnit.h"
@@ -15,32 +15,26 @@ class LineList;
 
 namespace qm::gui {
 
-std::string ToCp932(QStringView text);
-QString FromCp932(std::string_view bytes);
+// A text of a box or a pane as the core's internal UTF-8 text, and back.  UTF-8 holds every
+// character, so nothing changes on the way: an unpaired surrogate, which no encoding holds,
+// becomes U+FFFD, as does each ill-formed piece of UTF-8 on the way back.
+std::string ToCore(QStringView text);
+QString FromCore(std::string_view text);
 
-// A pane's document text (breaks as LF, U+2029 or U+2028) as CR LF separated code page 932
-// bytes, and such bytes back as LF separated text (a lone CR also breaks).  Runs of ASCII are
+// A pane's document text (breaks as LF, U+2029 or U+2028) as CR LF separated internal text,
+// and such text back as LF separated pane text (a lone CR also breaks).  Runs of ASCII are
 // copied directly, so big texts convert quickly.
-// unmappable, when given, is increased by the characters that had no code page 932 form and
-// became "?".
-std::string ToCp932CrLf(QStringView paneText, std::size_t* unmappable = nullptr);
-QString FromCp932Lf(std::string_view crlfBytes);
-// ToCp932CrLf with lineBreak in place of CR LF: a pane's lines joined with that break.
-std::string ToCp932Joined(QStringView paneText, std::string_view lineBreak,
-                          std::size_t* unmappable = nullptr);
+std::string ToCoreCrLf(QStringView paneText);
+QString FromCoreLf(std::string_view crlfText);
+// ToCoreCrLf with lineBreak in place of CR LF: a pane's lines joined with that break.
+std::string ToCoreJoined(QStringView paneText, std::string_view lineBreak);
 // The same, read block by block from a pane's document, without a copy of its whole text.
-std::string ToCp932Joined(const QTextDocument& document, std::string_view lineBreak);
+std::string ToCoreJoined(const QTextDocument& document, std::string_view lineBreak);
 
 // A pane's document text as the core's line list (an open last line stays open), and a line
 // list as a pane's text.
 qm::LineList PaneLines(QStringView paneText);
 QString PaneTextOf(const qm::LineList& lines);
-
-// The status note for characters that had no form in code (Shift_JIS, the program's own, when
-// text comes in): what, then «N characters had no Shift_JIS form and became "?"» (or
-// «1 character had ...»).
-QString UnmappableNote(const QString& what, std::size_t count,
-                       qm::CodeType code = qm::CodeType::Sjis);
 
 // The caret read-out "[col:row]" of a 0-based column and row.
 QString CaretReadOut(int col, int row);

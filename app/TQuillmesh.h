@@ -244,7 +244,6 @@ private:
     // the progress shown in the status bar and the dictionary it loaded.
     std::unique_ptr<AutoAlignJob> autoAlign_;
     QString autoAlignFrom_[2];
-    std::size_t autoAlignUnmappable_ = 0;
     QString autoAlignNote_; // what the last Auto Align said in the status bar
     QProgressBar* alignProgress_ = nullptr;
     QPushButton* alignCancel_ = nullptr;

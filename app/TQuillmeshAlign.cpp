@@ -27,10 +27,10 @@ namespace qm::gui {
 
 namespace {
 
-// The whole text of a pane as the core's CR LF separated code page 932 bytes.
-std::string PaneBytes(TEditor& pane, std::size_t* unmappable = nullptr) {
+// The whole text of a pane as the core's CR LF separated internal text.
+std::string PaneBytes(TEditor& pane) {
     pane.CompleteFill();
-    return ToCp932CrLf(pane.document()->toRawText(), unmappable);
+    return ToCoreCrLf(pane.document()->toRawText());
 }
 
 } // namespace
@@ -38,7 +38,7 @@ std::string PaneBytes(TEditor& pane, std::size_t* unmappable = nullptr) {
 qm::DelimiterList TQuillmesh::Delimiters(Side side) const {
     qm::DelimiterList list;
     for (int i = 0; i < kDelimiterBoxes; ++i)
-        list[std::size_t(i)] = ToCp932(edits_[DelimiterBoxNumber(side, i)]->text());
+        list[std::size_t(i)] = ToCore(edits_[DelimiterBoxNumber(side, i)]->text());
     return list;
 }
 
@@ -56,15 +56,13 @@ void TQuillmesh::ButtonDivideClick() {
     buttonDivide_->setEnabled(false);
     Guarded([this] {
         // Each side is divided as a whole and its pane replaced in one step of its undo history.
-        std::size_t lost = 0;
         for (Side side : {Side::A, Side::B}) {
-            const std::string divided = qm::DividedText(PaneBytes(*PaneOf(SourceOf(side)), &lost),
+            const std::string divided = qm::DividedText(PaneBytes(*PaneOf(SourceOf(side))),
                                                         Delimiters(side), cbPara_->isChecked());
             TEditor* pane = PaneOf(SentenceOf(side));
-            pane->SetWholeText(FromCp932Lf(divided), true);
+            pane->SetWholeText(FromCoreLf(divided), true);
             pane->moveCursor(QTextCursor::Start); // the new sentences are read from the top
         }
-        if (lost) statusBar()->showMessage(UnmappableNote(QStringLiteral("DIVIDING: "), lost));
     });
 }
 
@@ -188,15 +186,6 @@ void TQuillmesh::MnuDelBlanksExecute() {
 void TQuillmesh::PasteInto(TEditor* pane) {
     const QString text = QApplication::clipboard()->text();
     pane->SetWholeText(CrLfToLf(text), true); // one step of the pane's undo history
-    // The pane keeps the characters; they turn into "?" once the text is divided or saved.
-    std::size_t lost = 0;
-    ToCp932CrLf(text, &lost);
-    if (lost)
-        statusBar()->showMessage(
-            QStringLiteral("Pasted: %1 %2 no Shift_JIS form and will become \"?\"")
-                .arg(lost)
-                .arg(lost == 1 ? QStringLiteral("character has")
-                               : QStringLiteral("characters have")));
 }
 
 void TQuillmesh::SpeedButton1Click() {

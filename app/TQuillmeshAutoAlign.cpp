@@ -59,12 +59,10 @@ void TQuillmesh::ShowAutoAlignRunning(bool running) {
 
 void TQuillmesh::ExeAutoAlignExecute() {
     if (AutoAligning()) return;
-    // Characters without a Shift_JIS form become "?" on the way, as DIVIDING has them.
     qm::LineList lines[2];
-    autoAlignUnmappable_ = 0;
     for (int side = 0; side < 2; ++side) {
         autoAlignFrom_[side] = PaneOf(SentenceOf(Side(side)))->WholeText();
-        lines[side].SetText(ToCp932CrLf(autoAlignFrom_[side], &autoAlignUnmappable_));
+        lines[side].SetText(ToCoreCrLf(autoAlignFrom_[side]));
     }
     autoAlign_.reset(); // the last job, long finished
     autoAlign_ =
@@ -127,8 +125,6 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     QString note = QStringLiteral("Auto Align: %1 rows, %2 doubtful")
                        .arg(aligned.confidence.size())
                        .arg(doubtful);
-    if (autoAlignUnmappable_)
-        note += QStringLiteral("; ") + UnmappableNote(QString(), autoAlignUnmappable_);
     if (!alignDictionary_.failure.isEmpty())
         note += QStringLiteral(" (without dictionary: %1)").arg(alignDictionary_.failure);
     statusBar()->showMessage(note);

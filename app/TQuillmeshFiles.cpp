@@ -55,13 +55,11 @@ bool TQuillmesh::OpenSourceFile(Side side, const QString& fileName) {
         if (!read) return; // refused as binary
         // One step of the pane's undo history, so Undo brings back the text it replaced.
         TEditor* pane = PaneOf(SourceOf(side));
-        pane->SetWholeText(FromCp932Lf(read->text), true);
+        pane->SetWholeText(FromCoreLf(read->text), true);
         pane->moveCursor(QTextCursor::Start); // the new text is read from the top
-        QString note = QStringLiteral("Opened ") +
-                       FileNote(fileName, read->kindName, qm::NameOf(read->firstBreak),
-                                side == Side::A ? "source A" : "source B");
-        if (read->unmappable) note = UnmappableNote(note + "; ", read->unmappable);
-        statusBar()->showMessage(note);
+        statusBar()->showMessage(QStringLiteral("Opened ") +
+                                 FileNote(fileName, read->kindName, qm::NameOf(read->firstBreak),
+                                          side == Side::A ? "source A" : "source B"));
         opened = true;
     });
     return opened;
@@ -105,12 +103,14 @@ void TQuillmesh::BitBtn6Click() {
         // The pane's lines joined with the chosen break, without a line list in between.
         TEditor* result = PaneOf(Pane::Result);
         result->CompleteFill();
-        std::string text = ToCp932Joined(*result->document(), qm::BytesOf(lineBreak));
+        std::string text = ToCoreJoined(*result->document(), qm::BytesOf(lineBreak));
         fileUnit_->SaveJoined(codeType_, FileSystemName(fileName), std::move(text));
         QString note = QStringLiteral("Saved ") +
                        FileNote(fileName, fileUnit_->CodeName, fileUnit_->ReturnName);
+        // Only Shift_JIS, EUC-JP and ISO-2022-JP lose characters, each counted as one "?".
         if (const std::size_t lost = fileUnit_->UnmappableWritten)
-            note = UnmappableNote(note + "; ", lost, codeType_);
+            note += QStringLiteral(" \u2014 ") +
+                    QString::fromStdString(qm::UnmappableText(lost, codeType_));
         statusBar()->showMessage(note);
     });
 }

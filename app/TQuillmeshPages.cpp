@@ -168,7 +168,7 @@ QWidget* TQuillmesh::BuildBottomStrip() {
             auto* box = Named(new QLineEdit(strip), QStringLiteral("Edit%1").arg(n));
             box->setFixedWidth(26);
             box->setFont(paneFont);
-            box->setText(FromCp932(defaults[std::size_t(i)]));
+            box->setText(FromCore(defaults[std::size_t(i)]));
             edits_[n] = box;
             grid->addWidget(box, i / 5, column + 1 + i % 5);
         }

@@ -2,7 +2,6 @@
 #include "TQuillmesh.h"
 
 #include "CombinePage.h"
-#include "PaneText.h"
 #include "editor/TEditor.h"
 #include "editor/TEditorProp.h"
 #include "settings/IniSession.h"
@@ -105,9 +104,9 @@ void SelectItem(QComboBox& box, std::optional<int> item) {
 qm::SettingValues CurrentSetting(const TQuillmesh& window) {
     qm::SettingValues values;
     for (int n = 1; n <= 20; ++n)
-        values.edits[std::size_t(n - 1)] = ToCp932(window.DelimiterBox(n)->text());
+        values.edits[std::size_t(n - 1)] = window.DelimiterBox(n)->text().toStdString();
     const TCombinePage& page = *window.CombinePage();
-    values.id = ToCp932(page.CreationIdBox()->text());
+    values.id = page.CreationIdBox()->text().toStdString();
     values.sourceA = SelectedItem(*page.SourceABox());
     values.sourceB = SelectedItem(*page.SourceBBox());
     return values;
@@ -116,9 +115,9 @@ qm::SettingValues CurrentSetting(const TQuillmesh& window) {
 void ApplySetting(TQuillmesh& window, const qm::StoredSetting& stored) {
     for (int n = 1; n <= 20; ++n)
         if (const auto& text = stored.edits[std::size_t(n - 1)])
-            window.DelimiterBox(n)->setText(FromCp932(*text));
+            window.DelimiterBox(n)->setText(QString::fromStdString(*text));
     const TCombinePage& page = *window.CombinePage();
-    if (stored.id) page.CreationIdBox()->setText(FromCp932(*stored.id));
+    if (stored.id) page.CreationIdBox()->setText(QString::fromStdString(*stored.id));
     SelectItem(*page.SourceABox(), stored.sourceA);
     SelectItem(*page.SourceBBox(), stored.sourceB);
 }

@@ -17,7 +17,7 @@ constexpr ResizeLayout ComputeResizeLayout(int pageControlWidth) noexcept {
     return {half, half - 12, half + 2, half + 20, half - 8};
 }
 
-// Wrap width of the source panes, in cells (bytes of code page 932).
+// Wrap width of the source panes, in character cells.
 inline constexpr int kSourceWrapCells = 80;
 
 } // namespace qm::gui

@@ -173,7 +173,7 @@ std::string JapaneseText(std::size_t bytes, bool halfWidthKana) {
 
 namespace {
 std::mutex cacheLock;
-std::map<std::size_t, std::string> englishCache, japaneseCache;
+std::map<std::size_t, std::string> englishCache, japaneseCache, japaneseUtf8Cache;
 } // namespace
 
 const std::string& English(std::size_t megabytes) {
@@ -187,6 +187,14 @@ const std::string& Japanese(std::size_t megabytes) {
     std::lock_guard<std::mutex> lock(cacheLock);
     auto& t = japaneseCache[megabytes];
     if (t.empty()) t = JapaneseText(megabytes << 20);
+    return t;
+}
+
+const std::string& JapaneseUtf8(std::size_t megabytes) {
+    const std::string& sjis = Japanese(megabytes);
+    std::lock_guard<std::mutex> lock(cacheLock);
+    auto& t = japaneseUtf8Cache[megabytes];
+    if (t.empty()) t = qm::Cp932ToUtf8(sjis);
     return t;
 }
 

@@ -17,8 +17,11 @@ std::string EnglishText(std::size_t bytes);
 // which case some half-width katakana words are mixed in.
 std::string JapaneseText(std::size_t bytes, bool halfWidthKana = false);
 
-// Cached texts of the sizes the benchmarks use most (built on first use).
+// Cached texts of the sizes the benchmarks use most (built on first use): Japanese is the
+// Shift_JIS of JapaneseText, a file's bytes; JapaneseUtf8 the same text as the program holds
+// it, in UTF-8 (about half as long again).
 const std::string& English(std::size_t megabytes);
 const std::string& Japanese(std::size_t megabytes);
+const std::string& JapaneseUtf8(std::size_t megabytes);
 
 } // namespace qmbench

@@ -1,5 +1,6 @@
 // The sentence divider on English and Japanese text with the default delimiter lists.
-// Each case runs at 1 MB and 10 MB: equal bytes/s at both sizes shows the divider is linear.
+// Each case runs at 1 MB and 10 MB (the Japanese text's Shift_JIS size; the program's UTF-8 is
+// half as long again): equal bytes/s at both sizes shows the divider is linear.
 #include "bench/BenchText.h"
 
 #include "divide/DivideText.h"
@@ -28,7 +29,7 @@ void BM_DivideEnglish(benchmark::State& state) {
 BENCHMARK(BM_DivideEnglish)->Arg(1)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond);
 
 void BM_DivideJapanese(benchmark::State& state) {
-    RunDivide(state, qmbench::Japanese(static_cast<std::size_t>(state.range(0))),
+    RunDivide(state, qmbench::JapaneseUtf8(static_cast<std::size_t>(state.range(0))),
               qm::DefaultDelimitersB());
 }
 BENCHMARK(BM_DivideJapanese)->Arg(1)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond);
@@ -50,7 +51,7 @@ void BM_DivisionCutsEnglish(benchmark::State& state) {
 BENCHMARK(BM_DivisionCutsEnglish)->Arg(1)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond);
 
 void BM_DivisionCutsJapanese(benchmark::State& state) {
-    RunCuts(state, qmbench::Japanese(static_cast<std::size_t>(state.range(0))),
+    RunCuts(state, qmbench::JapaneseUtf8(static_cast<std::size_t>(state.range(0))),
             qm::DefaultDelimitersB());
 }
 BENCHMARK(BM_DivisionCutsJapanese)->Arg(1)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond);

@@ -19,7 +19,7 @@ public:
     void SetUp(const benchmark::State& state) override {
         const auto code = static_cast<qm::CodeType>(state.range(0));
         qm::LineList lines;
-        lines.SetText(qmbench::Japanese(10));
+        lines.SetText(qmbench::JapaneseUtf8(10));
         qm::TNxFileUnit unit;
         const std::string bytes = unit.Encode(code, lines, qm::ReturnCrLf);
         path_ = (std::filesystem::temp_directory_path() /

@@ -3,6 +3,7 @@
 
 #include "divide/DivideText.h"
 #include "synth/TmxWriter.h"
+#include "textio/CodePage932.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +21,8 @@ qm::LineList Sentences(const std::string& text, const qm::DelimiterList& delims)
 
 void BM_WriteTmx(benchmark::State& state) {
     const qm::LineList a = Sentences(qmbench::EnglishText(4 << 20), qm::DefaultDelimitersA());
-    const qm::LineList b = Sentences(qmbench::JapaneseText(4 << 20), qm::DefaultDelimitersB());
+    const qm::LineList b =
+        Sentences(qm::Cp932ToUtf8(qmbench::JapaneseText(4 << 20)), qm::DefaultDelimitersB());
     const qm::PairOptions opt;
     const qm::TmxOptions tmx;
     const auto stamp = [] { return std::string("20261215T120000Z"); };

@@ -15,8 +15,11 @@ runs=0 diffs=0
 same() {
   label=$1
   shift
-  "$old" "$@" "$work/o1" >/dev/null 2>"$work/e1"; s1=$?
-  "$new" "$@" "$work/o2" >/dev/null 2>"$work/e2"; s2=$?
+  # Both write to one path, which the messages name, and the result is moved aside.
+  "$old" "$@" "$work/out" >/dev/null 2>"$work/e1"; s1=$?
+  mv "$work/out" "$work/o1" 2>/dev/null
+  "$new" "$@" "$work/out" >/dev/null 2>"$work/e2"; s2=$?
+  mv "$work/out" "$work/o2" 2>/dev/null
   runs=$((runs + 1))
   if [ "$s1" != "$s2" ] || ! cmp -s "$work/o1" "$work/o2" || ! cmp -s "$work/e1" "$work/e2"; then
     echo "DIFFERS: $label"

@@ -7,7 +7,6 @@
 #include "divide/DivisionStream.h"
 #include "synth/Combine.h"
 #include "synth/JoinedTextSink.h"
-#include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
 #include "textio/LineBreak.h"
 #include "textio/LineSource.h"
@@ -46,10 +45,11 @@ const char* const kCliUsage =
     "Input files are read with automatic encoding detection (UTF-16, UTF-8, Shift_JIS,\n"
     "ISO-2022-JP, EUC-JP).  CODE is unicode (UTF-16 little-endian; also utf16, utf-16,\n"
     "utf16le, utf-16le), utf8 (utf-8), sjis (the default; shift_jis, shift-jis, cp932,\n"
-    "windows-31j), jis (iso-2022-jp) or euc (euc-jp, eucjp), in any case.  EUC-JP and JIS lack\n"
-    "the NEC and IBM characters of Shift_JIS: each is written in a near form (a circled 1 as 1)\n"
-    "or as \"?\", and the \"?\" are counted on standard error.  RET is crlf (default), cr or\n"
-    "lf.  Up to ten --delim values replace a side's whole delimiter list.\n"
+    "windows-31j), jis (iso-2022-jp) or euc (euc-jp, eucjp), in any case.  A character that\n"
+    "Shift_JIS lacks is written in a near form (e with an accent as e), and one that EUC-JP and\n"
+    "JIS lack (the NEC and IBM characters of Shift_JIS) too (a circled 1 as 1), or as \"?\"; the\n"
+    "\"?\" are counted on standard error.  RET is crlf (default), cr or lf.  Up to ten --delim\n"
+    "values replace a side's whole delimiter list.\n"
     "STAMP fixes the TMX creation date, as YYYYMMDDTHHMMSSZ.  OUT - writes to standard output.\n"
     "The values of --delim*, --separator, --lang-a, --lang-b and --id must be UTF-8.  After --\n"
     "every argument is a file name; -h or --help where an option may stand prints this text.\n"
@@ -228,13 +228,6 @@ Output ParseOutput(const Arguments& args, std::ostream& messages) {
     return o;
 }
 
-// Says on err that count characters of where (an input file or an option) had no Shift_JIS form,
-// not even a best fit; nothing when there were none.
-void ReportUnmappable(const std::string& where, std::size_t count, std::ostream& err) {
-    if (count == 0) return;
-    err << "quillmesh-cli: " << where << ": " << UnmappableText(count, CodeType::Sjis) << "\n";
-}
-
 // Says on err that count characters written to where had no form in code, nothing standing
 // for them, and became "?"; nothing when there were none.
 void ReportUnmappableWritten(const std::string& where, CodeType code, std::size_t count,
@@ -257,17 +250,13 @@ void RequireUtf8(const std::string& value, const std::string& name) {
     if (!IsWellFormedUtf8(value)) throw UsageError(name + " is not valid UTF-8 text");
 }
 
-// The value of option name in code page 932; reports characters that became "?".  A value
-// that is not UTF-8 is a usage error.
-std::string OptionText(const std::string& value, const std::string& name, std::ostream& err) {
+// The value of option name, which must be UTF-8 (a usage error otherwise), taken as it is.
+std::string OptionText(const std::string& value, const std::string& name) {
     RequireUtf8(value, name);
-    std::size_t lost = 0;
-    std::string text = Utf8ToCp932(value, &lost);
-    ReportUnmappable(name, lost, err);
-    return text;
+    return value;
 }
 
-CombineOptions ParseCombine(const Arguments& args, std::ostream& err) {
+CombineOptions ParseCombine(const Arguments& args) {
     CombineOptions s;
     s.format = Choice<ResultFormat>(args, "--format", ResultFormat::Vertical,
                                     {{"vertical", ResultFormat::Vertical},
@@ -278,11 +267,11 @@ CombineOptions ParseCombine(const Arguments& args, std::ostream& err) {
     if (auto v = args.Value("--separator")) {
         // A line break in the separator would cut every pair's line in two.
         if (FirstBreak(*v)) throw UsageError("--separator must not hold a line break");
-        s.separator = OptionText(*v, "--separator", err);
+        s.separator = OptionText(*v, "--separator");
     }
-    if (auto v = args.Value("--lang-a")) s.tmx.langA = OptionText(*v, "--lang-a", err);
-    if (auto v = args.Value("--lang-b")) s.tmx.langB = OptionText(*v, "--lang-b", err);
-    if (auto v = args.Value("--id")) s.tmx.creationId = OptionText(*v, "--id", err);
+    if (auto v = args.Value("--lang-a")) s.tmx.langA = OptionText(*v, "--lang-a");
+    if (auto v = args.Value("--lang-b")) s.tmx.langB = OptionText(*v, "--lang-b");
+    if (auto v = args.Value("--id")) s.tmx.creationId = OptionText(*v, "--id");
     if (auto v = args.Value("--tmx-date")) {
         if (!IsTmxDateTime(*v))
             throw UsageError("--tmx-date must be a real UTC date and time like 20240305T140709Z");
@@ -292,19 +281,15 @@ CombineOptions ParseCombine(const Arguments& args, std::ostream& err) {
     return s;
 }
 
-// The delimiter list given by --name values, or fallback when there are none.  Characters of
-// the values that became "?" are reported in one line; a value that is not UTF-8 is a usage
-// error.
+// The delimiter list given by --name values, or fallback when there are none.  A value that
+// is not UTF-8 is a usage error.
 DelimiterList ParseDelimiters(const Arguments& args, const std::string& name,
-                              DelimiterList fallback, std::ostream& err) {
+                              DelimiterList fallback) {
     const auto values = args.Values(name);
     if (values.empty()) return fallback;
     if (values.size() > 10) throw UsageError("at most ten " + name + " values");
     DelimiterList list;
-    std::size_t lost = 0;
-    for (const auto& v : values) RequireUtf8(v, name);
-    for (std::size_t i = 0; i < values.size(); ++i) list[i] = Utf8ToCp932(values[i], &lost);
-    ReportUnmappable(name, lost, err);
+    for (std::size_t i = 0; i < values.size(); ++i) list[i] = OptionText(values[i], name);
     return list;
 }
 
@@ -319,9 +304,8 @@ TNxFileUnit::RefusalHandler RefusalPrinter(const std::string& path, std::ostream
 }
 
 // Reads a file as "Open Source Text" does (ReadTextFile), every line break lineBreak (the
-// breaks as they stand when it is empty); a refused file ends the job with status 3.
-// Characters of a UTF-8 or UTF-16 file that became "?" are reported.  The file's bytes are
-// freed on return.
+// breaks as they stand when it is empty); a refused file ends the job with status 3.  The
+// file's bytes are freed on return.
 std::string LoadText(const std::string& path, std::ostream& err,
                      std::string_view lineBreak = BytesOf(LineBreak::CrLf)) {
     TextRead read;
@@ -331,7 +315,6 @@ std::string LoadText(const std::string& path, std::ostream& err,
         PrintRefusal(path, refused.what(), err);
         throw Refused{};
     }
-    ReportUnmappable(path, read.unmappable, err);
     return std::move(read.text);
 }
 
@@ -564,7 +547,6 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         // Nothing is written unless the whole conversion succeeds.
         WriteFileAtomically(files[1], convert);
     }
-    ReportUnmappable(files[0], file.Unmappable, err);
     ReportUnmappableWritten(files[1], o.code, file.UnmappableWritten, err);
     return CliOk;
 }
@@ -575,7 +557,7 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const auto& files = a.Positional(2);
     const bool sideB = Choice<bool>(a, "--side", false, {{"a", false}, {"b", true}});
     const DelimiterList delimiters =
-        ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA(), err);
+        ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA());
     const Output o = ParseOutput(a, err);
     // The sentences are written as they are found: neither they nor the working text with its
     // marker lines is held whole.
@@ -588,7 +570,7 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
 int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const Arguments a(args, kCombineOptions);
     const auto& files = a.Positional(3);
-    const CombineOptions s = ParseCombine(a, err);
+    const CombineOptions s = ParseCombine(a);
     const Output o = ParseOutput(a, err);
     // Both texts are read whole, their lines found as the result needs them.
     const std::string left = LoadText(files[0], err);
@@ -624,7 +606,9 @@ std::optional<AlignDictionary> ParseDictionary(const Arguments& args, std::ostre
 
 AlignResult Propose(const LineList& a, const LineList& b,
                     const std::optional<AlignDictionary>& dict) {
-    return ProposeAlignment(a, b, dict ? &*dict : nullptr);
+    AlignOptions options;
+    options.encoding = InternalEncoding::Utf8;
+    return ProposeAlignment(a, b, dict ? &*dict : nullptr, options);
 }
 
 int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -636,10 +620,10 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
                                         kCombineOptions),
                                   kProposeOptions));
     const auto& files = a.Positional(3);
-    const DelimiterList da = ParseDelimiters(a, "--delim-a", DefaultDelimitersA(), err);
-    const DelimiterList db = ParseDelimiters(a, "--delim-b", DefaultDelimitersB(), err);
+    const DelimiterList da = ParseDelimiters(a, "--delim-a", DefaultDelimitersA());
+    const DelimiterList db = ParseDelimiters(a, "--delim-b", DefaultDelimitersB());
     const bool markers = !a.Has("--no-markers");
-    const CombineOptions s = ParseCombine(a, err);
+    const CombineOptions s = ParseCombine(a);
     const Output o = ParseOutput(a, err);
     const bool deleteBlank = a.Has("--delete-blank-lines");
     if (!a.Has("--auto")) {

@@ -4,7 +4,6 @@
 
 #include "divide/DivideText.h"
 #include "textio/CharRule.h"
-#include "textio/Cp932Char.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -92,14 +91,24 @@ private:
 // text whatever the delimiters' lengths.
 class DelimiterMatcher {
 public:
-    static constexpr unsigned char kLeadByte = 1;
+    static constexpr unsigned char kLeadByte = 1; // stepped over a character at a time
     static constexpr unsigned char kStartsDelimiter = 2;
     // Up to this length a comparison in place costs no more than a cursor step.
     static constexpr std::size_t kShortDelimiter = 16;
 
     explicit DelimiterMatcher(const DelimiterList& delimiters) {
-        for (unsigned b = 0; b < 256; ++b)
-            class_[b] = IsCp932LeadByte(static_cast<unsigned char>(b)) ? kLeadByte : 0;
+        // A delimiter that starts with a UTF-8 lead byte or ASCII can only match at the start
+        // of a character, so the scan may step over bytes one at a time: the trail bytes of a
+        // character never start one.  A delimiter that starts with any other byte of 0x80 or
+        // above (it is no well-formed UTF-8) must be looked for character by character, lest
+        // it match inside a character.
+        bool byCharacter = false;
+        for (const auto& d : delimiters) {
+            const auto b = d.empty() ? 0u : static_cast<unsigned char>(d[0]);
+            byCharacter = byCharacter || (b >= 0x80 && (b < 0xC2 || b > 0xF4));
+        }
+        for (unsigned b = 0x80; b < 256 && byCharacter; ++b) class_[b] = kLeadByte;
+        byCharacter_ = byCharacter;
         for (const auto& d : delimiters) {
             if (d.empty()) continue;
             bool seen = false;
@@ -109,9 +118,31 @@ public:
             if (d.size() > kShortDelimiter) cursor_[count_].emplace(d);
             firstByte_[static_cast<unsigned char>(d[0])] |= static_cast<uint16_t>(1u << count_);
             class_[static_cast<unsigned char>(d[0])] |= kStartsDelimiter;
+            // The pairs of bytes it can start with: a one-byte delimiter any pair, and also a
+            // lone first byte at the end of the text (second byte taken as 0).
+            const unsigned first = static_cast<unsigned char>(d[0]);
+            for (unsigned b = 0; b < 256; ++b)
+                if (d.size() == 1 || b == static_cast<unsigned char>(d[1]))
+                    pairs_[first * 4 + b / 64] |= std::uint64_t{1} << (b % 64);
             ++count_;
         }
     }
+
+    // False when no delimiter can start at p of s, told by its first two bytes: in UTF-8 text
+    // many characters share a delimiter's first byte (E3 starts 。 and every kana).
+    bool MayMatchAt(std::string_view s, std::size_t p) const noexcept {
+        const unsigned first = static_cast<unsigned char>(s[p]);
+        if (p + 1 == s.size()) return true;
+        const unsigned second = static_cast<unsigned char>(s[p + 1]);
+        return (pairs_[first * 4 + second / 64] >> (second % 64) & 1) != 0;
+    }
+
+    // Not zero when a delimiter may start with the two bytes at q (MayMatchAt).
+    std::uint64_t PairBits(const unsigned char* q) const noexcept {
+        return pairs_[q[0] * 4 + q[1] / 64] >> (q[1] % 64) & 1;
+    }
+    // Whether the scan must walk the text a character at a time (see the constructor).
+    bool ByCharacter() const noexcept { return byCharacter_; }
 
     // True when a delimiter occurs at p of s.  s stays the same and p never decreases from
     // call to call, as the cursors of long delimiters require.
@@ -152,29 +183,85 @@ private:
     std::size_t count_ = 0;
     uint16_t firstByte_[256] = {};
     unsigned char class_[256] = {};
+    std::uint64_t pairs_[256 * 4] = {}; // bit (first, second): a delimiter starts so
+    bool byCharacter_ = false;
 };
 
-// The end of the piece for an occurrence at p: two bytes on, moved to the end of the
-// character or CR LF it would split.
-inline std::size_t CutAfter(std::string_view s, std::size_t p) noexcept {
+// The weight of the character at p in the cut rule: 1 for a character that a byte of code page
+// 932 holds (ASCII, half-width katakana, U+0080 and U+F8F0-U+F8F3), 2 for any other.
+inline int CutWeight(std::string_view s, std::size_t p, std::size_t length) noexcept {
+    if (length == 1) return 1;
+    const char32_t c = Utf8CodePointAt(s, p);
+    return c == 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xF8F0 && c <= 0xF8F3) ? 1 : 2;
+}
+
+// The end of the piece for an occurrence at p, or nothing when it cannot be told before more of
+// the text is there (textEnds false).  The piece takes two weights of characters from p (one
+// wide character, or a narrow one and the character after it, CR LF counting as one), and then
+// the combining marks (general category Mn or Me) that follow, which stay with the character
+// before them; it never ends inside a character, nor past the end of the text.
+inline std::optional<std::size_t> CutAfter(std::string_view s, std::size_t p,
+                                           bool textEnds = true) noexcept {
     const std::size_t n = s.size();
     const std::size_t first = CharLength(s, p);
-    if (first == 2 || p + 1 >= n) return std::min(p + 2, n);
-    // The occurrence starts with a single-byte character; the cut takes the character after it.
-    const std::size_t q = p + 1;
-    if (s[q] == '\r' && q + 1 < n && s[q + 1] == '\n') return q + 2;
-    return q + CharLength(s, q);
+    std::size_t q = p + first;
+    if (CutWeight(s, p, first) == 1 && q < n) {
+        // The occurrence starts with a narrow character; the cut takes the character after it.
+        q += s[q] == '\r' && q + 1 < n && s[q + 1] == '\n' ? 2 : CharLength(s, q);
+    }
+    for (;;) {
+        // A mark cut off by the end of a window is not told from a broken character.
+        if (!textEnds && n - q < 4) return std::nullopt;
+        if (q >= n || static_cast<unsigned char>(s[q]) < 0xCC) return q;
+        if (CodePointCells(Utf8CodePointAt(s, q)) != 0) return q;
+        q += CharLength(s, q);
+    }
 }
 
 // Scans the character boundaries of work from p on, while they lie before limit, and appends
 // the cut of every delimiter occurrence found to cuts: the first boundary at which any
 // delimiter matches is the earliest occurrence in the rest of the text.  Returns the boundary
-// the scan stopped at (limit or a little past it).  Every byte that matching or cutting at a
-// boundary before limit reads must be in work: limit is work.size() for a whole text, and a
-// window of a longer text ends MaxLength() + 3 bytes or more after limit.
+// the scan stopped at (limit or a little past it, or the start of an occurrence whose cut needs
+// more of the text when textEnds is false).  Every byte that matching or cutting at a boundary
+// before limit reads must be in work: limit is work.size() for a whole text, and a window of a
+// longer text ends MaxLength() + 8 bytes or more after limit.
 inline std::size_t ScanCuts(DelimiterMatcher& matcher, std::string_view work, std::size_t p,
-                            std::size_t limit, std::vector<std::size_t>& cuts) {
+                            std::size_t limit, std::vector<std::size_t>& cuts,
+                            bool textEnds = true) {
     const auto* const s = reinterpret_cast<const unsigned char*>(work.data());
+    if (!matcher.ByCharacter()) {
+        // Every delimiter starts with ASCII or a UTF-8 lead byte, so a byte where none can
+        // start is passed over on its own, eight positions at a time where the pairs of bytes
+        // tell that none starts (most of any text, kana that share 。's first byte included).
+        const std::size_t n = work.size();
+        while (p < limit) {
+            // First by the first bytes alone, the cheaper test, which passes most of English.
+            while (p + 8 <= limit &&
+                   (matcher.Class(s[p]) | matcher.Class(s[p + 1]) | matcher.Class(s[p + 2]) |
+                    matcher.Class(s[p + 3]) | matcher.Class(s[p + 4]) | matcher.Class(s[p + 5]) |
+                    matcher.Class(s[p + 6]) | matcher.Class(s[p + 7])) == 0)
+                p += 8;
+            while (p + 8 <= limit && p + 9 <= n &&
+                   (matcher.PairBits(s + p) | matcher.PairBits(s + p + 1) |
+                    matcher.PairBits(s + p + 2) | matcher.PairBits(s + p + 3) |
+                    matcher.PairBits(s + p + 4) | matcher.PairBits(s + p + 5) |
+                    matcher.PairBits(s + p + 6) | matcher.PairBits(s + p + 7)) == 0)
+                p += 8;
+            while (p < limit && p + 1 < n &&
+                   (matcher.Class(s[p]) == 0 || matcher.PairBits(s + p) == 0))
+                ++p;
+            if (p >= limit) break;
+            if (matcher.MatchesAt(work, p)) {
+                const std::optional<std::size_t> cut = CutAfter(work, p, textEnds);
+                if (!cut) return p;
+                p = *cut;
+                cuts.push_back(p);
+            } else {
+                p += CharLength(work, p);
+            }
+        }
+        return p;
+    }
     while (p < limit) {
         const unsigned char cls = matcher.Class(s[p]);
         if (cls == 0) { // a single-byte character that starts no delimiter
@@ -187,8 +274,11 @@ inline std::size_t ScanCuts(DelimiterMatcher& matcher, std::string_view work, st
                 p += 8;
             continue;
         }
-        if ((cls & DelimiterMatcher::kStartsDelimiter) && matcher.MatchesAt(work, p)) {
-            p = CutAfter(work, p);
+        if ((cls & DelimiterMatcher::kStartsDelimiter) && matcher.MayMatchAt(work, p) &&
+            matcher.MatchesAt(work, p)) {
+            const std::optional<std::size_t> cut = CutAfter(work, p, textEnds);
+            if (!cut) return p;
+            p = *cut;
             cuts.push_back(p);
         } else {
             p += CharLength(work, p);

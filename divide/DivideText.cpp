@@ -13,7 +13,7 @@ DelimiterList DefaultDelimitersA() {
 }
 
 DelimiterList DefaultDelimitersB() {
-    return {"\x81\x42", "", "", "", "", "", "", "", "", ""};
+    return {"\xE3\x80\x82", "", "", "", "", "", "", "", "", ""};
 }
 
 void AppendWithMarkers(std::string_view text, std::size_t& marker, std::string& out) {

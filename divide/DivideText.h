@@ -15,7 +15,7 @@ namespace qm {
 // One side's ten delimiter boxes, in list order.  Empty entries never match.
 using DelimiterList = std::array<std::string, 10>;
 
-// The initial lists: side A ". ", "; ", "? ", "\" ", "! "; side B "。" (0x81 0x42).
+// The initial lists: side A ". ", "; ", "? ", "\" ", "! "; side B "。" (E3 80 82).
 DelimiterList DefaultDelimitersA();
 DelimiterList DefaultDelimitersB();
 
@@ -34,10 +34,12 @@ void AppendWithMarkers(std::string_view text, std::size_t& marker, std::string& 
 int EarliestDelimiter(const std::array<int, 10>& positions) noexcept;
 
 // The cut points of a working text: piece i runs from cuts[i-1] (0 for the first) to cuts[i];
-// the rest after the last cut is the final piece.  A piece ends two bytes after the start of
-// the earliest delimiter occurrence at a character boundary (code page 932), moved on to the
-// end of a double-byte character or of a CR LF when it would fall inside one, and never past
-// the end of the text.  Linear in the length of the text plus the delimiters' lengths.
+// the rest after the last cut is the final piece.  A delimiter matches at the start of a UTF-8
+// character.  A piece ends after the first character of the earliest occurrence when that is
+// a wide one (any character that takes two bytes in code page 932, or that code page lacks),
+// else after the character that follows it (CR LF counting as one), then after the combining
+// marks that follow, never inside a character and never past the end of the text (CutAfter,
+// DelimiterMatcher.h).  Linear in the length of the text plus the delimiters' lengths.
 std::vector<std::size_t> DivisionCuts(std::string_view work, const DelimiterList& delimiters);
 
 // Divides text (CR LF separated lines) and appends the pieces to lines, each split at CR LF;

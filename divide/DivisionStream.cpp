@@ -11,8 +11,9 @@ DivisionStream::DivisionStream(std::string_view text, const DelimiterList& delim
                                std::size_t window)
     : text_(text), markers_(markers), matcher_(std::make_unique<DelimiterMatcher>(delimiters)),
       window_(std::max<std::size_t>(window, 1)),
-      // A match at a position reads the delimiter's bytes; the cut after it up to three more.
-      margin_(matcher_->MaxLength() + 4) {}
+      // A match at a position reads the delimiter's bytes; the cut after it the character after
+      // its first one, and the four bytes after that for a combining mark.
+      margin_(matcher_->MaxLength() + 8) {}
 
 DivisionStream::~DivisionStream() = default;
 
@@ -81,7 +82,7 @@ bool DivisionStream::Next(std::string_view& line) {
             if (matcher_->Empty())
                 scanned_ = std::max(scanned_, limit);
             else if (scanned_ < limit)
-                scanned_ = ScanCuts(*matcher_, work_, scanned_, limit, cuts_);
+                scanned_ = ScanCuts(*matcher_, work_, scanned_, limit, cuts_, ended_);
             MakeLines();
             if (!lines_.empty()) break;
             if (ended_) {

@@ -1,44 +1,21 @@
-// CharCells: how many character cells (bytes of code page 932) the characters of a line take.
+// CharCells: how many character cells the characters of a line take.
 #include "editor/CharCells.h"
-
-#include "textio/CodePage932.h"
 
 #include <array>
 #include <memory>
-#include <string_view>
 
 namespace qm::gui {
-
-namespace {
-
-// The cells of a piece of text: the length of its code page 932 form.
-int Cp932CellsOf(QStringView text) {
-    return qm::Cp932Cells(qm::Utf16ToCp932(std::u16string_view(
-        reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()))));
-}
-
-} // namespace
 
 namespace detail {
 
 const unsigned char* BmpCellTable() {
     static const std::unique_ptr<std::array<unsigned char, 0x10000>> table = [] {
         auto t = std::make_unique<std::array<unsigned char, 0x10000>>();
-        for (char32_t c = 0; c < 0x10000; ++c) {
-            if (c < 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xD800 && c <= 0xDFFF)) {
-                (*t)[c] = 1; // a lone surrogate shows as one replacement character
-            } else {
-                const char16_t u = char16_t(c);
-                (*t)[c] = (unsigned char)Cp932CellsOf(QStringView(&u, 1));
-            }
-        }
+        for (char32_t c = 0; c < 0x10000; ++c)
+            (*t)[c] = c >= 0xD800 && c <= 0xDFFF ? 1 : (unsigned char)qm::CodePointCells(c);
         return t;
     }();
     return table->data();
-}
-
-int PairCells(QStringView line, qsizetype i) {
-    return Cp932CellsOf(line.mid(i, 2));
 }
 
 } // namespace detail
@@ -72,6 +49,8 @@ int IndexOfCell(QStringView line, int cell, int fromCells) {
         cells += w;
         i += CharLengthAt(line, i);
     }
+    // Combining marks stay with the character before them.
+    while (i > 0 && i < line.size() && CharCellsAt(line, i, cells) == 0) i += CharLengthAt(line, i);
     return int(i);
 }
 

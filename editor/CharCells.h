@@ -1,7 +1,7 @@
-// CharCells: how many character cells (bytes of code page 932) the characters of a line take.
+// CharCells: how many character cells the characters of a line take.
 #pragma once
 
-#include "textio/Cp932Char.h"
+#include "textio/CharRule.h"
 
 #include <QStringView>
 
@@ -16,15 +16,19 @@ inline qsizetype CharLengthAt(QStringView line, qsizetype i) {
 }
 
 namespace detail {
-// Cells of every BMP character, from its Shift_JIS form (built on first use).
+// qm::CodePointCells of every BMP character (built on first use); a lone surrogate, which shows
+// as one replacement character, takes one cell.
 const unsigned char* BmpCellTable();
 // Cells of the surrogate pair at line[i].
-int PairCells(QStringView line, qsizetype i);
+inline int PairCells(QStringView line, qsizetype i) {
+    return qm::CodePointCells(QChar::surrogateToUcs4(line[i], line[i + 1]));
+}
 } // namespace detail
 
 // Cells of the character at line[i] (a surrogate pair counts as one character) standing after
-// `cells` cells of its row: a tab fills up to the next multiple of the tab width, a character
-// with a single-byte Shift_JIS form takes one cell, any other two.  i must be within line.
+// `cells` cells of its row: a tab fills up to the next multiple of the tab width, any other
+// character takes qm::CodePointCells: two for East Asian Wide and Fullwidth, none for a
+// combining mark, else one.  i must be within line.
 inline int CharCellsAt(QStringView line, qsizetype i, int cells) {
     const char16_t c = line[i].unicode();
     if (c == u'\t') return (cells / kTabCells + 1) * kTabCells - cells;
@@ -41,7 +45,8 @@ int LineCells(QStringView line, int fromCells = 0);
 int CellColumn(QStringView linePrefix);
 
 // The index into line of the character at which `cell` cells are reached (its end when the
-// line is shorter); a cell inside a double-byte character or a tab resolves to that character.
+// line is shorter); a cell inside a wide character or a tab resolves to that character, and the
+// combining marks after a character go with it.
 // With fromCells the line starts that many cells into its row (tabs count from the row's start).
 int IndexOfCell(QStringView line, int cell, int fromCells = 0);
 

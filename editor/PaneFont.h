@@ -7,7 +7,7 @@ class QFontDialog;
 
 namespace qm::gui {
 
-// A 12-pixel fixed-pitch font: Noto Sans Mono CJK JP when installed (its double-byte
+// A 12-pixel fixed-pitch font: Noto Sans Mono CJK JP when installed (its wide
 // characters are exactly two cells wide), else the system's fixed font with Japanese fonts
 // as fallback.
 QFont DefaultPaneFont();

@@ -5,6 +5,8 @@
 #include "fuzz/FuzzCheck.h"
 
 #include "textio/CodePage932.h"
+#include "textio/InternalText.h"
+#include "textio/Utf8.h"
 
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
@@ -124,5 +126,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::AppendUtf16AsCp932(std::u16string_view(units).substr(cut), pieces, &piecesLost);
     QM_CHECK(pieces == fromUtf16);
     QM_CHECK(piecesLost == unitsLost);
+
+    // The program's own text: what is read is well-formed UTF-8, a well-formed input stays as
+    // it is, and UTF-16 and back keeps it.
+    std::string clean;
+    qm::AppendWellFormedUtf8(raw, clean);
+    QM_CHECK(qm::IsWellFormedUtf8(clean));
+    if (qm::IsWellFormedUtf8(raw)) QM_CHECK(clean == raw);
+    std::string utf16le, again;
+    qm::AppendUtf8AsUtf16Le(clean, utf16le);
+    qm::AppendUtf16LeAsUtf8(utf16le, again);
+    QM_CHECK(again == clean);
+    std::string fromLe;
+    qm::AppendUtf16LeAsUtf8(raw, fromLe);
+    QM_CHECK(qm::IsWellFormedUtf8(fromLe));
     return 0;
 }

@@ -4,13 +4,14 @@
 // delimiter a length byte and its bytes; the rest is the text.  A length byte below 0x80 gives
 // 0-3 bytes, one from 0x80 up 0-63, so that long delimiters, which the divider follows with a
 // cursor instead of comparing in place, come up too.  The cuts are checked against a plain
-// comparison at every character boundary, and the streamed division (with a window drawn from
-// the input) must give the lines of the whole-text one.
+// comparison at every UTF-8 character boundary, no cut falls inside a character or before a
+// combining mark, and the streamed division (with a window drawn from the input) must give the
+// lines of the whole-text one.
 #include "fuzz/FuzzCheck.h"
 
 #include "divide/DivideText.h"
 #include "divide/DivisionStream.h"
-#include "textio/CodePage932.h"
+#include "textio/CharRule.h"
 
 #include <algorithm>
 #include <string>
@@ -18,24 +19,25 @@
 
 namespace {
 
-// The character boundaries the divider walks: a lead byte followed by a byte of 0x40 or above
-// forms one character, any other byte stands alone.
+// The character boundaries the divider walks: a well-formed UTF-8 sequence forms one
+// character, any other byte stands alone.
 std::vector<bool> Boundaries(std::string_view s) {
     std::vector<bool> at(s.size() + 1, false);
-    std::size_t p = 0;
-    while (p < s.size()) {
-        at[p] = true;
-        const bool pair = qm::IsCp932LeadByte(static_cast<unsigned char>(s[p])) &&
-                          p + 1 < s.size() && static_cast<unsigned char>(s[p + 1]) >= 0x40;
-        p += pair ? 2 : 1;
-    }
+    for (std::size_t p = 0; p < s.size(); p += qm::Utf8CharLength(s, p)) at[p] = true;
     at[s.size()] = true;
     return at;
 }
 
+// Whether a combining mark starts at p.
+bool MarkAt(std::string_view s, std::size_t p) {
+    return p < s.size() && qm::Utf8CharLength(s, p) > 1 &&
+           qm::CodePointCells(qm::Utf8CodePointAt(s, p)) == 0;
+}
+
 // The cuts found the plain way: at each character boundary every delimiter is compared in
-// full; at the first one that matches, the piece ends two bytes on, moved to the end of the
-// character or CR LF it would split.
+// full; at the first one that matches, the piece ends after its first character when that is
+// wide (any but ASCII, half-width katakana and the few one-byte characters of code page 932),
+// else after the character or CR LF that follows, and then after the combining marks.
 std::vector<std::size_t> PlainCuts(std::string_view s, const qm::DelimiterList& delims,
                                    const std::vector<bool>& boundary) {
     std::vector<std::size_t> cuts;
@@ -44,6 +46,11 @@ std::vector<std::size_t> PlainCuts(std::string_view s, const qm::DelimiterList& 
         while (!boundary[e]) ++e;
         return e;
     };
+    const auto narrow = [&](std::size_t p) {
+        if (charEnd(p) == p + 1) return true;
+        const char32_t c = qm::Utf8CodePointAt(s, p);
+        return c == 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xF8F0 && c <= 0xF8F3);
+    };
     for (std::size_t p = 0; p < s.size();) {
         bool hit = false;
         for (const auto& d : delims) hit = hit || (!d.empty() && s.substr(p).starts_with(d));
@@ -51,13 +58,9 @@ std::vector<std::size_t> PlainCuts(std::string_view s, const qm::DelimiterList& 
             p = charEnd(p);
             continue;
         }
-        std::size_t cut;
-        if (charEnd(p) == p + 2 || p + 1 >= s.size())
-            cut = std::min(p + 2, s.size());
-        else if (s.substr(p + 1, 2) == "\r\n")
-            cut = p + 3;
-        else
-            cut = charEnd(p + 1);
+        std::size_t cut = charEnd(p);
+        if (narrow(p) && cut < s.size()) cut = s.substr(cut, 2) == "\r\n" ? cut + 2 : charEnd(cut);
+        while (MarkAt(s, cut)) cut = charEnd(cut);
         cuts.push_back(cut);
         p = cut;
     }
@@ -119,7 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t prev = 0;
     for (const std::size_t c : cuts) {
         QM_CHECK(c > prev && c <= work.size()); // strictly increasing, within the text
-        QM_CHECK(boundary[c]);                  // never inside a double-byte character
+        QM_CHECK(boundary[c]);                  // never inside a character
+        QM_CHECK(!MarkAt(work, c));             // nor before a combining mark
         QM_CHECK(!(c < work.size() && work[c - 1] == '\r' && work[c] == '\n'));
         prev = c;
     }

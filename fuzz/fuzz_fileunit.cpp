@@ -1,24 +1,14 @@
 // Reading arbitrary bytes as a text file: TNxFileUnit::DetectBytes and LoadBytes, then writing
-// the lines in every encoding.  A text of valid code page 932 lines written as UTF-16 must read
-// back unchanged.  Converting a piece at a time gives the bytes of the whole-text conversion.
+// the lines in every encoding.  What is read is well-formed UTF-8, and written as UTF-8 or
+// UTF-16 it reads back unchanged.  Converting a piece at a time gives the bytes of the
+// whole-text conversion.
 #include "fuzz/FuzzCheck.h"
 
-#include "textio/CodePage932.h"
 #include "textio/NxFileUnit.h"
 #include "textio/StreamConvert.h"
+#include "textio/Utf8.h"
 
 #include <string>
-
-namespace {
-
-bool IsValidCp932(std::string_view s) {
-    const std::u16string u = qm::Cp932ToUtf16(s);
-    if (u.find(u'\uFFFD') != std::u16string::npos || u.find(u'\0') != std::u16string::npos)
-        return false;
-    return qm::Utf16ToCp932(u) == s;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = qmfuzz::AsView(data, size);
@@ -57,18 +47,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
 
-    // UTF-16 keeps every character of code page 932.
-    if (IsValidCp932(text)) {
-        qm::TNxFileUnit writer;
-        const std::string utf16 = writer.Encode(qm::CodeType::Unicode, lines, qm::ReturnCrLf);
-        qm::TNxFileUnit reader;
-        qm::LineList back;
-        QM_CHECK(reader.LoadBytes(utf16, back));
-        QM_CHECK(reader.CodeKind == static_cast<int>(qm::KanjiCode::Unicode));
-        if (back.Text() != text) {
-            qmfuzz::PrintBytes("lines", text);
-            qmfuzz::PrintBytes("read back", back.Text());
-            QM_CHECK(back.Text() == text);
+    // The Unicode forms keep every character; a text that starts with U+FEFF would lose it to
+    // the mark's place, and a zero would end it.
+    QM_CHECK(qm::IsWellFormedUtf8(text));
+    if (text.find('\0') == std::string::npos && text.rfind("\xEF\xBB\xBF", 0) != 0) {
+        for (const qm::CodeType code : {qm::CodeType::Unicode, qm::CodeType::Utf8}) {
+            qm::TNxFileUnit writer;
+            const std::string saved = writer.Encode(code, lines, qm::ReturnCrLf);
+            QM_CHECK(writer.UnmappableWritten == 0);
+            qm::TNxFileUnit reader;
+            qm::LineList back;
+            QM_CHECK(reader.LoadBytes(saved, back));
+            if (back.Text() != text) {
+                qmfuzz::PrintBytes("lines", text);
+                qmfuzz::PrintBytes("read back", back.Text());
+                QM_CHECK(back.Text() == text);
+            }
         }
     }
 

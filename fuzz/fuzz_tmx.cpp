@@ -1,5 +1,5 @@
-// The TMX writer: whenever every input line is valid code page 932 text, the document, turned
-// into UTF-8, must be well-formed XML with one <tu> per pair whose segments hold the trimmed
+// The TMX writer: whenever every input line is well-formed UTF-8 of characters XML allows, the
+// document must be well-formed XML with one <tu> per pair whose segments hold the trimmed
 // lines.  Input layout: byte 0 holds the options (bit 0 trim, bit 1 B -> A, bit 2 take the
 // two language codes and the creation id from the first three lines, bit 3 put a paragraph
 // marker line before every third line of side A); the rest is split into lines, which go to
@@ -8,8 +8,8 @@
 
 #include "synth/PairCollection.h"
 #include "synth/TmxWriter.h"
-#include "textio/CodePage932.h"
 #include "textio/ParagraphMarker.h"
+#include "textio/Utf8.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -19,10 +19,10 @@
 
 namespace {
 
-bool IsValidCp932(std::string_view s) {
-    const std::u16string u = qm::Cp932ToUtf16(s);
-    if (u.find(u'\uFFFD') != std::u16string::npos) return false;
-    return qm::Utf16ToCp932(u) == s;
+// Well-formed UTF-8 without the noncharacters U+FFFE and U+FFFF, which XML does not allow.
+bool IsXmlText(std::string_view s) {
+    return qm::IsWellFormedUtf8(s) && s.find("\xEF\xBF\xBE") == std::string_view::npos &&
+           s.find("\xEF\xBF\xBF") == std::string_view::npos;
 }
 
 // What a segment holds after parsing: the text without the bytes XML cannot carry.
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qm::LineList all;
     all.SetText(qmfuzz::AsView(data + 1, size - 1));
     bool valid = true;
-    for (const auto& line : all) valid = valid && IsValidCp932(line);
+    for (const auto& line : all) valid = valid && IsXmlText(line);
 
     qm::TmxOptions tmx;
     std::size_t first = 0;
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QM_CHECK(out.Count() > 0 && out[out.Count() - 1] == "</tmx>" && out.LastLineOpen());
     if (!valid) return 0;
 
-    const std::string document = qm::Cp932ToUtf8(out.Text());
+    const std::string document = out.Text();
     xmlDocPtr doc =
         xmlReadMemory(document.data(), static_cast<int>(document.size()), "fuzz.tmx", "UTF-8",
                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
@@ -134,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QM_CHECK(tuv1 != nullptr);
         const xmlNode* tuv2 = NextElement(tuv1->next, "tuv");
         QM_CHECK(tuv2 != nullptr);
-        const std::string seg1 = qm::Utf8ToCp932(TextOf(NextElement(tuv1->children, "seg")));
-        const std::string seg2 = qm::Utf8ToCp932(TextOf(NextElement(tuv2->children, "seg")));
+        const std::string seg1 = TextOf(NextElement(tuv1->children, "seg"));
+        const std::string seg2 = TextOf(NextElement(tuv2->children, "seg"));
         if (seg1 != SegmentText(x) || seg2 != SegmentText(y)) {
             qmfuzz::PrintBytes("first", x);
             qmfuzz::PrintBytes("segment 1", seg1);

@@ -74,12 +74,7 @@ std::string_view CutToLimit(std::string_view s, std::size_t limit) {
 // The value of a key line as it is read: trimmed, unquoted, cut to the limit, and cut at a
 // zero byte, where the text a profile reader hands back ends.
 std::string ValueOf(std::string_view line) {
-    std::string_view value = Trim(line.substr(line.find('=') + 1));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-        value = value.substr(1, value.size() - 2);
-    value = CutToLimit(value, kIniValueLimit);
-    return std::string(value.substr(0, value.find('\0')));
+    return IniValueAsRead(line.substr(line.find('=') + 1));
 }
 
 bool BreaksLine(std::string_view s) {
@@ -264,6 +259,15 @@ void TIniDocument::DeleteKeysIf(std::string_view section,
 
 bool TIniDocument::SectionExists(std::string_view section) const {
     return FindSection(section).header != npos;
+}
+
+std::string IniValueAsRead(std::string_view stored) {
+    std::string_view value = Trim(stored);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    value = CutToLimit(value, kIniValueLimit);
+    return std::string(value.substr(0, value.find('\0')));
 }
 
 } // namespace qm

@@ -75,6 +75,9 @@ private:
     std::string_view mark_;       // the UTF-8 mark the document began with, if any
 };
 
+// The value TIniDocument::Read gives for a line whose text after "=" is stored.
+std::string IniValueAsRead(std::string_view stored);
+
 // Parses the integer forms of TIniDocument::ReadInteger; nothing for any other text.
 std::optional<int> ParseIniInteger(std::string_view text);
 

@@ -2,6 +2,7 @@
 // sections that the main window restores.
 #include "settings/NxIniUnit.h"
 
+#include "settings/IniText.h"
 #include "settings/SettingsError.h"
 #include "textio/FileBytes.h"
 
@@ -32,10 +33,6 @@ std::pair<std::string, std::string> PasswordEntry() {
     if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return {};
     return {found->pw_name ? found->pw_name : "", found->pw_dir ? found->pw_dir : ""};
-}
-
-std::string Quoted(const std::string& text) {
-    return "\"" + text + "\"";
 }
 
 } // namespace
@@ -169,8 +166,8 @@ StoredSetting TNxIniUnit::ReadSetting() {
     const TIniDocument& ini = ReadOnlyIni();
     StoredSetting stored;
     auto text = [&](const std::string& key) -> std::optional<std::string> {
-        std::string value = ini.ReadString(kSetting, key, "");
-        return value.empty() ? std::nullopt : std::optional<std::string>(std::move(value));
+        std::optional<std::string> value = ReadIniText(ini, kSetting, key);
+        return value && value->empty() ? std::nullopt : value;
     };
     auto item = [&](const char* key) -> std::optional<int> {
         const int value = ini.ReadInteger(kSetting, key, -1);
@@ -187,8 +184,8 @@ StoredSetting TNxIniUnit::ReadSetting() {
 void TNxIniUnit::WriteSetting(const SettingValues& values) {
     TIniDocument& ini = Ini();
     for (std::size_t i = 0; i < values.edits.size(); ++i)
-        ini.WriteString(kSetting, "Edit" + std::to_string(i + 1), Quoted(values.edits[i]));
-    ini.WriteString(kSetting, "ID", values.id);
+        WriteIniText(ini, kSetting, "Edit" + std::to_string(i + 1), values.edits[i], true);
+    WriteIniText(ini, kSetting, "ID", values.id);
     ini.WriteInteger(kSetting, "SourceA", values.sourceA);
     ini.WriteInteger(kSetting, "SourceB", values.sourceB);
 }

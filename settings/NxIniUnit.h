@@ -41,7 +41,8 @@ struct StoredSetting {
     std::optional<int> sourceA, sourceB;
 };
 
-// The settings object of the main window.  Texts are code page 932.
+// The settings object of the main window.  Texts are UTF-8; the file holds them as code page
+// 932, with an exact copy of those it lacks (WriteIniText).
 //
 // Calling order: OpenIni, then MakeUserFolders before anything is written, then reads and
 // writes, then CloseIni.  The file is read at the first read or write after OpenIni and
@@ -80,7 +81,8 @@ public:
     // MainYPosition, MainXPosition, MainHeight, MainWidth, in this order.
     void WriteMainSize(const NormalBounds& bounds);
     StoredSetting ReadSetting();
-    // Edit1 .. Edit20 in quotation marks, ID as it is, SourceA, SourceB.
+    // Edit1 .. Edit20 in quotation marks, ID as it is, SourceA, SourceB; each text as
+    // WriteIniText stores it.
     void WriteSetting(const SettingValues& values);
 
     // The open document, for the pane records; written (marked changed) with every use.

@@ -18,7 +18,7 @@ enum class ResultFormat : int { Vertical = 0, Horizontal = 1, Tmx = 2 };
 struct CombineOptions {
     ResultFormat format = ResultFormat::Vertical;
     PairOptions pairs;                  // order and trimming
-    std::string separator = " /// ";    // horizontal format, code page 932, used as it stands
+    std::string separator = " /// ";    // horizontal format, UTF-8, used as it stands
     TmxOptions tmx;                     // TMX language codes and creation id
     std::function<std::string()> stamp; // TMX creation dates; empty: the current UTC time
     bool deleteMarkers = false;         // remove marker lines from the result afterwards

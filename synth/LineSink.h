@@ -8,7 +8,7 @@ namespace qm {
 
 // Receives the lines of a text in order.  A line arrives as any number of Append calls and
 // then EndLine (a break follows it) or EndOpenLine (it is the text's last line and has no break
-// after it; nothing follows).  The bytes are code page 932 and never hold the line breaks.
+// after it; nothing follows).  The bytes are UTF-8 and never hold the line breaks.
 class LineSink {
 public:
     virtual ~LineSink() = default;

@@ -41,8 +41,8 @@ bool IsTmxDateTime(std::string_view stamp) noexcept;
 
 // s with "&", "<", ">" and, when attribute is true, '"' replaced by their entities.  Control
 // bytes below 0x20 other than the tab are left out, since XML 1.0 cannot hold them; when
-// leftOut is given, they are added to it.  Works byte by byte: none of these bytes occurs
-// inside a double-byte character.
+// leftOut is given, they are added to it.  Works byte by byte: no byte below 0x80 occurs
+// inside a UTF-8 character.
 std::string TmxEscape(std::string_view s, bool attribute, std::size_t* leftOut = nullptr);
 
 // The note on count control characters (count > 0) that a TMX document could not hold and

@@ -1,8 +1,10 @@
-// Saves every distinct line of a Shift_JIS corpus alone, as EUC-JP and as Shift_JIS, and checks
-// that reading the file back detects its encoding and gives the line as written.  A file whose
+// Saves every distinct line of a Shift_JIS corpus alone (as the program holds it, in UTF-8), as
+// EUC-JP and as Shift_JIS, and checks that reading the file back detects its encoding and gives
+// the line as written.  A file whose
 // bytes are well-formed UTF-8 with a multi-byte sequence is UTF-8 by rule (a kanji or two of
 // EUC-JP can be, such as 分 0xCA 0xAC): such saves are counted, not checked.
 // Usage: corpus_roundtrip CORPUS.sjis     (prints each failing line; status 1 if any)
+#include "textio/CodePage932.h"
 #include "textio/NxFileUnit.h"
 #include "textio/Utf8.h"
 
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
         for (const qm::CodeType code : {qm::CodeType::Euc, qm::CodeType::Sjis}) {
             // The bytes a save writes and a load reads, without the disk in between.
             qm::LineList written;
-            written.SetText(line);
+            written.SetText(qm::Cp932ToUtf8(line));
             const std::string bytes = qm::TNxFileUnit().Encode(code, written, 3);
             if (qm::IsWellFormedUtf8(bytes) && bytes.find_first_of(kHigh) != std::string::npos) {
                 ++utf8;

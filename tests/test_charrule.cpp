@@ -1,4 +1,4 @@
-// Tests of the character rule of the internal encoding.
+// Tests of the character rule of code page 932, the aligner's other internal encoding.
 #include "textio/CharRule.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +29,15 @@ TEST(CharRule, Cp932CharactersAndCells) {
     for (const auto& r : rows) {
         std::vector<std::size_t> lengths;
         std::vector<bool> wide;
-        for (std::size_t p = 0; p < r.text.size(); p += CharLength(r.text, p)) {
-            lengths.push_back(CharLength(r.text, p, InternalEncoding::Cp932));
-            wide.push_back(IsWideChar(r.text, p));
+        constexpr InternalEncoding kCp932 = InternalEncoding::Cp932;
+        for (std::size_t p = 0; p < r.text.size(); p += CharLength(r.text, p, kCp932)) {
+            lengths.push_back(CharLength(r.text, p, kCp932));
+            wide.push_back(IsWideChar(r.text, p, kCp932));
         }
         EXPECT_EQ(lengths, r.lengths) << r.what;
         EXPECT_EQ(wide, r.wide) << r.what;
-        EXPECT_EQ(TextCells(r.text), r.cells) << r.what;
-        EXPECT_EQ(TextCells(r.text), Cp932Cells(r.text)) << r.what; // one rule
+        EXPECT_EQ(TextCells(r.text, kCp932), r.cells) << r.what;
+        EXPECT_EQ(TextCells(r.text, kCp932), Cp932Cells(r.text)) << r.what; // one rule
     }
 }
 

@@ -59,7 +59,7 @@ TEST(Cli, DivideReproducesTheDividerExamples) {
          kHare + "\r\n\r\n= Par(1)==============\r\n" + kAsu + "\r\n\r\n"},
         {{"--delim", "."}, "a.bc", "a.b\r\nc\r\n"},
         {{"--side", "b", "--delim", "\xe3\x80\x82", "--return", "lf"}, kHare + kHare,
-         kHare + "\n" + kHare + "\n\n"}, // UTF-8 "。" arrives as Shift_JIS
+         kHare + "\n" + kHare + "\n\n"}, // UTF-8 "。" matches the Shift_JIS file's
     };
     for (const auto& r : rows) {
         const CliRun run = CliOnFile(dir, "divide", r.options, r.source);
@@ -68,62 +68,70 @@ TEST(Cli, DivideReproducesTheDividerExamples) {
     }
 }
 
-// The example as a UTF-8 file: the best fits keep the sentence whole; only the emoji
-// becomes "?", and standard error says so.
+// A UTF-8 file: the best fits keep the sentence whole in Shift_JIS; the emoji, which is no
+// "?" while the text is divided, becomes one only when written, and standard error says so.
 TEST(Cli, DivideKeepsBestFitsAndReportsWhatBecameQuestionMarks) {
     TempDir dir;
     const CliRun run = CliOnFile(dir, "divide", {"--no-markers", "--return", "lf"},
                                  "\xef\xbb\xbf" "Caf\xc3\xa9 \xe2\x80\x9cquoted\xe2\x80\x9d "
                                  "\xe2\x80\x94 na\xc3\xafve. Next \xf0\x9f\x98\x80 end");
     EXPECT_EQ(run.status, CliOk);
-    EXPECT_EQ(run.out, "Cafe \x81\x67quoted\x81\x68 \x81\x5c naive. \nNext ? \nend\n");
-    EXPECT_EQ(run.err, "quillmesh-cli: " + dir.File("in.txt") +
-                           ": 1 character had no Shift_JIS form and became \"?\"\n");
+    EXPECT_EQ(run.out, "Cafe \x81\x67quoted\x81\x68 \x81\x5c naive. \nNext ? end\n");
+    EXPECT_EQ(run.err, "quillmesh-cli: standard output: 1 character had no Shift_JIS form and "
+                       "became \"?\"\n");
 }
 
-TEST(Cli, SaysForEachFileAndOptionHowManyCharactersBecameQuestionMarks) {
+// Nothing is lost on reading, nor in the text options: what the code written lacks is counted
+// once, for the output, whatever the inputs and options it came from.
+TEST(Cli, SaysHowManyCharactersTheOutputLacks) {
     TempDir dir;
     const std::string bom = "\xef\xbb\xbf";
     const std::string emoji = "\xf0\x9f\x98\x80", hangul = "\xea\xb0\x80";
-    // Four lost: an emoji, two Hangul syllables and a malformed byte; the best fits are not
-    // counted.
+    // Four without a form: an emoji, two Hangul syllables and a malformed byte (read as
+    // U+FFFD); the best fits are not counted.
     const std::string four = dir.Write(
         "four.txt", bom + "Caf\xc3\xa9 \xe2\x80\x94 " + emoji + hangul + " \xff" + hangul + "\n");
     const std::string one = dir.Write("one.txt", "\xff\xfe" "a\0=\xd8\x00\xde"s); // UTF-16
     const std::string fits = dir.Write("fits.txt", bom + "na\xc3\xafve\xc2\xa0\xe3\x80\x9c?\n");
     const std::string sjis = dir.Write("sjis.txt", "why?\r\n");
-    const auto said = [](const std::string& where, const char* count) {
-        return "quillmesh-cli: " + where + ": " + count +
-               " had no Shift_JIS form and became \"?\"\n";
+    const std::string out = dir.File("out.txt");
+    const auto said = [](const std::string& where, const char* count, const char* code) {
+        return "quillmesh-cli: " + where + ": " + count + " had no " + code +
+               " form and became \"?\"\n";
     };
+    const std::string stdOut = "standard output";
     const struct {
         const char* what;
         std::vector<std::string> args;
         std::string err;
     } rows[] = {
-        {"divide", {"divide", four, "-"}, said(four, "4 characters")},
-        {"convert, one character of UTF-16", {"convert", one, "-"}, said(one, "1 character")},
+        {"divide", {"divide", four, "-"}, said(stdOut, "4 characters", "Shift_JIS")},
+        {"divide to a file", {"divide", four, out}, said(out, "4 characters", "Shift_JIS")},
+        {"divide to UTF-8 and UTF-16 loses nothing", {"divide", "--code", "utf8", four, "-"}, ""},
+        {"", {"divide", "--code", "unicode", four, "-"}, ""},
+        {"divide to EUC-JP", {"divide", "--code", "euc", four, "-"},
+         said(stdOut, "4 characters", "EUC-JP")},
+        {"convert, one character of UTF-16", {"convert", one, "-"},
+         said(stdOut, "1 character", "Shift_JIS")},
+        {"convert to JIS", {"convert", "--code", "jis", one, out},
+         said(out, "1 character", "ISO-2022-JP")},
         {"best fits only", {"divide", fits, "-"}, ""},
         {"Shift_JIS", {"convert", sjis, "-"}, ""},
-        {"combine: one line for each file", {"combine", four, one, "-"},
-         said(four, "4 characters") + said(one, "1 character")},
-        {"divide: the --delim values in one line",
+        {"combine: both files in one count", {"combine", four, one, "-"},
+         said(stdOut, "5 characters", "Shift_JIS")},
+        {"the --delim values are taken as they are",
          {"divide", "--delim", emoji, "--delim", "\xe2\x80\x94", "--delim", hangul, sjis, "-"},
-         said("--delim", "2 characters")},
-        {"combine: separator, languages and id",
-         {"combine", "--separator", " \xe2\x80\x93 ", "--lang-a", hangul, "--lang-b", emoji,
-          "--id", "Q" + emoji + emoji, sjis, sjis, "-"},
-         said("--lang-a", "1 character") + said("--lang-b", "1 character") +
-             said("--id", "2 characters")},
-        {"align: delimiters of each side and the files",
-         {"align", "--delim-a", emoji, "--delim-b", "\xe3\x80\x82", four, fits, "-"},
-         said("--delim-a", "1 character") + said(four, "4 characters") +
-             "quillmesh-cli: 2 lines of A have no partner in B and were left out\n"},
+         ""},
+        // Language A twice (the header and the unit), B once, the id's two twice each.
+        {"TMX: the languages and the id written",
+         {"combine", "--format", "tmx", "--separator", " \xe2\x80\x93 ", "--lang-a", hangul,
+          "--lang-b", emoji, "--id", "Q" + emoji + emoji, sjis, sjis, "-"},
+         said(stdOut, "7 characters", "Shift_JIS")},
     };
     for (const auto& r : rows) {
         const CliRun run = Cli(r.args);
         EXPECT_EQ(run.status, CliOk) << r.what;
-        EXPECT_EQ(run.err, r.err) << r.what;
+        EXPECT_EQ(run.err, r.err) << r.what << " " << r.args[1];
     }
 }
 

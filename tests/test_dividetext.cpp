@@ -1,6 +1,7 @@
-// Tests of the sentence divider: cutting, marker lines, Shift_JIS-aware matching.
+// Tests of the sentence divider: cutting, marker lines, matching whole UTF-8 characters.
 #include "divide/DivideText.h"
 #include "divide/DivisionStream.h"
+#include "textio/CharRule.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Shift_JIS byte literals.
-const std::string kHare = "\x8d\xa1\x93\xfa\x82\xcd\x90\xb0\x82\xea\x81\x42"; // 今日は晴れ。
-const std::string kAme = "\x96\xbe\x93\xfa\x82\xcd\x89\x4a\x81\x42";         // 明日は雨。
-const std::string kAsu = "\x96\xbe\x93\xfa";                                 // 明日
-const std::string kMaru = "\x81\x42";                                        // 。
-const std::string kHyo = "\x95\x5c";                                         // 表
+// UTF-8 byte literals.
+const std::string kHare = "\xe4\xbb\x8a\xe6\x97\xa5\xe3\x81\xaf\xe6\x99\xb4\xe3\x82\x8c\xe3\x80\x82"; // 今日は晴れ。
+const std::string kAme = "\xe6\x98\x8e\xe6\x97\xa5\xe3\x81\xaf\xe9\x9b\xa8\xe3\x80\x82"; // 明日は雨。
+const std::string kAsu = "\xe6\x98\x8e\xe6\x97\xa5";                 // 明日
+const std::string kMaru = "\xe3\x80\x82";                             // 。
+const std::string kHyo = "\xe8\xa1\xa8";                              // 表
+const std::string kAcute = "\xcc\x81";                                 // U+0301, a combining mark
 
 DelimiterList Only(std::initializer_list<std::string> ds) {
     DelimiterList list;
@@ -86,9 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"P1", P1, "", P2, "P2"}},
         DivideCase{"a final break gives a last marker and an empty line", "a\r\n", A, true,
                    {"a", P1, ""}},
-        DivideCase{"。 straddling two characters does not cut",
-                   "\x88\x81" "B" + kAsu + kMaru + "x", B, false,
-                   {"\x88\x81" "B" + kAsu + kMaru, "x"}},
+        DivideCase{"a delimiter never matches inside a character", kAsu + kMaru + "x",
+                   Only({"\x97\xa5"}), false, {kAsu + kMaru + "x"}},
         DivideCase{"a three-byte delimiter cuts after its second byte", "xabcy",
                    Only({"abc"}), false, {"xab", "cy"}},
         DivideCase{"a one-byte delimiter takes the next character", "a.bc", Only({"."}),
@@ -107,7 +108,41 @@ INSTANTIATE_TEST_SUITE_P(
         DivideCase{"a one-byte delimiter at the very end", "a.", Only({"."}), false,
                    {"a.", ""}},
         DivideCase{"matching is byte for byte, case kept", "A. a. ", Only({"a. "}), false,
-                   {"A. a.", " "}}));
+                   {"A. a.", " "}},
+        // Other scripts' punctuation, each a wide character of its own.
+        DivideCase{"Chinese full stop, exclamation, question mark and semicolon",
+                   "\xe4\xbd\xa0\xe5\xa5\xbd\xe3\x80\x82\xe4\xbb\x8a\xe5\xa4\xa9\xef\xbc\x81\xe5\x90\x97"
+                   "\xef\xbc\x9f\xe6\x98\xaf\xef\xbc\x9b\xe7\x9a\x84", // 你好。今天！吗？是；的
+                   Only({"\xe3\x80\x82", "\xef\xbc\x81", "\xef\xbc\x9f", "\xef\xbc\x9b"}), false,
+                   {"\xe4\xbd\xa0\xe5\xa5\xbd\xe3\x80\x82", "\xe4\xbb\x8a\xe5\xa4\xa9\xef\xbc\x81",
+                    "\xe5\x90\x97\xef\xbc\x9f", "\xe6\x98\xaf\xef\xbc\x9b", "\xe7\x9a\x84"}},
+        DivideCase{"Korean with the Western stops", // 안녕. 감사! 네
+                   "\xec\x95\x88\xeb\x85\x95. \xea\xb0\x90\xec\x82\xac! \xeb\x84\xa4", A, false,
+                   {"\xec\x95\x88\xeb\x85\x95. ", "\xea\xb0\x90\xec\x82\xac! ", "\xeb\x84\xa4"}},
+        DivideCase{"Spanish inverted marks", "\xc2\xbfQu\xc3\xa9? \xc2\xa1S\xc3\xad! Vale", // ¿Qué? ¡Sí!
+                   A, false, {"\xc2\xbfQu\xc3\xa9? ", "\xc2\xa1S\xc3\xad! ", "Vale"}},
+        DivideCase{"an accented letter as a delimiter cuts right after it", "caf\xc3\xa9s",
+                   Only({"\xc3\xa9"}), false, {"caf\xc3\xa9", "s"}},
+        DivideCase{"an emoji delimiter", "ok\xf0\x9f\x98\x80then", Only({"\xf0\x9f\x98\x80"}),
+                   false, {"ok\xf0\x9f\x98\x80", "then"}},
+        // Combining marks stay with the character before them.
+        DivideCase{"marks after a wide delimiter stay with it", "x" + kMaru + kAcute + kAcute + "y",
+                   B, false, {"x" + kMaru + kAcute + kAcute, "y"}},
+        DivideCase{"a one-byte delimiter takes the next letter with its marks",
+                   "a.e" + kAcute + "b", Only({"."}), false, {"a.e" + kAcute, "b"}},
+        DivideCase{"a delimiter made of a letter and its mark", "cafe" + kAcute + "s",
+                   Only({"e" + kAcute}), false, {"cafe" + kAcute, "s"}},
+        // Wide delimiters next to wide text, and one of two wide characters.
+        DivideCase{"a wide delimiter between wide characters", kHare + kAme, Only({kMaru}), false,
+                   {kHare, kAme, ""}},
+        DivideCase{"a two-character delimiter cuts after its first wide character",
+                   "\xe3\x81\xaf\xe3\x81\x84\xe3\x80\x82\xe3\x80\x8d\xe3\x81\xa8", // はい。」と
+                   Only({"\xe3\x80\x82\xe3\x80\x8d"}), false,
+                   {"\xe3\x81\xaf\xe3\x81\x84\xe3\x80\x82", "\xe3\x80\x8d\xe3\x81\xa8"}},
+        DivideCase{"half-width katakana are narrow: the next character goes with them",
+                   "\xef\xbd\xb1\xef\xbd\xa1\xef\xbd\xb2\xef\xbd\xb3", // ｱ｡ｲｳ
+                   Only({"\xef\xbd\xa1"}), false,
+                   {"\xef\xbd\xb1\xef\xbd\xa1\xef\xbd\xb2", "\xef\xbd\xb3"}}));
 
 TEST(EarliestDelimiter, SmallestPositivePosition) {
     EXPECT_EQ(EarliestDelimiter({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), 0);
@@ -138,20 +173,42 @@ std::vector<std::string> Pieces(const std::string& text, const std::vector<std::
     return pieces;
 }
 
+// The length of the UTF-8 character at p: a well-formed sequence, or one byte.
+std::size_t CharLen(const std::string& s, std::size_t p) {
+    const unsigned char b = static_cast<unsigned char>(s[p]);
+    const std::size_t n = b >= 0xF0 && b <= 0xF4 ? 4 : b >= 0xE0 ? 3 : b >= 0xC2 && b <= 0xDF ? 2 : 1;
+    if (n == 1 || p + n > s.size()) return 1;
+    char32_t c = b & (0x7F >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned char t = static_cast<unsigned char>(s[p + k]);
+        if ((t & 0xC0) != 0x80) return 1;
+        c = c << 6 | (t & 0x3F);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    return c < least[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 1 : n;
+}
+
+// Whether the character at p is a combining mark.
+bool IsMark(const std::string& s, std::size_t p) {
+    return p < s.size() && CharLen(s, p) > 1 && CodePointCells(Utf8CodePointAt(s, p)) == 0;
+}
+
 // The divider step by step as the algorithm reads: search every delimiter afresh in the rest
-// of the text, parsing characters from the start of the rest, and cut at the earliest.
+// of the text, parsing characters from the start of the rest, and cut at the earliest: after
+// a wide first character, else after the character that follows (CR LF as one), then past
+// the combining marks.
 std::vector<std::string> ReferencePieces(std::string work, const DelimiterList& ds) {
-    auto charLen = [](const std::string& s, std::size_t p) -> std::size_t {
-        const unsigned char b = static_cast<unsigned char>(s[p]);
-        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        return lead && p + 1 < s.size() && static_cast<unsigned char>(s[p + 1]) >= 0x40 ? 2 : 1;
+    auto narrow = [&](std::size_t p) {
+        if (CharLen(work, p) == 1) return true;
+        const char32_t c = Utf8CodePointAt(work, p);
+        return c == 0x80 || (c >= 0xFF61 && c <= 0xFF9F) || (c >= 0xF8F0 && c <= 0xF8F3);
     };
     std::vector<std::string> pieces;
     for (;;) {
         std::array<int, 10> pos{};
         for (std::size_t k = 0; k < 10; ++k) {
             if (ds[k].empty()) continue;
-            for (std::size_t p = 0; p < work.size(); p += charLen(work, p)) {
+            for (std::size_t p = 0; p < work.size(); p += CharLen(work, p)) {
                 if (work.compare(p, ds[k].size(), ds[k]) == 0) {
                     pos[k] = static_cast<int>(p) + 1;
                     break;
@@ -161,14 +218,10 @@ std::vector<std::string> ReferencePieces(std::string work, const DelimiterList& 
         const int first = EarliestDelimiter(pos);
         if (first == 0) break;
         const std::size_t o = static_cast<std::size_t>(first) - 1;
-        std::size_t cut = o + 2;
-        if (charLen(work, o) == 1 && o + 1 < work.size()) {
-            if (work.compare(o + 1, 2, "\r\n") == 0)
-                cut = o + 3;
-            else
-                cut = o + 1 + charLen(work, o + 1);
-        }
-        cut = std::min(cut, work.size());
+        std::size_t cut = o + CharLen(work, o);
+        if (narrow(o) && cut < work.size())
+            cut += work.compare(cut, 2, "\r\n") == 0 ? 2 : CharLen(work, cut);
+        while (IsMark(work, cut)) cut += CharLen(work, cut);
         pieces.push_back(work.substr(0, cut));
         work.erase(0, cut);
     }
@@ -177,19 +230,32 @@ std::vector<std::string> ReferencePieces(std::string work, const DelimiterList& 
 }
 
 TEST(DivisionCuts, AgreesWithTheStepByStepReferenceOnRandomText) {
+    // 。 あ ｱ 表 é 😀 한, a combining mark, and the pieces of broken characters.
     std::mt19937 rng(4242);
-    const std::string alphabet[] = {"a", " ", ".", "\r\n", "\x81\x42", "\x88\x81", "B", "\x81",
-                                    "\xb1", "?", "\x95\x5c", "\r"};
-    for (int round = 0; round < 2000; ++round) {
+    const std::string alphabet[] = {"a", " ", ".", "\r\n", "\xe3\x80\x82", "\xe3\x81\x82",
+                                    "B", "\xe3", "\xef\xbd\xb1", "?", "\xe8\xa1\xa8", "\r",
+                                    "\xc3\xa9", "\xf0\x9f\x98\x80", "\xed\x95\x9c", kAcute,
+                                    "\x80"};
+    const std::size_t n = std::size(alphabet);
+    for (int round = 0; round < 3000; ++round) {
         std::string text;
-        for (int i = static_cast<int>(rng() % 40); i > 0; --i) text += alphabet[rng() % 12];
+        for (int i = static_cast<int>(rng() % 40); i > 0; --i) text += alphabet[rng() % n];
         DelimiterList ds;
         for (int k = static_cast<int>(rng() % 4); k > 0; --k) {
             std::string d;
-            for (int i = 1 + static_cast<int>(rng() % 3); i > 0; --i) d += alphabet[rng() % 12];
+            for (int i = 1 + static_cast<int>(rng() % 3); i > 0; --i) d += alphabet[rng() % n];
             ds[rng() % 10] = d;
         }
-        ASSERT_EQ(Pieces(text, DivisionCuts(text, ds)), ReferencePieces(text, ds)) << "round " << round;
+        const std::vector<std::size_t> cuts = DivisionCuts(text, ds);
+        ASSERT_EQ(Pieces(text, cuts), ReferencePieces(text, ds)) << "round " << round;
+        // No cut inside a character, nor before a combining mark.
+        std::vector<bool> boundary(text.size() + 1, false);
+        for (std::size_t p = 0; p < text.size(); p += CharLen(text, p)) boundary[p] = true;
+        boundary[text.size()] = true;
+        for (const std::size_t cut : cuts) {
+            ASSERT_TRUE(boundary[cut]) << "round " << round << " cut " << cut;
+            ASSERT_FALSE(IsMark(text, cut)) << "round " << round << " cut " << cut;
+        }
     }
 }
 
@@ -198,7 +264,7 @@ TEST(DivisionCuts, AgreesWithTheStepByStepReferenceOnRandomText) {
 // inside double-byte characters, and delimiters of every length around the switch-over.
 TEST(DivisionCuts, LongDelimitersAgreeWithTheReferenceOnRandomText) {
     std::mt19937 rng(917);
-    const std::string alphabet[] = {"a", "b", "\r\n", "\x81\x42", "\x88\x81", "\x81", "."};
+    const std::string alphabet[] = {"a", "b", "\r\n", "\xe3\x80\x82", "\xe3\x81\x82", "\xe3", "."};
     for (int round = 0; round < 1000; ++round) {
         // Half the rounds use "a" and "b" alone, whose strings have nested borders.
         const std::size_t letters = round % 2 == 0 ? 2 : 7;
@@ -257,18 +323,20 @@ std::vector<std::string> Streamed(const std::string& text, const DelimiterList& 
 // byte.  It must give the lines of the whole-text division.
 TEST(DivisionStream, GivesTheLinesOfTheWholeTextDivision) {
     std::mt19937 rng(1612);
-    const std::string alphabet[] = {"a", " ", ".", "\r\n", "\x81\x42", "\x88\x81", "B", "\x81",
-                                    "\xb1", "?", "\r", "= Par(", "=", "\r\n\r\n"};
+    const std::string alphabet[] = {"a", " ", ".", "\r\n", "\xe3\x80\x82", "\xe3\x81\x82", "B",
+                                    "\xe3", "\xef\xbd\xb1", "?", "\r", "= Par(", "=", "\r\n\r\n",
+                                    kAcute, "\xf0\x9f\x98\x80"};
+    const std::size_t n = std::size(alphabet);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
-        for (int i = static_cast<int>(rng() % 60); i > 0; --i) text += alphabet[rng() % 14];
+        for (int i = static_cast<int>(rng() % 60); i > 0; --i) text += alphabet[rng() % n];
         DelimiterList ds;
         for (int k = static_cast<int>(rng() % 4); k > 0; --k) {
             std::string d;
             // Mostly short; now and then past the length at which a cursor takes over.
             const int parts = rng() % 6 == 0 ? 8 + static_cast<int>(rng() % 12)
                                              : 1 + static_cast<int>(rng() % 3);
-            for (int i = parts; i > 0; --i) d += alphabet[rng() % 14];
+            for (int i = parts; i > 0; --i) d += alphabet[rng() % n];
             ds[rng() % 10] = d;
         }
         const bool markers = rng() % 2 == 0;

@@ -1,6 +1,8 @@
 // Tests of the ini text layer: reading values and numbers, writing in place, keeping unknown
-// lines, line breaks, and the pane records of hexadecimal lines.
+// lines, line breaks, UTF-8 texts with their exact copies, and the pane records of hexadecimal
+// lines.
 #include "settings/IniDocument.h"
+#include "settings/IniText.h"
 #include "settings/PaneRecord.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,82 @@ TEST(IniWrite, RefusesLineBreaksThatWouldAddLines) {
     EXPECT_THROW(ini.WriteString("S", "", "1"), std::invalid_argument);
     EXPECT_EQ(ini.Bytes(), "[S]\nk=1\n");
 }
+
+struct TextWriteCase {
+    const char* name;
+    std::string before;
+    std::string value; // UTF-8
+    bool quoted;
+    std::string after;
+};
+
+class IniTextWrite : public testing::TestWithParam<TextWriteCase> {};
+
+TEST_P(IniTextWrite, StoresTheBestFitAndACopyOnlyWhenItFallsShort) {
+    const TextWriteCase& c = GetParam();
+    TIniDocument ini(c.before);
+    WriteIniText(ini, "S", "k", c.value, c.quoted);
+    EXPECT_EQ(ini.Bytes(), c.after);
+    EXPECT_EQ(ReadIniText(TIniDocument(ini.Bytes()), "S", "k"), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IniTextWrite,
+    testing::Values(
+        // What code page 932 holds is stored as before, and alone.
+        TextWriteCase{"Cp932Holds", "", "\xE3\x80\x81 ", true, "[S]\nk=\"\x81\x41 \"\n"},
+        // An accent lost to the best fit: the exact text goes under k_UTF8 as well.
+        TextWriteCase{"BestFit", "", "Zo\xC3\xAB", false,
+                      "[S]\nk=Zoe\nk_UTF8=\"Zo%C3%AB\"\n"},
+        // An emoji and a Hangul syllable become "?" in the best fit.
+        TextWriteCase{"NoForm", "", "\xF0\x9F\x98\x80\xED\x95\x9C", true,
+                      "[S]\nk=\"??\"\nk_UTF8=\"%F0%9F%98%80%ED%95%9C\"\n"},
+        // "%", control bytes and blanks at the ends survive in the copy.
+        TextWriteCase{"Escapes", "", " %\t\xC3\xA9 ", true,
+                      "[S]\nk=\" %\te \"\nk_UTF8=\" %25%09%C3%A9 \"\n"},
+        // Blanks at the ends of an unquoted value are lost to readers; the copy keeps them.
+        TextWriteCase{"UnquotedBlanks", "", " Zo\xC3\xAB ", false,
+                      "[S]\nk= Zoe \nk_UTF8=\" Zo%C3%AB \"\n"},
+        // The wave dash takes the code of the fullwidth tilde, which reads back as that.
+        TextWriteCase{"ReadsBackAsAnother", "", "\xE3\x80\x9C", false,
+                      "[S]\nk=\x81\x60\nk_UTF8=\"%E3%80%9C\"\n"},
+        // A value code page 932 holds removes a copy left from before.
+        TextWriteCase{"StaleCopyGoes", "[S]\nk=?\nk_UTF8=\"%F0%9F%98%80\"\nx=1\n", "a", false,
+                      "[S]\nk=a\nx=1\n"},
+        // A copy already there is replaced where it stands.
+        TextWriteCase{"CopyInPlace", "[S]\nk=?\nk_UTF8=\"%F0%9F%98%80\"\nx=1\n",
+                      "\xED\x95\x9C", false, "[S]\nk=?\nk_UTF8=\"%ED%95%9C\"\nx=1\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TextReadCase {
+    const char* name;
+    std::string file;
+    std::optional<std::string> value; // UTF-8; nothing: missing
+};
+
+class IniTextRead : public testing::TestWithParam<TextReadCase> {};
+
+TEST_P(IniTextRead, TakesTheCopyOnlyWhenItFitsTheValue) {
+    const TextReadCase& c = GetParam();
+    EXPECT_EQ(ReadIniText(TIniDocument(c.file), "S", "k"), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, IniTextRead,
+    testing::Values(
+        // Without a copy the value is read as code page 932.
+        TextReadCase{"Cp932", "[S]\nk=\x82\xa0\n", "\xE3\x81\x82"},
+        // A copy whose best fit is the value stands for it, quoted or not.
+        TextReadCase{"CopyFits", "[S]\nk=Zoe\nk_UTF8=\"Zo%c3%ab\"\n", "Zo\xC3\xAB"},
+        TextReadCase{"CopyUnquoted", "[S]\nk=?\nk_UTF8=%F0%9F%98%80\n", "\xF0\x9F\x98\x80"},
+        // An older program changed the value and left the copy: the value wins.
+        TextReadCase{"ValueChanged", "[S]\nk=Max\nk_UTF8=\"Zo%C3%AB\"\n", "Max"},
+        // A copy without its value is nothing.
+        TextReadCase{"CopyAlone", "[S]\nk_UTF8=\"Zo%C3%AB\"\n", std::nullopt},
+        // A copy cut short or not UTF-8 is passed over.
+        TextReadCase{"BrokenEscape", "[S]\nk=Zoe\nk_UTF8=Zo%C\n", "Zoe"},
+        TextReadCase{"NotUtf8", "[S]\nk=?\nk_UTF8=%FF\n", "?"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A record of n bytes counting up from 0.
 std::string Counting(std::size_t n) {

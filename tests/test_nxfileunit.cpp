@@ -26,6 +26,11 @@ using Lines = std::vector<std::string>;
 
 const std::string kGolden = QM_TEST_DATA_DIR "/golden/";
 
+// The golden sample as the program holds it: the UTF-8 file without its mark.
+std::string GoldenText() {
+    return ReadFileBytes(kGolden + "sample.utf8.txt").substr(3);
+}
+
 struct DetectCase {
     const char* what;
     std::string bytes;
@@ -56,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                    KanjiCode::Utf8, "UTF"},
         DetectCase{"well-formed UTF-8 with a two-byte character is UTF-8",
                    "caf\xc3\xa9 \xe3\x81\x82 ok", KanjiCode::Utf8, "UTF"},
+        DetectCase{"one two-byte character, nothing else", "\xc2\xbd\n", KanjiCode::Utf8, "UTF"},
+        DetectCase{"one four-byte emoji among ASCII", "ok \xf0\x9f\x98\x80 then.\n",
+                   KanjiCode::Utf8, "UTF"},
         DetectCase{"pure ASCII", "Just ASCII text.\r\n", KanjiCode::Ascii, "ASCII"},
         DetectCase{"zero byte at position 1 of a longer file", kAsciiWithZeroAt1,
                    KanjiCode::Binary, "BINARY"},
@@ -81,7 +89,7 @@ TEST(LoadFile, GoldenFilesOfEveryEncodingGiveTheSameLines) {
                 {"sample.jis.txt", 2, "JIS83"}, {"sample.utf8.txt", 8, "UTF"},
                 {"sample.utf16.txt", 7, "Unicode"}};
     LineList reference;
-    reference.SetText(ReadFileBytes(kGolden + "sample.sjis.txt"));
+    reference.SetText(GoldenText());
     ASSERT_EQ(reference.Count(), 5u);
     for (const auto& r : rows) {
         TNxFileUnit f;
@@ -96,7 +104,7 @@ TEST(LoadFile, GoldenFilesOfEveryEncodingGiveTheSameLines) {
 
 TEST(SaveOperations, WriteTheGoldenBytesOfEveryEncoding) {
     LineList lines;
-    lines.SetText(ReadFileBytes(kGolden + "sample.sjis.txt"));
+    lines.SetText(GoldenText());
     const struct {
         CodeType code;
         const char* file;
@@ -219,25 +227,26 @@ TEST(DetectFile, ReadsOnWhenTheSampleIsPureAscii) {
     // memory, and the file loads in the decided encoding.
     for (const std::size_t asciiLength : {600u, 2040u, 3000u}) {
         const std::string ascii(asciiLength, 'a');
-        const std::string aiSjis = "\x82\xa0\x82\xa2"; // あい
+        const std::string aiSjis = "\x82\xa0\x82\xa2";         // あい
+        const std::string ai = "\xe3\x81\x82\xe3\x81\x84"; // あい in UTF-8
         const struct {
             const char* what;
             std::string tail;
             KanjiCode kind;
             const char* codeName;
-            std::string text; // the loaded text after the ASCII, in code page 932
+            std::string text; // the loaded text after the ASCII, in UTF-8
         } rows[] = {
-            {"UTF-8 three-byte", "\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8, "UTF", aiSjis},
-            {"UTF-8 two-byte first", "caf\xc3\xa9 \xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8,
-             "UTF", "cafe \x82\xa0\x82\xa2"},
-            {"UTF-8 four-byte first", "\xf0\x9f\x98\x80\xe3\x81\x82\xe3\x81\x84", KanjiCode::Utf8,
-             "UTF", "?" + aiSjis},
-            {"EUC-JP", "\xa4\xa2\xa4\xa4", KanjiCode::Euc, "EUC", aiSjis},
-            {"EUC-JP kanji", "\xc6\xfc\xcb\xdc", KanjiCode::Euc, "EUC", "\x93\xfa\x96\x7b"},
-            {"JIS", "\x1b$B\x24\x22\x24\x24\x1b(B", KanjiCode::Jis83, "JIS83", aiSjis},
-            {"Shift_JIS", aiSjis, KanjiCode::Sjis, "SJIS", aiSjis},
+            {"UTF-8 three-byte", ai, KanjiCode::Utf8, "UTF", ai},
+            {"UTF-8 two-byte first", "caf\xc3\xa9 " + ai, KanjiCode::Utf8, "UTF",
+             "caf\xc3\xa9 " + ai},
+            {"UTF-8 four-byte first", "\xf0\x9f\x98\x80" + ai, KanjiCode::Utf8, "UTF",
+             "\xf0\x9f\x98\x80" + ai},
+            {"EUC-JP", "\xa4\xa2\xa4\xa4", KanjiCode::Euc, "EUC", ai},
+            {"EUC-JP kanji", "\xc6\xfc\xcb\xdc", KanjiCode::Euc, "EUC", "\xe6\x97\xa5\xe6\x9c\xac"},
+            {"JIS", "\x1b$B\x24\x22\x24\x24\x1b(B", KanjiCode::Jis83, "JIS83", ai},
+            {"Shift_JIS", aiSjis, KanjiCode::Sjis, "SJIS", ai},
             {"a UTF-8 sequence cut by the end of the file", "\xe3\x81\x82\xe3", KanjiCode::Sjis,
-             "SJIS", "\xe3\x81\x82\xe3"},
+             "SJIS", "\xe7\xb8\xba\xe3\x82\x85"}, // 縺ゅ
             {"an escape that designates no kanji set", "\x1b[0m plain", KanjiCode::Ascii, "ASCII",
              "\x1b[0m plain"},
             {"ASCII throughout", "the end", KanjiCode::Ascii, "ASCII", "the end"},
@@ -384,7 +393,7 @@ TEST(SaveOperations, MarksBreaksAndEmptyLists) {
     EXPECT_EQ(ReadAll(dir.File("ab")), "a\nb\n"); // the last line ends with a break too
     EXPECT_EQ(f.ReturnName, "LF");
     EXPECT_EQ(f.CodeName, "SJIS");
-    f.SaveJis(dir.File("j"), LineList{"\x82\xa0"}, ReturnCr);
+    f.SaveJis(dir.File("j"), LineList{"\xe3\x81\x82"}, ReturnCr); // あ
     EXPECT_EQ(ReadAll(dir.File("j")), "\x1b$B\x24\x22\x1b(B\r");
     EXPECT_EQ(f.CodeName, "JIS83");
 }
@@ -425,41 +434,46 @@ TEST(SaveOperations, BigTextsWrittenInPiecesEqualTheWholeConversion) {
     }
 }
 
-TEST(LoadFile, CountsCharactersThatBecameQuestionMarks) {
+// Reading loses nothing; a save in a code that lacks a character writes its best fit, or "?"
+// counted in UnmappableWritten.  A "?" of the text itself is not counted.
+TEST(SaveOperations, CountsCharactersThatBecameQuestionMarks) {
     TempDir dir;
-    TNxFileUnit f;
-    LineList lines;
     const struct {
         const char* what;
-        std::string bytes;
+        std::string text; // UTF-8
         std::size_t unmappable;
     } rows[] = {
-        {"UTF-8 emoji and Hangul", "\xef\xbb\xbfok? \xf0\x9f\x98\x80 \xea\xb0\x80", 2},
-        {"UTF-8 malformed byte", "\xef\xbb\xbf\xe3\x81\x82\xff", 1},
-        {"UTF-8 question marks only", "\xef\xbb\xbfwhy? how?", 0},
-        {"UTF-16 emoji (a surrogate pair)", "\xff\xfe?\0=\0\x3d\xd8\x00\xde"s, 1},
-        {"UTF-8 best fits: accents, em dash, wave dash, no-break space",
-         "\xef\xbb\xbf" "Caf\xc3\xa9 \xe2\x80\x94 \xe3\x80\x9c\xc2\xa0x", 0},
-        {"UTF-8 inverted question mark becomes a \"?\" of its own",
-         "\xef\xbb\xbf\xc2\xbfqu\xc3\xa9?", 0},
-        {"UTF-16 best fits: minus sign, cent sign", "\xff\xfe\x12\x22\xa2\x00"s, 0},
-        {"UTF-16 Hangul among best fits", "\xff\xfe\xe9\x00\x00\xac\x13\x20"s, 1},
-        {"Shift_JIS holds no such characters", "\x82\xa0?", 0},
+        {"emoji and Hangul", "ok? \xf0\x9f\x98\x80 \xea\xb0\x80", 2},
+        {"a replacement character read for a malformed byte", "\xe3\x81\x82\xef\xbf\xbd", 1},
+        {"question marks only", "why? how?", 0},
+        {"best fits: accents, em dash, wave dash, no-break space",
+         "Caf\xc3\xa9 \xe2\x80\x94 \xe3\x80\x9c\xc2\xa0x", 0},
+        {"inverted question mark becomes a \"?\" of its own", "\xc2\xbfqu\xc3\xa9?", 0},
+        {"Hangul among best fits", "\xc3\xa9\xea\xb0\x80\xe2\x80\x93", 1},
     };
     for (const auto& r : rows) {
-        ASSERT_TRUE(f.LoadFile(dir.Write("q", r.bytes), lines)) << r.what;
-        EXPECT_EQ(f.Unmappable, r.unmappable) << r.what;
+        for (const CodeType code : {CodeType::Sjis, CodeType::Euc, CodeType::Jis}) {
+            TNxFileUnit f;
+            f.Save(code, dir.File("q"), LineList{r.text}, ReturnCrLf);
+            EXPECT_EQ(f.UnmappableWritten, r.unmappable) << r.what << " " << EncodingName(code);
+        }
+        for (const CodeType code : {CodeType::Utf8, CodeType::Unicode}) {
+            TNxFileUnit f;
+            f.Save(code, dir.File("q"), LineList{r.text}, ReturnCrLf);
+            EXPECT_EQ(f.UnmappableWritten, 0u) << r.what << " " << EncodingName(code);
+        }
     }
 }
 
 TEST(SaveOperations, JisRoundTripTurnsHalfWidthKatakanaFullWidth) {
     TempDir dir;
     TNxFileUnit f;
-    f.SaveJis(dir.File("k"), LineList{"\xb6\xde\xb1 and \x93\xfa"}, ReturnCrLf); // ｶﾞｱ and 日
+    f.SaveJis(dir.File("k"), LineList{"\xef\xbd\xb6\xef\xbe\x9e\xef\xbd\xb1 and \xe6\x97\xa5"},
+              ReturnCrLf); // ｶﾞｱ and 日
     LineList back;
     ASSERT_TRUE(f.LoadFile(dir.File("k"), back));
     EXPECT_EQ(f.CodeName, "JIS83");
-    EXPECT_EQ(back.Lines(), (Lines{"\x83\x4b\x83\x41 and \x93\xfa"})); // ガア and 日
+    EXPECT_EQ(back.Lines(), (Lines{"\xe3\x82\xac\xe3\x82\xa2 and \xe6\x97\xa5"})); // ガア and 日
 }
 
 TEST(SaveOperations, AFailedSaveKeepsTheRecordedKindAndTheFile) {
@@ -471,14 +485,13 @@ TEST(SaveOperations, AFailedSaveKeepsTheRecordedKindAndTheFile) {
     EXPECT_EQ(f.ReturnName, "LF");
 }
 
-// Every field stays as it was when a save fails, the count of characters read as "?" too,
+// Every field stays as it was when a save fails, the count of characters written as "?" too,
 // even when the failing producer read another file through the same object.
 TEST(SaveOperations, AFailedSaveKeepsEveryField) {
     TempDir dir;
     TNxFileUnit f;
-    LineList lines;
-    ASSERT_TRUE(f.LoadFile(dir.Write("emoji", "a\xF0\x9F\x98\x80\n"), lines)); // 😀 becomes "?"
-    ASSERT_EQ(f.Unmappable, 1u);
+    f.SaveSjis(dir.File("emoji"), LineList{"a\xF0\x9F\x98\x80"}, ReturnLf); // 😀 becomes "?"
+    ASSERT_EQ(f.UnmappableWritten, 1u);
     const auto read = [&](const ByteSink& sink) {
         LineList other;
         f.LoadFile(dir.Write("plain", "b\r"), other); // records ASCII, CR, nothing lost
@@ -486,10 +499,9 @@ TEST(SaveOperations, AFailedSaveKeepsEveryField) {
         throw std::runtime_error("stopped");
     };
     EXPECT_THROW(f.SavePieces(CodeType::Euc, dir.File("out"), read), std::runtime_error);
-    EXPECT_EQ(f.Unmappable, 1u);
-    EXPECT_EQ(f.CodeName, "UTF");
+    EXPECT_EQ(f.UnmappableWritten, 1u);
+    EXPECT_EQ(f.CodeName, "SJIS");
     EXPECT_EQ(f.ReturnName, "LF");
-    EXPECT_EQ(f.UnmappableWritten, 0u);
 }
 
 } // namespace

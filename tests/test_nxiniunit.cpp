@@ -111,7 +111,7 @@ TEST(NxIniUnit, WritesTheSectionsInTheirKeyOrder) {
     SettingValues values;
     values.edits[0] = ". ";
     values.edits[3] = "\" ";
-    values.edits[5] = "\x81\x42";
+    values.edits[5] = "\xE3\x80\x82"; // 。 as UTF-8; the file holds it as Shift_JIS
     values.id = " X ";
     values.sourceA = 13;
     values.sourceB = -1;
@@ -120,7 +120,8 @@ TEST(NxIniUnit, WritesTheSectionsInTheirKeyOrder) {
     std::string expected = "[Size]\nMainState=0\nMainYPosition=1\nMainXPosition=3\n"
                            "MainHeight=566\nMainWidth=817\n\n[Setting]\n";
     for (int i = 1; i <= 20; ++i)
-        expected += "Edit" + std::to_string(i) + "=\"" + values.edits[std::size_t(i - 1)] + "\"\n";
+        expected += "Edit" + std::to_string(i) + "=\"" +
+                    (i == 6 ? "\x81\x42" : values.edits[std::size_t(i - 1)]) + "\"\n";
     expected += "ID= X \nSourceA=13\nSourceB=-1\n";
     EXPECT_EQ(ReadAll(dir.File("cfg/quillmesh/quillmesh.ini")), expected);
 
@@ -130,7 +131,7 @@ TEST(NxIniUnit, WritesTheSectionsInTheirKeyOrder) {
     const StoredSetting s = unit.ReadSetting();
     EXPECT_EQ(s.edits[0], ". ");
     EXPECT_EQ(s.edits[3], "\" ");
-    EXPECT_EQ(s.edits[5], "\x81\x42");
+    EXPECT_EQ(s.edits[5], "\xE3\x80\x82");
     EXPECT_EQ(s.edits[2], std::nullopt);
     EXPECT_EQ(s.id, "X");
     EXPECT_EQ(s.sourceA, 13);
@@ -192,6 +193,29 @@ TEST(NxIniUnit, KeepsUnknownLinesAndRecordsOfOtherSections) {
     EXPECT_EQ(ReadAll(dir.File("cfg/quillmesh/quillmesh.ini")),
               "; kept\r\n[Size]\r\nMainState=0\r\nOdd line\r\n[Mine]\r\nx=1\r\n\r\n"
               "[Editor1]\r\nData_c=1\r\nData_d0=01\r\n");
+}
+
+TEST(NxIniUnit, TextsThatShiftJisLacksComeBackExactly) {
+    // A delimiter box with an emoji and the creation id "Zoë": the file holds their best fit,
+    // which older readers take, and the exact copy this program takes after a restart.
+    TempDir dir;
+    TNxIniUnit unit;
+    unit.OpenIni(PlaceIn(dir));
+    unit.MakeUserFolders();
+    SettingValues values;
+    values.edits[1] = "\xF0\x9F\x98\x80";
+    values.id = "Zo\xC3\xAB";
+    unit.WriteSetting(values);
+    unit.CloseIni();
+    const std::string saved = ReadAll(dir.File("cfg/quillmesh/quillmesh.ini"));
+    EXPECT_NE(saved.find("Edit2=\"?\"\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("ID=Zoe\n"), std::string::npos) << saved;
+
+    unit.OpenIni(PlaceIn(dir));
+    const StoredSetting stored = unit.ReadSetting();
+    EXPECT_EQ(stored.edits[1], values.edits[1]);
+    EXPECT_EQ(stored.id, values.id);
+    unit.CloseIni();
 }
 
 TEST(NxIniUnit, AValueWithAZeroByteIsReadUpToItAndSavedAgain) {

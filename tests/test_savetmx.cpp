@@ -47,14 +47,14 @@ std::vector<std::string> Segments(const std::string& bytes) {
 // Sentences without a backslash or tilde: Shift_JIS readers take those bytes for yen and
 // overline, which is a matter of the reader's table, not of the declaration.
 const LineList kA{"R&D <beta> costs 5 dollars.", "It is red."};
-const LineList kB{"\x82\xb1\x82\xea\x82\xcd\x83\x79\x83\x93\x82\xc5\x82\xb7\x81\x42", // これはペンです。
-                  "\x90\xd4\x82\xa2\x82\xc5\x82\xb7\x81\x42"};                         // 赤いです。
+const LineList kB{Cp932ToUtf8("\x82\xb1\x82\xea\x82\xcd\x83\x79\x83\x93\x82\xc5\x82\xb7\x81\x42"), // これはペンです。
+                  Cp932ToUtf8("\x90\xd4\x82\xa2\x82\xc5\x82\xb7\x81\x42")}; // 赤いです。
 
 std::vector<std::string> ExpectedSegments() {
     std::vector<std::string> segs;
     for (std::size_t i = 0; i < kA.Count(); ++i) {
-        segs.push_back(Cp932ToUtf8(kA[i]));
-        segs.push_back(Cp932ToUtf8(kB[i]));
+        segs.emplace_back(kA[i]);
+        segs.emplace_back(kB[i]);
     }
     return segs;
 }
@@ -122,7 +122,7 @@ TEST(SavedTmx, CliDefaultCodeGivesAReadableDocument) {
 
 // 髙橋さん① and ∑: characters of code page 932 that JIS X 0208 lacks.
 const LineList kExtA{"Takahashi 1", "Sum"};
-const LineList kExtB{"\xfb\xfc\x8b\xb4\x82\xb3\x82\xf1\x87\x40", "\x87\x94"};
+const LineList kExtB{Cp932ToUtf8("\xfb\xfc\x8b\xb4\x82\xb3\x82\xf1\x87\x40"), Cp932ToUtf8("\x87\x94")};
 
 TEST(SavedTmx, CharactersOutsideJisX0208ReadBackInEveryCode) {
     LineList tmx;
@@ -149,8 +149,22 @@ TEST(SavedTmx, CharactersOutsideJisX0208ReadBackInEveryCode) {
     }
 }
 
+// The text is escaped before it is encoded: the best fit of a character that Shift_JIS, EUC-JP
+// and JIS lack is never a character the markup needed escaped (﹠ ﹤ ﹥ as ＆ ＜ ＞, not & < >).
+TEST(SavedTmx, BestFitsNeverBreakTheMarkup) {
+    LineList tmx;
+    WriteTmx(LineList{"\xef\xb9\xa0\xef\xb9\xa4x\xef\xb9\xa5"}, LineList{"&<>"}, {}, {},
+             [] { return std::string("20240305T140709Z"); }, tmx);
+    for (const CodeType code : {CodeType::Sjis, CodeType::Euc, CodeType::Jis}) {
+        const std::string bytes = TNxFileUnit().Encode(code, tmx, ReturnLf);
+        EXPECT_EQ(Segments(bytes),
+                  (std::vector<std::string>{"\xef\xbc\x86\xef\xbc\x9cx\xef\xbc\x9e", "&<>"}))
+            << EncodingName(code);
+    }
+}
+
 // The command line says how many characters became "?" and how many control characters were
-// left out, as it says it of what it reads.
+// left out.
 TEST(SavedTmx, CliReportsWhatTheDocumentCouldNotHold) {
     TempDir dir;
     const std::string a = dir.Write("a.txt", "Takahashi\r\nSum \x01of\x02 all\r\n");

@@ -2,6 +2,7 @@
 // pieces are cut, and ConvertFile reads files through it.
 #include "TempDir.h"
 #include "align/Lcg.h"
+#include "textio/CodePage932.h"
 #include "textio/NxFileUnit.h"
 #include "textio/StreamConvert.h"
 
@@ -15,9 +16,10 @@ using namespace std::string_literals;
 
 namespace {
 
-// Pieces of code page 932 text chosen to put cuts in awkward places: double-byte characters,
-// CR LF and lone breaks, half-width katakana before a sound mark, the XML declaration, and
-// characters that need a surrogate pair or have no code page 932 form in other encodings.
+// Pieces of text chosen to put cuts in awkward places: double-byte characters, CR LF and lone
+// breaks, half-width katakana before a sound mark, the XML declaration, and characters that
+// need a surrogate pair or have no form in code page 932 or in EUC-JP and JIS.  Written as
+// code page 932 where it has them; the program's text is their UTF-8.
 const std::string kFragments[] = {
     "a", "Word ", "\r\n", "\n", "\r", "\r\r\n", "\x82\xa0\x82\xa2",  // あい
     "\x88\x9f",                                                      // 亜
@@ -29,11 +31,19 @@ const std::string kFragments[] = {
     "\x87\x94",                                                      // ∑, "?" in EUC-JP and JIS
     "<?xml version=\"1.0\" ?>", " ", "\t", "\\~",
 };
+// Characters that code page 932 lacks, in UTF-8: é (best fit e), 😀, 한, e and U+0301.
+const std::string kUtf8Fragments[] = {"caf\xc3\xa9", "\xf0\x9f\x98\x80", "\xed\x95\x9c",
+                                      "e\xcc\x81"};
 
-std::string RandomCp932(Lcg& rng, std::size_t fragments) {
+std::string RandomText(Lcg& rng, std::size_t fragments) {
     std::string text;
     if (rng.Next(4) == 0) text = "<?xml version=\"1.0\" ?>\r\n";
-    for (std::size_t i = 0; i < fragments; ++i) text += kFragments[rng.Next(std::size(kFragments))];
+    for (std::size_t i = 0; i < fragments; ++i) {
+        if (rng.Next(8) == 0)
+            text += kUtf8Fragments[rng.Next(std::size(kUtf8Fragments))];
+        else
+            text += Cp932ToUtf8(kFragments[rng.Next(std::size(kFragments))]);
+    }
     return text;
 }
 
@@ -98,7 +108,7 @@ TEST(StreamConverter, GivesTheWholeTextConversionWhereverThePiecesAreCut) {
     int compared = 0;
     for (int round = 0; round < 2000; ++round) {
         const CodeType from = codes[rng.Next(std::size(codes))];
-        const std::string bytes = Encoded(rng, from, RandomCp932(rng, 1 + rng.Next(40)));
+        const std::string bytes = Encoded(rng, from, RandomText(rng, 1 + rng.Next(40)));
         const KanjiCode kind = TNxFileUnit().DetectBytes(bytes);
         // The converter's precondition: the reader would accept the text (no binary refusal).
         std::string ignored;
@@ -175,7 +185,8 @@ TEST(StreamConverter, AFailingSinkFailsTheConversion) {
 TEST(ConvertFile, ConvertsAFileAsLoadingAndSavingIt) {
     TempDir dir;
     std::string text;
-    for (int i = 0; i < 30000; ++i) text += "Line " + std::to_string(i) + " \x82\xa0\x88\x9f\r\n";
+    for (int i = 0; i < 30000; ++i)
+        text += "Line " + std::to_string(i) + " \xe3\x81\x82\xe4\xba\x9c\r\n"; // あ亜
     const std::string euc = TNxFileUnit().EncodeJoined(CodeType::Euc, text);
     const std::string path = dir.Write("in.txt", euc);
     TNxFileUnit unit;
@@ -229,11 +240,17 @@ TEST(ConvertFile, ReadsAndWritesAsOtherToolsDo) {
         const char* codeName;
         std::size_t lostWritten;
     } rows[] = {
-        // UTF-8 with two-byte characters only, without a mark; the letters take their best fit
-        // in code page 932 inside the program.
+        // UTF-8 with two-byte characters only, without a mark: kept as it is in UTF-8; in
+        // Shift_JIS the letters take their best fit.
         {"accented Latin", "The caf\xc3\xa9 opened in 1998. Z\xc3\xbcrich and K\xc3\xb6ln.\n",
-         CodeType::Utf8, bom + "The cafe opened in 1998. Zurich and Koln.\n", "UTF", 0},
-        {"a short accented word", "caf\xc3\xa9\n", CodeType::Utf8, bom + "cafe\n", "UTF", 0},
+         CodeType::Utf8, bom + "The caf\xc3\xa9 opened in 1998. Z\xc3\xbcrich and K\xc3\xb6ln.\n",
+         "UTF", 0},
+        {"a short accented word to Shift_JIS", "caf\xc3\xa9\n", CodeType::Sjis, "cafe\n", "UTF", 0},
+        // 한국 😀: nothing stands for them in Shift_JIS; UTF-16 keeps them.
+        {"Hangul and an emoji to Shift_JIS", "\xed\x95\x9c\xea\xb5\xad \xf0\x9f\x98\x80\n",
+         CodeType::Sjis, "?? ?\n", "UTF", 3},
+        {"Hangul and an emoji to UTF-16", "\xed\x95\x9c\xea\xb5\xad \xf0\x9f\x98\x80\n",
+         CodeType::Unicode, "\xff\xfe\x5c\xd5\x6d\xad \0\x3d\xd8\x00\xde\n\0"s, "UTF", 0},
         // 髙橋さん。: 0xFB is an EUC-JP byte to the scan, 0x8B none at all.
         {"Shift_JIS beginning with an IBM kanji", "\xfb\xfc\x8b\xb4\x82\xb3\x82\xf1\x81\x42\n",
          CodeType::Utf8, bom + "\xe9\xab\x99\xe6\xa9\x8b\xe3\x81\x95\xe3\x82\x93\xe3\x80\x82\n",

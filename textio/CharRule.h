@@ -13,12 +13,12 @@
 namespace qm {
 
 // The encoding of the text inside the program, between reading and writing.  Every conversion
-// of the file road goes from a file's encoding to this one and back; today it is code page 932.
-// Utf8 is the encoding the core moves to: parts of it (the aligner) already take it.
+// of the file road goes from a file's encoding to this one and back: UTF-8.  Cp932 stays for
+// the aligner's own code page 932 road.
 enum class InternalEncoding { Cp932, Utf8 };
 
 // The internal encoding the core's walks over text assume when no other is named.
-inline constexpr InternalEncoding kInternalEncoding = InternalEncoding::Cp932;
+inline constexpr InternalEncoding kInternalEncoding = InternalEncoding::Utf8;
 
 // The bytes of the UTF-8 character that starts at text[pos]: a well-formed sequence is one
 // character, any byte of an ill-formed one a character of its own.  Precondition: pos < size.

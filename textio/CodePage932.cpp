@@ -169,8 +169,21 @@ struct Tables {
 
     // The best fit of c, which the converter does not map exactly: kUnmappable when there is
     // none.  fallbacks is the converter with ICU's fallback mappings on, or null outside the
-    // BMP, where it has none.
+    // BMP, where it has none.  A fit is never one of the characters that XML marks up (& < >
+    // "): the text is escaped before it is encoded, so such a fit would stand unescaped in a
+    // TMX document; the full-width form stands in instead (” for the quotation mark).
     std::uint16_t BestFit(char32_t c, UConverter* fallbacks) const {
+        const std::uint16_t fit = PlainBestFit(c, fallbacks);
+        switch (fit) {
+        case '&': return Dbcs(0x8195);
+        case '<': return Dbcs(0x8183);
+        case '>': return Dbcs(0x8184);
+        case '"': return Dbcs(0x8168);
+        default: return fit;
+        }
+    }
+
+    std::uint16_t PlainBestFit(char32_t c, UConverter* fallbacks) const {
         // The Latin-1 rows of Windows' best fit table for code page 932 that ICU's fallbacks
         // do not give, and more characters that stand for the same thing: the no-break space,
         // the shorter dashes, low quotation marks, the bullet, letters with a stroke and the
@@ -340,6 +353,24 @@ char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out) {
         *out++ = NextUnit(t, p, end);
     }
     return out;
+}
+
+std::size_t Cp932CompleteLength(std::string_view cp932) noexcept {
+    // A pair that forms no character gives its lead byte alone, and the byte after it is read
+    // again: exactly when that byte cannot be a second byte, and no such byte is a lead byte.
+    const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
+    const auto* const end = begin + cp932.size();
+    const auto* p = begin;
+    while (p < end) {
+        if (!IsCp932LeadByte(*p)) {
+            ++p;
+            continue;
+        }
+        if (end - p == 1) return static_cast<std::size_t>(p - begin);
+        const unsigned char second = p[1];
+        p += (second >= 0x40 && second <= 0xFC && second != 0x7F) ? 2 : 1;
+    }
+    return cp932.size();
 }
 
 std::u16string Cp932ToUtf16(std::string_view cp932) {

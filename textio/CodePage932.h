@@ -18,6 +18,9 @@ char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out);
 // The same as UTF-16 little-endian bytes, with the mark FF FE in front when withMark is true;
 // converted through a small buffer, so no whole UTF-16 copy is made.
 std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark);
+// How much of cp932 forms the same characters whatever follows it: all of it, or all but a
+// last byte that starts a double-byte character and so takes the byte after it.
+std::size_t Cp932CompleteLength(std::string_view cp932) noexcept;
 // withMark puts the UTF-8 mark EF BB BF in front.
 std::string Cp932ToUtf8(std::string_view cp932, bool withMark = false);
 // The two above appended to out, without a mark.  Runs of ASCII are copied eight bytes at a

@@ -1,4 +1,4 @@
-// LineList: an ordered list of code page 932 lines, the text model of every pane.
+// LineList: an ordered list of lines of the program's UTF-8 text, the text model of every pane.
 #pragma once
 
 #include "textio/LineBreak.h"

@@ -117,7 +117,6 @@ bool TNxFileUnit::ConvertFile(const std::string& fileName, CodeType code,
     if (!converter.Ended() && read < static_cast<std::size_t>(st.st_size))
         throw FileError("Cannot read", fileName, "the file became shorter while it was read");
     converter.Finish();
-    Unmappable = converter.Unmappable();
     UnmappableWritten = converter.UnmappableWritten();
     return true;
 }

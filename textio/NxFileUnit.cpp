@@ -1,9 +1,10 @@
 // NxFileUnit: reading text files of any supported encoding into line lists, and writing them.
 #include "textio/NxFileUnit.h"
 
-#include "textio/CodePage932.h"
-#include "textio/Cp932Char.h"
+#include "textio/CharRule.h"
 #include "textio/FileBytes.h"
+#include "textio/InternalText.h"
+#include "textio/PieceEncoder.h"
 #include "textio/XmlDeclaration.h"
 
 #include <algorithm>
@@ -64,7 +65,6 @@ void TNxFileUnit::Note(const TextKind& found) {
 void TNxFileUnit::Note(const TextRead& read) {
     SetCode(read.kind, read.kindName);
     NoteBreak(read.firstBreak);
-    Unmappable = read.unmappable;
 }
 
 KanjiCode TNxFileUnit::DetectBytes(std::string_view bytes) {
@@ -181,34 +181,33 @@ bool TNxFileUnit::Prepare(CodeType code, std::string& text) {
 
 std::string TNxFileUnit::EncodeJoined(CodeType code, std::string text) {
     if (!Prepare(code, text)) return {};
-    switch (code) {
-    case CodeType::Unicode: return Cp932ToUtf16LeBytes(text, true);
-    case CodeType::Utf8: return Cp932ToUtf8(text, true);
-    case CodeType::Jis: return SjisToJis(text, &UnmappableWritten);
-    case CodeType::Euc: return SjisToEuc(text, &UnmappableWritten);
-    case CodeType::Sjis: break;
-    }
-    return text;
+    if (code == CodeType::Utf8) return text.insert(0, "\xEF\xBB\xBF");
+    std::string out = code == CodeType::Unicode ? "\xFF\xFE" : "";
+    AppendEncoded(code, text, out, &UnmappableWritten);
+    return out;
 }
 
 namespace {
 
-// Calls f on pieces of text of about kChunk bytes, each ending after a CR or LF (a character
-// boundary, since neither byte stands inside a double-byte character) or, in a line longer
-// than that, after a whole character.
+// Calls f on pieces of text of about kChunk bytes, each ending after a CR or LF or, in a line
+// longer than that, at an EncoderCut place, where every encoder is in its first state and no
+// character is split.
 template <class F> void ForEachChunk(std::string_view text, F&& f) {
     constexpr std::size_t kChunk = 1 << 20;
     std::size_t from = 0;
     while (text.size() - from > kChunk) {
-        std::size_t end = text.substr(from, kChunk).find_last_of("\r\n");
-        if (end == std::string_view::npos) {
-            end = from;
-            while (end < from + kChunk) end += CharLength(text, end);
-        } else {
-            end += from + 1;
+        const std::string_view window = text.substr(from, kChunk);
+        std::size_t end = window.find_last_of("\r\n");
+        end = end != std::string_view::npos ? end + 1 : EncoderCut(window);
+        if (end == 0) {
+            // No place in the window: the piece goes on to the first one after it.
+            std::size_t at = from + kChunk;
+            while (at < text.size() && static_cast<unsigned char>(text[at]) >= 0x40) ++at;
+            if (at == text.size()) break;
+            end = at + 1 - from;
         }
-        f(text.substr(from, end - from));
-        from = end;
+        f(text.substr(from, end));
+        from += end;
     }
     f(text.substr(from));
 }
@@ -216,21 +215,10 @@ template <class F> void ForEachChunk(std::string_view text, F&& f) {
 } // namespace
 
 void TNxFileUnit::EncodeJoinedTo(CodeType code, std::string text, const ByteSink& sink) {
-    if (!Prepare(code, text)) return;
-    switch (code) {
-    case CodeType::Unicode:
-        sink("\xFF\xFE");
-        ForEachChunk(text,
-                     [&](std::string_view piece) { sink(Cp932ToUtf16LeBytes(piece, false)); });
-        return;
-    case CodeType::Utf8:
-        sink("\xEF\xBB\xBF");
-        ForEachChunk(text, [&](std::string_view piece) { sink(Cp932ToUtf8(piece, false)); });
-        return;
-    case CodeType::Jis: sink(SjisToJis(text, &UnmappableWritten)); return;
-    case CodeType::Euc: sink(SjisToEuc(text, &UnmappableWritten)); return;
-    case CodeType::Sjis: sink(text); return;
-    }
+    if (code < CodeType::Unicode || code > CodeType::Euc) return;
+    PieceEncoder encoder(code, *this, sink);
+    ForEachChunk(text, [&](std::string_view piece) { encoder.Encode(piece); });
+    encoder.Finish();
 }
 
 void TNxFileUnit::Save(CodeType code, const std::string& fileName, const LineList& lines,
@@ -249,10 +237,9 @@ void TNxFileUnit::WriteKeepingFields(const std::string& fileName, const ByteProd
     // The fields describe the last file read or written: when the write fails, every one of
     // them is put back as it was, whatever the encoder or the producer (which may read through
     // this object) left in it.
-    auto fields =
-        std::tie(CodeKind, CodeName, ReturnKind, ReturnName, Unmappable, UnmappableWritten);
+    auto fields = std::tie(CodeKind, CodeName, ReturnKind, ReturnName, UnmappableWritten);
     const auto before =
-        std::make_tuple(CodeKind, CodeName, ReturnKind, ReturnName, Unmappable, UnmappableWritten);
+        std::make_tuple(CodeKind, CodeName, ReturnKind, ReturnName, UnmappableWritten);
     try {
         WriteFileAtomically(fileName, produce);
     } catch (...) {

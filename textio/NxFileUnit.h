@@ -1,7 +1,6 @@
 // NxFileUnit: reading text files of any supported encoding into line lists, and writing them.
 #pragma once
 
-#include "textio/CharRule.h"
 #include "textio/FileBytes.h"
 #include "textio/Jconvert.h"
 #include "textio/LineList.h"
@@ -27,14 +26,13 @@ std::string_view XmlEncodingName(CodeType code) noexcept;
 const char* EncodingName(CodeType code) noexcept;
 
 // The note on count characters (count > 0) that had no form in code, nothing standing for
-// them, and became "?": «3 characters had no EUC-JP form and became "?"».  Text read into the
-// program is measured against Shift_JIS, its own code.
+// them, and became "?": «3 characters had no EUC-JP form and became "?"».
 std::string UnmappableText(std::size_t count, CodeType code);
 
 // The text-file object: reads with encoding detection, writes in a chosen encoding and line
 // break, and remembers the encoding and first line break of the last file read or written.
 //
-// File names are paths in the file system's encoding.  Lines hold code page 932.  Every
+// File names are paths in the file system's encoding.  Lines hold UTF-8.  Every
 // operation that touches a file throws FileError (see FileBytes.h) when the file cannot be
 // opened or created; the line list is then left unchanged and nothing is written.
 class TNxFileUnit {
@@ -42,11 +40,7 @@ public:
     // Receives the refusal text of a binary file; the GUI shows it in a message box.
     using RefusalHandler = std::function<void(std::string_view messageUtf8)>;
 
-    explicit TNxFileUnit(RefusalHandler onRefuse = {},
-                         InternalEncoding internal = InternalEncoding::Cp932)
-        : onRefuse_(std::move(onRefuse)), internal_(internal) {}
-
-    InternalEncoding Internal() const noexcept { return internal_; }
+    explicit TNxFileUnit(RefusalHandler onRefuse = {}) : onRefuse_(std::move(onRefuse)) {}
 
     // Detects the file's kind and reads it into lines.  Returns false, leaving lines untouched
     // and CodeKind at 1, when the file is refused as binary (the handler is told first): when
@@ -84,8 +78,9 @@ public:
     bool LoadEuc(const std::string& fileName, LineList& lines);
 
     // Write the lines, each followed by the break of returnType (1 CR LF, 2 CR, 3 LF; any other
-    // value CR LF) except an open last line.  EUC-JP and JIS write a stand-in or "?" for what
-    // they lack (SjisToEuc), counted in UnmappableWritten.
+    // value CR LF) except an open last line.  Shift_JIS, EUC-JP and JIS write a best fit, a
+    // stand-in or "?" for what they lack (AppendEncoded, InternalText.h); every "?" is counted
+    // in UnmappableWritten.
     void SaveUnicode(const std::string& fileName, const LineList& lines, int returnType);
     void SaveUtf8(const std::string& fileName, const LineList& lines, int returnType);
     void SaveSjis(const std::string& fileName, const LineList& lines, int returnType);
@@ -105,9 +100,8 @@ public:
     // single byte below 0x40, or one of more than 1 MiB of encoded text without one, is held
     // whole); a pipe or device is read whole once, or given up as LoadFile gives it up.
     // Returns false, having written nothing, when the file is refused as binary (LoadFile's
-    // rules; the handler is told).  CodeKind and CodeName describe the file read; Unmappable
-    // counts its characters that became "?", UnmappableWritten those that the encoding written
-    // lacks.
+    // rules; the handler is told).  CodeKind and CodeName describe the file read;
+    // UnmappableWritten counts the characters that the encoding written lacks.
     // Throws FileError when the file cannot be read or becomes shorter while it is read.
     bool ConvertFile(const std::string& fileName, CodeType code, std::string_view lineBreak,
                      const ByteSink& sink);
@@ -149,13 +143,8 @@ public:
     std::string CodeName;
     int ReturnKind = 0;
     std::string ReturnName;
-    // Characters of the last text read that have no form in the internal encoding, not even a
-    // best fit, and became "?" (only UTF-8 and UTF-16 texts can hold such characters); 0 after
-    // any other read.
-    std::size_t Unmappable = 0;
     // Characters of the last text written that the encoding written lacks, with nothing to
-    // stand for them (see SjisToEuc), and stray bytes, each written as "?"; only EUC-JP and JIS
-    // lack characters of code page 932.  0 after any other write.
+    // stand for them (see AppendEncoded), each written as "?"; always 0 for UTF-8 and UTF-16.
     std::size_t UnmappableWritten = 0;
 
 private:
@@ -179,7 +168,6 @@ private:
     void WriteKeepingFields(const std::string& fileName, const ByteProducer& produce);
 
     RefusalHandler onRefuse_;
-    InternalEncoding internal_;
 };
 
 } // namespace qm

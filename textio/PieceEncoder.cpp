@@ -1,22 +1,13 @@
-// PieceEncoder: encoding a code page 932 text handed over in pieces into a file's bytes.
+// PieceEncoder: encoding the program's text handed over in pieces into a file's bytes.
 #include "textio/PieceEncoder.h"
 
-#include "textio/CodePage932.h"
-#include "textio/Jconvert.h"
+#include "textio/InternalText.h"
 
 namespace qm {
 
 std::size_t EncoderCut(std::string_view text) noexcept {
-    // Found from the end: any byte that is no lead ends a character, so the leads right before
-    // a byte below 0x40 pair up among themselves, and an odd one out makes that byte a second
-    // byte.
-    auto isLead = [](unsigned char b) { return b >= 0x80 && !(b >= 0xA1 && b <= 0xDF); };
-    for (std::size_t k = text.size(); k > 0; --k) {
-        if (static_cast<unsigned char>(text[k - 1]) >= 0x40) continue;
-        std::size_t leads = 0;
-        while (leads < k - 1 && isLead(static_cast<unsigned char>(text[k - 2 - leads]))) ++leads;
-        if (leads % 2 == 0) return k;
-    }
+    for (std::size_t k = text.size(); k > 0; --k)
+        if (static_cast<unsigned char>(text[k - 1]) < 0x40) return k;
     return 0;
 }
 
@@ -45,14 +36,12 @@ void PieceEncoder::Finish() {
 }
 
 void PieceEncoder::EncodeAfterFirst(std::string_view piece) {
-    out_.clear();
-    switch (code_) {
-    case CodeType::Unicode: AppendCp932AsUtf16Le(piece, out_); break;
-    case CodeType::Utf8: AppendCp932AsUtf8(piece, out_); break;
-    case CodeType::Jis: AppendSjisAsJis(piece, out_, &writer_.UnmappableWritten); break;
-    case CodeType::Euc: AppendSjisAsEuc(piece, out_, &writer_.UnmappableWritten); break;
-    case CodeType::Sjis: sink_(piece); return;
+    if (code_ == CodeType::Utf8) {
+        sink_(piece);
+        return;
     }
+    out_.clear();
+    AppendEncoded(code_, piece, out_, &writer_.UnmappableWritten);
     sink_(out_);
 }
 

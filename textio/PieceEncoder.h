@@ -1,4 +1,4 @@
-// PieceEncoder: encoding a code page 932 text handed over in pieces into a file's bytes.
+// PieceEncoder: encoding the program's text handed over in pieces into a file's bytes.
 #pragma once
 
 #include "textio/FileBytes.h"
@@ -10,11 +10,10 @@
 
 namespace qm {
 
-// Where code page 932 text may end a piece for PieceEncoder: after the last single byte below
-// 0x40.  Every encoder is in its first state there (JIS back in ASCII), and no character, nor
-// a half-width katakana with its sound mark, is split.  The cut is put only where the bytes of
-// 0x80 or above that are no half-width katakana ("leads") before it pair up among themselves,
-// which no encoder's pairing can cross.  0 when there is no such place.
+// Where the program's UTF-8 text may end a piece for PieceEncoder: after the last byte below
+// 0x40, an ASCII character of its own.  Every encoder is in its first state there (JIS back in
+// ASCII), and no character, nor a half-width katakana with its sound mark, is split.  0 when
+// there is no such place.
 std::size_t EncoderCut(std::string_view text) noexcept;
 
 // Encodes a text whose line breaks are final, handed over in pieces, into the bytes that

@@ -2,6 +2,7 @@
 #include "textio/StreamConvert.h"
 
 #include "textio/CodePage932.h"
+#include "textio/InternalText.h"
 #include "textio/PieceEncoder.h"
 #include "textio/XmlDeclaration.h"
 
@@ -51,11 +52,12 @@ std::size_t InputCut(KanjiCode kind, std::string_view bytes, std::size_t longLin
 StreamConverter::StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
                                  const ByteSink& sink, StreamLimits limits)
     : kind_(kind), lineBreak_(lineBreak), sink_(sink), limits_(limits), want_(limits.unit),
-      // The Unicode forms go through the code page 932 tables, which the worker builds while
-      // the first unit is read.
-      encoder_(code, writer_, sink_,
-               kind == KanjiCode::Unicode || kind == KanjiCode::Utf8 || code == CodeType::Unicode ||
-                   code == CodeType::Utf8) {}
+      // Shift_JIS, EUC-JP and JIS go through the code page 932 tables, which the worker builds
+      // while the first unit is read.
+      encoder_(
+          code, writer_, sink_,
+          (kind != KanjiCode::Unicode && kind != KanjiCode::Utf8 && kind != KanjiCode::Ascii) ||
+              (code != CodeType::Unicode && code != CodeType::Utf8)) {}
 
 bool StreamConverter::Feed(std::string_view piece) {
     input_.append(piece);
@@ -70,14 +72,19 @@ void StreamConverter::Finish() {
 }
 
 std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
+    std::size_t used = unit.size();
     switch (kind_) {
-    case KanjiCode::Unicode: AppendUtf16LeAsCp932(unit, text_, &unmappable_); return unit.size();
-    case KanjiCode::Utf8: AppendUtf8AsCp932(unit, text_, &unmappable_); return unit.size();
     case KanjiCode::Jis83:
-    case KanjiCode::Jis78: return jis_.Feed(unit, last, text_);
-    case KanjiCode::Euc: AppendEucAsSjis(unit, text_); return unit.size();
-    default: text_.append(unit); return unit.size();
+    case KanjiCode::Jis78: used = jis_.Feed(unit, last, sjis_); break;
+    case KanjiCode::Euc: AppendEucAsSjis(unit, sjis_); break;
+    default: AppendAsInternal(kind_, unit, text_); return used;
     }
+    // The Shift_JIS of a unit may end with a lead byte that pairs with the first byte of the
+    // next, as it does in the whole text: it waits for that.
+    const std::size_t complete = last ? sjis_.size() : Cp932CompleteLength(sjis_);
+    AppendCp932AsUtf8(std::string_view(sjis_).substr(0, complete), text_);
+    sjis_.erase(0, complete);
+    return used;
 }
 
 void StreamConverter::Decode(bool last) {
@@ -94,7 +101,9 @@ void StreamConverter::Decode(bool last) {
     const std::size_t cut = last ? input_.size() : InputCut(kind_, input_, limits_.longLine);
     // A long line without a place to cut is read on before it is searched again.
     want_ = cut == 0 ? input_.size() + limits_.unit : limits_.unit;
-    if (cut == 0) return;
+    // The last call decodes even without new input: a byte held back from the unit before
+    // ends the text.
+    if (cut == 0 && !last) return;
     const std::size_t used = DecodeUnit(std::string_view(input_).substr(0, cut), last);
     input_.erase(0, used);
     // A JIS byte pair that gives a zero byte ends the text, as JisToSjis ends it.

@@ -1,5 +1,5 @@
 // StreamConvert: converting text between encodings a piece at a time, with the bytes that
-// decoding the whole text into code page 932 and encoding it again would give.
+// decoding the whole text into the program's UTF-8 and encoding it again would give.
 #pragma once
 
 #include "textio/FileBytes.h"
@@ -23,7 +23,7 @@ struct StreamLimits {
 };
 
 // The pipeline of TNxFileUnit::ConvertFile: the bytes of a text of a detected kind go in, in
-// pieces cut anywhere; they are decoded into code page 932 by whole units, the line breaks are
+// pieces cut anywhere; they are decoded into UTF-8 by whole units, the line breaks are
 // made lineBreak, the text is encoded into code by whole characters, and the bytes go to sink.
 // Feeding all pieces and then calling Finish hands sink exactly what LoadBytesRejoined and then
 // EncodeJoinedTo give for the whole text (after detection said kind, and when the text holds no
@@ -42,8 +42,6 @@ public:
     // Converts and hands on what is left.  Call once, after the last Feed.
     void Finish();
 
-    // Characters that had no code page 932 form and became "?".
-    std::size_t Unmappable() const noexcept { return unmappable_; }
     // Characters that the encoding written lacks and that became "?" (after Finish).
     std::size_t UnmappableWritten() const noexcept { return writer_.UnmappableWritten; }
     bool Ended() const noexcept { return ended_; }
@@ -60,11 +58,11 @@ private:
     JisDecoder jis_;
     TNxFileUnit writer_; // the fields a save records, which the encoder sets
     std::string input_;  // bytes read but not decoded yet
-    std::string text_;   // code page 932 decoded, its line breaks not made final yet
-    std::string joined_; // code page 932 with final line breaks, not encoded yet
+    std::string sjis_;   // JIS or EUC-JP decoded into Shift_JIS, not yet into UTF-8
+    std::string text_;   // UTF-8 decoded, its line breaks not made final yet
+    std::string joined_; // UTF-8 with final line breaks, not encoded yet
     std::string tail_;   // what stays of joined_ when a piece goes to the encoder
     std::size_t want_;
-    std::size_t unmappable_ = 0;
     bool markChecked_ = false;
     PipelinedEncoder encoder_;
     bool encoderFirst_ = true; // no piece encoded yet

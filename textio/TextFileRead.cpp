@@ -1,8 +1,10 @@
 // TextFileRead: reading a text file of any supported encoding into the program's text.
 #include "textio/TextFileRead.h"
 
+#include "textio/AsciiRun.h"
 #include "textio/CodePage932.h"
 #include "textio/FileBytes.h"
+#include "textio/InternalText.h"
 #include "textio/LineList.h"
 #include "textio/Utf8.h"
 
@@ -234,16 +236,23 @@ private:
     bool utf16_;
 };
 
-std::u16string Utf16LeUnits(std::string_view bytes) {
-    std::u16string u;
-    u.reserve(bytes.size() / 2 + 1);
-    for (std::size_t i = 0; i < bytes.size(); i += 2) {
-        const char16_t unit =
-            static_cast<char16_t>(static_cast<uchar>(bytes[i]) | (At(bytes, i + 1) << 8));
-        if (unit == 0) break;
-        u.push_back(unit);
-    }
-    return u;
+// The bytes of UTF-16 little-endian text up to its first zero unit (an odd last byte is a unit
+// whose high byte is zero).
+std::string_view UpToZeroUnit(std::string_view bytes) noexcept {
+    for (std::size_t i = 0; i < bytes.size(); i += 2)
+        if (bytes[i] == '\0' && (i + 1 == bytes.size() || bytes[i + 1] == '\0'))
+            return bytes.substr(0, i);
+    return bytes;
+}
+
+// Whether text holds only bytes below 0x80.
+bool IsAscii(std::string_view text) noexcept {
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        if (!EightAscii(text.data() + i)) return false;
+    for (; i < text.size(); ++i)
+        if (static_cast<uchar>(text[i]) >= 0x80) return false;
+    return true;
 }
 
 // The first break of text, CR LF when it has none.
@@ -311,18 +320,16 @@ TextKind KindFromLateSample(TextKind found, std::string_view late, bool endOfFil
     return found;
 }
 
-// The text of bytes read as kind, in the internal encoding: a view of bytes itself when nothing
-// needs converting, otherwise of converted.  Sets read's kind, name, first break and count of
-// characters that became "?".
+// The text of bytes read as kind, in the program's UTF-8: a view of bytes itself when nothing
+// needs converting (ASCII, well-formed UTF-8), otherwise of converted.  Sets read's kind, name
+// and first break.
 std::string_view Decode(KanjiCode kind, std::string_view bytes, std::string& converted,
                         TextRead& read) {
-    read.unmappable = 0;
     if (kind == KanjiCode::Unicode) {
         read.kind = KanjiCode::Unicode;
         read.kindName = KanjiCodeName(read.kind);
         if (StartsWith(bytes, "\xFF\xFE")) bytes.remove_prefix(2);
-        const std::u16string units = Utf16LeUnits(bytes);
-        converted = Utf16ToCp932(units, &read.unmappable);
+        AppendUtf16LeAsUtf8(UpToZeroUnit(bytes), converted);
         read.firstBreak = FirstBreakOrCrLf(converted);
         return converted;
     }
@@ -331,15 +338,31 @@ std::string_view Decode(KanjiCode kind, std::string_view bytes, std::string& con
     KanjiCode code = kind;
     std::string_view text = raw;
     switch (kind) {
-    case KanjiCode::Utf8: text = converted = Utf8ToCp932(raw, &read.unmappable); break;
+    case KanjiCode::Utf8:
+        if (!IsWellFormedUtf8(raw)) {
+            AppendWellFormedUtf8(raw, converted);
+            text = converted;
+        }
+        break;
     case KanjiCode::Jis83:
     case KanjiCode::Jis78:
         code = KanjiCode::Jis83;
-        text = converted = JisToSjis(raw);
+        AppendCp932AsUtf8(JisToSjis(raw), converted);
+        text = converted;
         break;
-    case KanjiCode::Euc: text = converted = EucToSjis(raw); break;
-    case KanjiCode::Ascii: break;
-    default: code = KanjiCode::Sjis; break;
+    case KanjiCode::Euc:
+        AppendAsInternal(KanjiCode::Euc, raw, converted);
+        text = converted;
+        break;
+    default:
+        // ASCII as far as detection looked; a byte of 0x80 or above further on is read as code
+        // page 932, as Shift_JIS is.
+        if (kind != KanjiCode::Ascii) code = KanjiCode::Sjis;
+        if (!IsAscii(raw)) {
+            AppendCp932AsUtf8(raw, converted);
+            text = converted;
+        }
+        break;
     }
     read.kind = code;
     read.kindName = KanjiCodeName(code);

@@ -32,9 +32,11 @@ struct TextKind {
 
 // What reading a text file found.
 struct TextRead {
-    // The text in the internal encoding, every line break (CR LF, CR or LF) made the break that
-    // was asked for, or left as it stands when the break asked for is empty; a text that ends
-    // without a break still does.  A UTF-8 or UTF-16 mark is not part of it.
+    // The text in the program's UTF-8, always well-formed (what a file's encoding cannot
+    // say, a byte that forms no character or an unpaired surrogate, is U+FFFD), every line break
+    // (CR LF, CR or LF) made the break that was asked for, or left as it stands when the break
+    // asked for is empty; a text that ends without a break still does.  A UTF-8 or UTF-16 mark is
+    // not part of it.
     std::string text;
     // The kind the text was read as (Ascii, Jis83, Euc, Sjis, Unicode, Utf8: JIS78 is read as
     // JIS83) and its name, as TextKind names it.
@@ -42,8 +44,8 @@ struct TextRead {
     const char* kindName = "ASCII";
     // The file's first line break; CR LF when it has none.
     LineBreak firstBreak = LineBreak::CrLf;
-    // Characters that have no form in the internal encoding, not even a best fit, and became
-    // "?" (only UTF-8 and UTF-16 texts hold such characters).
+    // Always 0: reading loses no character any more.  Kept only until the window stops
+    // reading it.
     std::size_t unmappable = 0;
 };
 

@@ -95,7 +95,6 @@ private slots:
     void eachPaneUndoesItsOwnStep();
     void caretsKeepTheirRows_data();
     void caretsKeepTheirRows();
-    void charactersWithoutShiftJisForm();
     void keyRunsIt_data();
     void keyRunsIt();
     void marksFollowEdits_data();
@@ -225,16 +224,6 @@ void TestAutoAlign::caretsKeepTheirRows() {
     AutoAlign();
     QCOMPARE(E(1)->Row(), rowA);
     QCOMPARE(E(2)->Row(), rowB);
-}
-
-void TestAutoAlign::charactersWithoutShiftJisForm() {
-    // An emoji typed into a sentence pane becomes "?", and the status bar says so.
-    SetPanes({QString::fromUtf8("Smile \xf0\x9f\x98\x80 now.")}, {QStringLiteral("Smile now.")});
-    AutoAlign();
-    QCOMPARE(LinesOf(E(1)), QStringList{"Smile ? now."});
-    QVERIFY2(window->statusBar()->currentMessage().endsWith(
-                 QStringLiteral("; 1 character had no Shift_JIS form and became \"?\"")),
-             qPrintable(window->statusBar()->currentMessage()));
 }
 
 void TestAutoAlign::keyRunsIt_data() {

@@ -7,7 +7,9 @@
 #include "textio/NxFileUnit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 #include <csignal>
 #include <memory>
@@ -87,6 +90,8 @@ private slots:
     void deleteMarkers();
     void droppedFileAndStartFiles();
     void statusBarNotes();
+    void charactersOutsideShiftJis_data();
+    void charactersOutsideShiftJis();
 
 private:
     void Trigger(const char* action) { Act(QString::fromLatin1(action))->trigger(); }
@@ -471,22 +476,22 @@ void TestFileRoad::droppedFileAndStartFiles() {
 }
 
 void TestFileRoad::statusBarNotes() {
-    // UTF-8 with an emoji and a Hangul syllable, which Shift_JIS lacks.
+    // UTF-8 with an emoji and a Hangul syllable, which Shift_JIS lacks: the pane holds them,
+    // and the note names the encoding found and nothing else.
     const QString f = Write(QStringLiteral("mixed.txt"),
                             "\xef\xbb\xbfok \xf0\x9f\x98\x80 \xea\xb0\x80\r\nnext\r\n");
     window->OpenSourceFile(Side::A, f);
     QCOMPARE(window->statusBar()->currentMessage(),
-             QStringLiteral("Opened mixed.txt into source A: UTF, CRLF; 2 characters had no "
-                            "Shift_JIS form and became \"?\""));
-    QCOMPARE(E(3)->WholeText(), QStringLiteral("ok ? ?\nnext\n"));
+             QStringLiteral("Opened mixed.txt into source A: UTF, CRLF"));
+    QCOMPARE(E(3)->WholeText(), QString::fromUtf8("ok \xf0\x9f\x98\x80 \xea\xb0\x80\nnext\n"));
     // ∑ is in code page 932 (an NEC extension) but not in JIS X 0208, and nothing stands for it.
     SetPane(5, QStringLiteral("a \u2211\n"));
     Trigger("EUC");
     Trigger("LF");
     Save(Path(QStringLiteral("saved.txt")));
     QCOMPARE(window->statusBar()->currentMessage(),
-             QStringLiteral("Saved saved.txt: EUC, LF; 1 character had no EUC-JP form and became "
-                            "\"?\""));
+             QStringLiteral("Saved saved.txt: EUC, LF \u2014 1 character had no EUC-JP form and "
+                            "became \"?\""));
     SetPane(5, QStringLiteral("a\n"));
     Save(Path(QStringLiteral("saved.txt")));
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Saved saved.txt: EUC, LF"));
@@ -499,6 +504,92 @@ void TestFileRoad::statusBarNotes() {
     TQuillmesh fresh(dialogs.get());
     QVERIFY(fresh.findChild<QAction*>(QStringLiteral("SJIS"))->isChecked());
     QVERIFY(fresh.findChild<QAction*>(QStringLiteral("CRLF"))->isChecked());
+}
+
+void TestFileRoad::charactersOutsideShiftJis_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("sjis"); // its form in a Shift_JIS file
+    QTest::addColumn<int>("lost");        // its characters that became "?" there
+    // beyond the BMP: a surrogate pair in the pane, one "?"
+    QTest::newRow("emoji") << QString::fromUtf8("\xF0\x9F\x98\x80") << QByteArray("?") << 1;
+    QTest::newRow("kanji beyond the BMP")
+        << QString::fromUtf8("\xF0\xA0\xAE\xB7") << QByteArray("?") << 1;
+    QTest::newRow("hangul") << QString::fromUtf8("\xED\x95\x9C\xEA\xB5\xAD") << QByteArray("??")
+                            << 2;
+    // Ukrainian letters that code page 932's Cyrillic lacks
+    QTest::newRow("ukrainian") << QString::fromUtf8("\xD1\x97 \xD2\x91") << QByteArray("? ?") << 2;
+    // accents: the best fit drops them, and nothing counts as lost
+    QTest::newRow("accents") << QString::fromUtf8("\xC3\xA9 \xC5\x91") << QByteArray("e o") << 0;
+    QTest::newRow("combining accent") << QString::fromUtf8("e\xCC\x81") << QByteArray("e") << 0;
+}
+
+void TestFileRoad::charactersOutsideShiftJis() {
+    // What a pane shows is what it holds, and what the core divides, aligns, recycles and saves
+    // in UTF-8 and UTF-16; only a Shift_JIS file takes the best fit, and the status bar counts
+    // the "?".
+    QFETCH(QString, text);
+    QFETCH(QByteArray, sjis);
+    QFETCH(int, lost);
+    window->SetAlignDictionaryPath({});
+    Find<QCheckBox>(QStringLiteral("CBPara"))->setChecked(false);
+    const QString a = text + QStringLiteral(" one. Two.");
+    const QString b = text + QString::fromUtf8(" \xE4\xB8\x80\xE3\x80\x82\xE4\xBA\x8C");
+    QApplication::clipboard()->setText(a);
+    Find<QToolButton>(QStringLiteral("SpeedButton1"))->click();
+    QApplication::clipboard()->setText(b);
+    Find<QToolButton>(QStringLiteral("SpeedButton2"))->click();
+    QCOMPARE(E(3)->WholeText(), a);
+    QCOMPARE(E(4)->WholeText(), b);
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+
+    Trigger("ExeDivide");
+    const QString sentencesA = text + QStringLiteral(" one. \nTwo.\n");
+    const QString sentencesB =
+        text + QString::fromUtf8(" \xE4\xB8\x80\xE3\x80\x82\n\xE4\xBA\x8C\n");
+    QCOMPARE(E(1)->WholeText(), sentencesA);
+    QCOMPARE(E(2)->WholeText(), sentencesB);
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
+
+    // Two sentences a side, one for one: the aligner leaves the lines as they are.
+    Trigger("ExeAutoAlign");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->AutoAligning(), 20000);
+    QCOMPARE(E(1)->WholeText(), sentencesA);
+    QCOMPARE(E(2)->WholeText(), sentencesB);
+    QVERIFY2(!window->statusBar()->currentMessage().contains(QLatin1Char('?')),
+             qPrintable(window->statusBar()->currentMessage()));
+
+    window->OpenCombineExecute();
+    for (int format : {1, 2, 0}) { // horizontal, TMX, vertical
+        Find<QRadioButton>(QStringLiteral("RGFormat%1").arg(format))->click();
+        Trigger("ExeRecycle");
+        QVERIFY2(E(5)->WholeText().contains(text + QStringLiteral(" one.")),
+                 qPrintable(E(5)->WholeText()));
+    }
+    // The vertical result, its pairs trimmed, is saved byte for byte in UTF-8 and UTF-16.
+    const QString result = text + QStringLiteral(" one.\n") + text +
+                           QString::fromUtf8(" \xE4\xB8\x80\xE3\x80\x82\nTwo.\n\xE4\xBA\x8C\n");
+    QCOMPARE(E(5)->WholeText(), result);
+    Trigger("LF");
+    Trigger("UTF");
+    Save(Path(QStringLiteral("utf8.txt")));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("utf8.txt"))), "\xEF\xBB\xBF" + result.toUtf8());
+    Trigger("Unicode");
+    Save(Path(QStringLiteral("utf16.txt")));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("utf16.txt"))),
+             "\xFF\xFE" +
+                 QByteArray(reinterpret_cast<const char*>(result.utf16()), result.size() * 2));
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Saved utf16.txt: Unicode, LF"));
+
+    Trigger("SJIS");
+    Save(Path(QStringLiteral("sjis.txt")));
+    QCOMPARE(ReadBytes(Path(QStringLiteral("sjis.txt"))),
+             sjis + " one.\n" + sjis + " \x88\xEA\x81\x42\nTwo.\n\x93\xF1\n");
+    // The text stands on both sides, so twice its "?" are counted.
+    QString note = QStringLiteral("Saved sjis.txt: SJIS, LF");
+    if (lost)
+        note += QStringLiteral(" \u2014 %1 characters had no Shift_JIS form and became \"?\"")
+                    .arg(2 * lost);
+    QCOMPARE(window->statusBar()->currentMessage(), note);
 }
 
 QTEST_MAIN(TestFileRoad)

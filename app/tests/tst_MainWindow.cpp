@@ -398,21 +398,20 @@ void TestMainWindow::dividingAndPastingCanBeUndone() {
 }
 
 void TestMainWindow::charactersWithoutShiftJisForm() {
-    // Letters with accents and the dash take their nearest Shift_JIS form, so no "?" cuts the
-    // sentence where it has no delimiter; only the emoji has no form (and its "? " still cuts).
-    QApplication::clipboard()->setText(QString::fromUtf8(
-        "Caf\xc3\xa9 \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x94 na\xc3\xafve. Next "
-        "\xf0\x9f\x98\x80 end"));
+    // Accented letters, typographic quotes and the em dash stay as they are, with no note and no
+    // sentence cut where the text has no delimiter; the emoji stays too.
+    const QString text =
+        QString::fromUtf8("Caf\xc3\xa9 \xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x80\x94 "
+                          "na\xc3\xafve. Next \xf0\x9f\x98\x80 end");
+    QApplication::clipboard()->setText(text);
     Find<QToolButton>("SpeedButton1")->click();
-    QCOMPARE(window->statusBar()->currentMessage(),
-             QStringLiteral("Pasted: 1 character has no Shift_JIS form and will become \"?\""));
+    QCOMPARE(E(3)->WholeText(), text);
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
     E(4)->SetWholeText(QString());
     Act("ExeDivide")->trigger();
-    QCOMPARE(LinesOf(E(1)), (QStringList{QString::fromUtf8("Cafe \xe2\x80\x9cquoted\xe2\x80\x9d "
-                                                           "\xe2\x80\x95 naive. "),
-                                         "Next ? ", "end"}));
-    QCOMPARE(window->statusBar()->currentMessage(),
-             QStringLiteral("DIVIDING: 1 character had no Shift_JIS form and became \"?\""));
+    QCOMPARE(LinesOf(E(1)), (QStringList{text.left(text.indexOf(QLatin1String("Next"))),
+                                         text.mid(text.indexOf(QLatin1String("Next")))}));
+    QCOMPARE(window->statusBar()->currentMessage(), QString());
 }
 
 void TestMainWindow::dividingKeepsTheFocus() {

@@ -157,12 +157,29 @@ void TestSettings::firstStartWritesTheWholeFile() {
 
 void TestSettings::restartRestores_data() {
     QTest::addColumn<bool>("byExit");
-    QTest::newRow("close box") << false; // the window's close box
-    QTest::newRow("&Exit") << true;      // the File menu's command
+    QTest::addColumn<QString>("text");          // typed into delimiter box 8 and the creation id
+    QTest::addColumn<QByteArrayList>("stored"); // lines of the file that hold them
+    QTest::addColumn<QString>("id");            // the creation id after the restart
+    // the window's close box; the blanks of the id are lost, as other readers of the file lose
+    // them, and the file is as it always was
+    QTest::newRow("close box") << false << QStringLiteral(" X ")
+                               << QByteArrayList{"\nEdit8=\" X \"\n", "\nID= X \n"}
+                               << QStringLiteral("X");
+    // the File menu's command; texts that Shift_JIS lacks come back exactly from their copies,
+    // which follow the section's last line
+    QTest::newRow("&Exit, characters Shift_JIS lacks")
+        << true << QString::fromUtf8("Zo\xC3\xAB \xF0\x9F\x98\x80\xED\x95\x9C")
+        << QByteArrayList{"\nEdit8=\"Zoe ??\"\n", "\nID=Zoe ??\nSourceA=5\nSourceB=-1\n"
+                                                  "Edit8_UTF8=\"Zo%C3%AB %F0%9F%98%80%ED%95%9C\"\n"
+                                                  "ID_UTF8=\"Zo%C3%AB %F0%9F%98%80%ED%95%9C\"\n"}
+        << QString::fromUtf8("Zo\xC3\xAB \xF0\x9F\x98\x80\xED\x95\x9C");
 }
 
 void TestSettings::restartRestores() {
     QFETCH(bool, byExit);
+    QFETCH(QString, text);
+    QFETCH(QByteArrayList, stored);
+    QFETCH(QString, id);
     {
         auto window = Start();
         window->show();
@@ -174,7 +191,8 @@ void TestSettings::restartRestores() {
         window->DelimiterBox(3)->clear();
         window->DelimiterBox(7)->setText(QStringLiteral("x "));
         window->DelimiterBox(16)->setText(QStringLiteral("、"));
-        Find<QLineEdit>(*window, "EDCreationID")->setText(QStringLiteral(" X "));
+        window->DelimiterBox(8)->setText(text);
+        Find<QLineEdit>(*window, "EDCreationID")->setText(text);
         Find<QComboBox>(*window, "CBSourceA")->setCurrentIndex(5);
         Find<QComboBox>(*window, "CBSourceB")->setEditText(QStringLiteral("zz-ZZ"));
         window->move(100, 50);
@@ -186,9 +204,11 @@ void TestSettings::restartRestores() {
             QVERIFY(window->close());
     }
     const QByteArray ini = ReadBytes(IniPath());
-    for (const char* line : {"\nEdit3=\"\"\n", "\nEdit16=\"\x81\x41\"\n", "\nID= X \n",
-                             "\nSourceA=5\n", "\nSourceB=-1\n", "\nMainXPosition=100\n"})
+    for (const char* line : {"\nEdit3=\"\"\n", "\nEdit16=\"\x81\x41\"\n", "\nSourceA=5\n",
+                             "\nSourceB=-1\n", "\nMainXPosition=100\n"})
         QVERIFY2(ini.contains(line), line);
+    for (const QByteArray& line : stored) QVERIFY2(ini.contains(line), line.constData());
+    QCOMPARE(ini.contains("_UTF8"), stored.join().contains("_UTF8"));
 
     auto window = Start();
     QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join('\n')));
@@ -205,7 +225,8 @@ void TestSettings::restartRestores() {
     QCOMPARE(window->DelimiterBox(7)->text(), QStringLiteral("x "));
     QCOMPARE(window->DelimiterBox(16)->text(), QStringLiteral("、"));
     QCOMPARE(window->DelimiterBox(1)->text(), QStringLiteral(". "));
-    QCOMPARE(Find<QLineEdit>(*window, "EDCreationID")->text(), QStringLiteral("X"));
+    QCOMPARE(window->DelimiterBox(8)->text(), text);
+    QCOMPARE(Find<QLineEdit>(*window, "EDCreationID")->text(), id);
     QCOMPARE(Find<QComboBox>(*window, "CBSourceA")->currentIndex(), 5);
     // A typed code is no item, so the box keeps its initial item.
     QCOMPARE(Find<QComboBox>(*window, "CBSourceB")->currentText(), QStringLiteral("JA-01"));

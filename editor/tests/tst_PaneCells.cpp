@@ -4,7 +4,11 @@
 #include "editor/HtmlFountain.h"
 #include "editor/PaneGeometry.h"
 
+#include "textio/CodePage932.h"
+
 #include <QTest>
+#include <string>
+#include <unicode/uchar.h>
 
 using namespace qm::gui;
 
@@ -17,6 +21,7 @@ private slots:
     void cellColumn();
     void indexOfCell_data();
     void indexOfCell();
+    void cp932Characters();
     void fountain_data();
     void fountain();
 };
@@ -55,19 +60,29 @@ void TestPaneCells::oneThird() {
 void TestPaneCells::cellColumn_data() {
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<int>("cells");
-    // single-byte characters take one cell each
+    // narrow characters take one cell each
     QTest::newRow("ascii") << QStringLiteral("abcde") << 5;
-    // double-byte characters take two
+    // wide ones two
     QTest::newRow("kanji") << QString::fromUtf8("日本語") << 6;
-    // half-width katakana is single-byte in code page 932
+    // half-width katakana is narrow
     QTest::newRow("half-width kana") << QString::fromUtf8("ｱｲ") << 2;
+    // Hangul syllables are wide, Cyrillic letters narrow
+    QTest::newRow("hangul") << QString::fromUtf8("한국") << 4;
+    QTest::newRow("cyrillic") << QString::fromUtf8("ї ґ") << 3;
+    // a surrogate pair is one character, by its code point: wide emoji and kanji
+    QTest::newRow("emoji") << QString::fromUtf8("😀a") << 3;
+    QTest::newRow("kanji outside the BMP") << QString::fromUtf8("𠮷") << 2;
+    // a combining accent takes no cell
+    QTest::newRow("combining accent") << QString::fromUtf8("e\u0301e") << 2;
+    // an unpaired surrogate shows as one replacement character
+    QTest::newRow("lone surrogate") << QString(QChar(0xD83D)) + QLatin1Char('a') << 2;
     // a tab goes to the next multiple of 8
     QTest::newRow("tab at start") << QStringLiteral("\t") << 8;
     QTest::newRow("tab after text") << QStringLiteral("abc\t") << 8;
     QTest::newRow("tab at 8") << QStringLiteral("abcdefgh\t") << 16;
     QTest::newRow("mixed") << QString::fromUtf8("あa\tい") << 10;
-    // a character code page 932 lacks becomes "?", one cell
-    QTest::newRow("unmapped") << QString::fromUtf8("é") << 1;
+    // accented Latin letters are narrow
+    QTest::newRow("accented") << QString::fromUtf8("éő") << 2;
     QTest::newRow("empty") << QString() << 0;
 }
 
@@ -85,8 +100,13 @@ void TestPaneCells::indexOfCell_data() {
     // past the end of the line: its end
     QTest::newRow("past end") << QStringLiteral("abc") << 12 << 3;
     QTest::newRow("kanji boundary") << QString::fromUtf8("日本語") << 4 << 2;
-    // a cell inside a double-byte character resolves to that character
+    // a cell inside a wide character resolves to that character
     QTest::newRow("inside kanji") << QString::fromUtf8("日本語") << 3 << 1;
+    // a surrogate pair is one character of two units
+    QTest::newRow("inside emoji") << QString::fromUtf8("😀😀") << 3 << 2;
+    // combining marks go with their letter: the caret never stands between them
+    QTest::newRow("after combining marks") << QString::fromUtf8("e\u0301\u0323x") << 1 << 3;
+    QTest::newRow("before a letter with a mark") << QString::fromUtf8("ae\u0301") << 1 << 1;
     // a cell inside a tab resolves to the tab
     QTest::newRow("inside tab") << QStringLiteral("a\tb") << 5 << 1;
     QTest::newRow("after tab") << QStringLiteral("a\tb") << 8 << 2;
@@ -97,6 +117,36 @@ void TestPaneCells::indexOfCell() {
     QFETCH(int, cell);
     QFETCH(int, index);
     QCOMPARE(IndexOfCell(line, cell), index);
+}
+
+// Over every character of code page 932, the cells equal the bytes of its code page 932 form
+// (the pane's earlier rule), except for the East Asian Ambiguous characters, which code page 932
+// writes with two bytes and Unicode's default width makes narrow.  With ICU 72 those are 2186
+// of the 9795 characters: 1880 of the user-defined area (U+E000-U+E757), 66 Cyrillic, 48 Greek,
+// 46 mathematical operators (∀ ∵ ≒ ≠ ∞ ...), 40 number forms (Ⅰ ⅰ ...), 32 box drawing
+// (─ ┼ ...), 20 circled numbers (① ...), 14 punctuation marks (― ‐ ‘ ’ “ ” † ‡ ‥ … ‰ ′ ″ ※),
+// 12 geometric shapes (○ ● ◎ ◇ ◆ □ ■ △ ▲ ▽ ▼ ◯), 8 of Latin-1 (´ ¨ ± × ÷ ° § ¶), 7 symbols
+// (★ ☆ ♀ ♂ ♪ ♭ ♯), 6 arrows (→ ← ↑ ↓ ⇒ ⇔), 6 letterlike symbols (℃ Å and № ℡ twice) and ⌒.
+void TestPaneCells::cp932Characters() {
+    const auto check = [](std::string_view bytes) {
+        const std::u16string u = qm::Cp932ToUtf16(bytes);
+        const QString text = QString::fromUtf16(u.data(), qsizetype(u.size()));
+        if (text.isEmpty() || text.contains(QChar::ReplacementCharacter) || text == u"\t" ||
+            CharLengthAt(text, 0) != text.size())
+            return; // no character, or the tab with its own rule
+        const char32_t c = text.toUcs4().front();
+        const bool ambiguous =
+            u_getIntPropertyValue(UChar32(c), UCHAR_EAST_ASIAN_WIDTH) == U_EA_AMBIGUOUS;
+        const int expected = ambiguous ? 1 : int(bytes.size());
+        QVERIFY2(CharCellsAt(text, 0, 0) == expected,
+                 qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
+    };
+    for (int b = 0; b < 0x100 && !QTest::currentTestFailed(); ++b) check(std::string(1, char(b)));
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0) continue; // single-byte katakana
+        for (int trail = 0x40; trail <= 0xFC && !QTest::currentTestFailed(); ++trail)
+            if (trail != 0x7F) check(std::string{char(lead), char(trail)});
+    }
 }
 
 void TestPaneCells::fountain_data() {

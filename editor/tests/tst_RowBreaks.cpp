@@ -57,9 +57,14 @@ void TestRowBreaks::rows_data() {
     QTest::newRow("only closers") << "」」」」」" << 4 << "」」|」」|」";
     // a tab fills to the next multiple of eight cells
     QTest::newRow("tab") << "a\tb" << 8 << "a\t|b";
-    // half-width katakana take one cell, a character without a Shift_JIS form ("?") one
+    // half-width katakana take one cell
     QTest::newRow("half-width") << "ｱｲｳｴｵ" << 4 << "ｱｲｳｴ|ｵ";
-    QTest::newRow("surrogate pairs") << "😀😀😀" << 2 << "😀😀|😀";
+    // a wide character outside the BMP (a surrogate pair) takes two cells
+    QTest::newRow("surrogate pairs") << "😀😀😀" << 4 << "😀😀|😀";
+    // a combining accent takes none and stays on the row of its letter
+    QTest::newRow("combining marks") << "e\u0301e\u0301e\u0301" << 2 << "e\u0301e\u0301|e\u0301";
+    // Hangul is wide, Cyrillic narrow
+    QTest::newRow("hangul and cyrillic") << "한국їґ" << 5 << "한국ї|ґ";
 }
 
 void TestRowBreaks::rows() {
