@@ -529,6 +529,8 @@ TEST(Cli, ChoosesTheDictionaryForTheTwoLanguages) {
         {"align --auto guesses too", {"align", "--auto", en, fr, out}, usedFra},
         {"English and Japanese take EDICT", {"propose", ja, en, outA, outB},
          "quillmesh-cli: dictionary: " + edict + " (Japanese\u2013English)\n"},
+        {"a text not told beside a Japanese one is taken for English", {"propose", tiny, ja, outA, outB},
+         "quillmesh-cli: dictionary: " + edict + " (English\u2013Japanese)\n"},
         {"a given language wins over the guess",
          {"propose", "--lang-a", "EN-US", "--lang-b", "fra", ja, tiny, outA, outB}, usedFra},
         {"none installed for the pair", {"propose", en, ru, outA, outB},
