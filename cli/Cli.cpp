@@ -688,8 +688,8 @@ std::optional<AlignDictionary> DictionaryFor(const Arguments& args, const LineLi
     const DictionaryChoice choice = ChooseDictionaryForTexts(
         LinesOf(a), LinesOf(b), LanguageOfCode(args.Value("--lang-a").value_or("")),
         LanguageOfCode(args.Value("--lang-b").value_or("")), places.dictdDir, places.edictPath);
-    const std::string pair =
-        std::string(LanguageName(choice.a)) + "\u2013" + std::string(LanguageName(choice.b));
+    const std::string pair = std::string(LanguageName(choice.a)) + "\xe2\x80\x93" + // en dash
+                             std::string(LanguageName(choice.b));
     if (choice.path.empty()) {
         std::string reason = choice.reason;
         if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';

@@ -519,7 +519,7 @@ TEST(Cli, ChoosesTheDictionaryForTheTwoLanguages) {
     const std::string tiny = dir.Write("tiny.txt", "Oui.\n"); // too short for a guess
     const std::string outA = dir.File("oa"), outB = dir.File("ob"), out = dir.File("o");
     const std::string usedFra =
-        "quillmesh-cli: dictionary: " + dictd + "/freedict-eng-fra.index (English\u2013French)\n";
+        "quillmesh-cli: dictionary: " + dictd + "/freedict-eng-fra.index (English\xe2\x80\x93" "French)\n";
     const struct {
         const char* what;
         std::vector<std::string> args;
@@ -528,9 +528,9 @@ TEST(Cli, ChoosesTheDictionaryForTheTwoLanguages) {
         {"both guessed", {"propose", en, fr, outA, outB}, usedFra},
         {"align --auto guesses too", {"align", "--auto", en, fr, out}, usedFra},
         {"English and Japanese take EDICT", {"propose", ja, en, outA, outB},
-         "quillmesh-cli: dictionary: " + edict + " (Japanese\u2013English)\n"},
+         "quillmesh-cli: dictionary: " + edict + " (Japanese\xe2\x80\x93" "English)\n"},
         {"a text not told beside a Japanese one is taken for English", {"propose", tiny, ja, outA, outB},
-         "quillmesh-cli: dictionary: " + edict + " (English\u2013Japanese)\n"},
+         "quillmesh-cli: dictionary: " + edict + " (English\xe2\x80\x93" "Japanese)\n"},
         {"a given language wins over the guess",
          {"propose", "--lang-a", "EN-US", "--lang-b", "fra", ja, tiny, outA, outB}, usedFra},
         {"none installed for the pair", {"propose", en, ru, outA, outB},
