@@ -48,7 +48,9 @@ TEST(DelimiterSets, EverySetIsNamedAndFitsTheCoreText) {
             EXPECT_EQ(same[i], utf8[i]) << info.name << " " << i;
         }
     }
-    EXPECT_EQ(DefaultDelimitersB()[0], "\x81\x42"); // 。 in code page 932
+    // Side B starts with the Japanese full stop in the core's text.
+    EXPECT_EQ(DefaultDelimitersB()[0],
+              kInternalEncoding == InternalEncoding::Cp932 ? "\x81\x42" : "\xe3\x80\x82");
 }
 
 } // namespace
