@@ -9,6 +9,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 
 namespace qm {
 namespace {
@@ -180,6 +181,102 @@ DictionaryChoice ChooseDictionary(TextLanguage a, TextLanguage b, const std::str
                         " is missing (Debian package dict-" + name + ")";
     }
     return choice;
+}
+
+} // namespace qm
+
+namespace qm {
+namespace {
+
+struct LanguageNames {
+    TextLanguage language;
+    std::array<std::string_view, 5> names; // lower case; ISO 639-1, 639-2 codes, English name
+};
+
+constexpr std::array<LanguageNames, 11> kLanguageNames = {{
+    {TextLanguage::English, {"en", "eng", "english"}},
+    {TextLanguage::Japanese, {"ja", "jpn", "japanese", "jp"}},
+    {TextLanguage::Chinese, {"zh", "zho", "chi", "chinese", "cn"}},
+    {TextLanguage::Korean, {"ko", "kor", "korean", "kr"}},
+    {TextLanguage::Russian, {"ru", "rus", "russian"}},
+    {TextLanguage::French, {"fr", "fra", "fre", "french"}},
+    {TextLanguage::German, {"de", "deu", "ger", "german"}},
+    {TextLanguage::Spanish, {"es", "spa", "spanish"}},
+    {TextLanguage::Italian, {"it", "ita", "italian"}},
+    {TextLanguage::Portuguese, {"pt", "por", "portuguese"}},
+    {TextLanguage::Dutch, {"nl", "nld", "dut", "dutch"}},
+}};
+
+// True when line has the form of a dictd index entry: a headword, then two base-64 numbers,
+// separated by tabs.
+bool IsDictdIndexLine(std::string_view line) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t tab1 = line.find('\t');
+    if (tab1 == 0 || tab1 == std::string_view::npos) return false;
+    const std::size_t tab2 = line.find('\t', tab1 + 1);
+    if (tab2 == std::string_view::npos) return false;
+    const auto base64 = [](std::string_view number) {
+        if (number.empty()) return false;
+        for (const char c : number)
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '+' || c == '/'))
+                return false;
+        return true;
+    };
+    return base64(line.substr(tab1 + 1, tab2 - tab1 - 1)) && base64(line.substr(tab2 + 1));
+}
+
+bool EndsWith(std::string_view s, std::string_view end) {
+    return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
+}
+
+} // namespace
+
+TextLanguage LanguageOfCode(std::string_view code) {
+    std::string bare;
+    for (const char c : code) {
+        if (c == '-' || c == '_') break;
+        bare += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    if (bare.empty()) return TextLanguage::Unknown;
+    for (const LanguageNames& l : kLanguageNames)
+        for (const std::string_view name : l.names)
+            if (!name.empty() && name == bare) return l.language;
+    return TextLanguage::Unknown;
+}
+
+DictionaryChoice ChooseDictionaryForTexts(const std::vector<std::string_view>& linesA,
+                                          const std::vector<std::string_view>& linesB,
+                                          TextLanguage a, TextLanguage b,
+                                          const std::string& dictdDir, const std::string& edictPath,
+                                          InternalEncoding encoding) {
+    if (a == TextLanguage::Unknown) a = GuessLanguage(linesA, encoding);
+    if (b == TextLanguage::Unknown) b = GuessLanguage(linesB, encoding);
+    if (a == TextLanguage::Unknown && b == TextLanguage::Japanese) a = TextLanguage::English;
+    if (b == TextLanguage::Unknown && a == TextLanguage::Japanese) b = TextLanguage::English;
+    DictionaryChoice choice = ChooseDictionary(a, b, dictdDir, edictPath);
+    choice.a = a;
+    choice.b = b;
+    return choice;
+}
+
+NamedDictionary DictionaryNamed(const std::string& path) {
+    for (const std::string_view data : {".dict.dz", ".dict"})
+        if (EndsWith(path, data))
+            return {path.substr(0, path.size() - data.size()) + ".index", DictionaryFormat::Dictd};
+    if (EndsWith(path, ".index")) return {path, DictionaryFormat::Dictd};
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && std::filesystem::is_regular_file(path + ".index", ec))
+        return {path + ".index", DictionaryFormat::Dictd};
+    // An index line is short: the first few kilobytes hold it whole.
+    std::array<char, 4096> head{};
+    std::ifstream in(path, std::ios::binary);
+    in.read(head.data(), head.size());
+    const std::string_view read(head.data(), static_cast<std::size_t>(in.gcount()));
+    const std::size_t lf = read.find('\n');
+    if (lf != std::string_view::npos && IsDictdIndexLine(read.substr(0, lf)))
+        return {path, DictionaryFormat::Dictd};
+    return {path, DictionaryFormat::Edict};
 }
 
 } // namespace qm

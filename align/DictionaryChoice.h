@@ -1,6 +1,7 @@
 // DictionaryChoice: which installed dictionary fits the languages of two texts.
 #pragma once
 
+#include "align/AlignDictionary.h"
 #include "textio/CharRule.h"
 
 #include <cstdint>
@@ -9,6 +10,11 @@
 #include <vector>
 
 namespace qm {
+
+// Where Debian's packages install the dictionaries the choice picks from: FreeDict's dictd
+// files (dict-freedict-eng-fra ...) and EDICT (edict).
+inline constexpr std::string_view kDictdDir = "/usr/share/dictd";
+inline constexpr std::string_view kEdictPath = "/usr/share/edict/edict";
 
 // The languages the dictionary choice tells apart.
 enum class TextLanguage : std::uint8_t {
@@ -39,6 +45,8 @@ TextLanguage GuessLanguage(const std::vector<std::string_view>& lines,
 struct DictionaryChoice {
     std::string path;   // the dictionary to load (AlignDictionary::Load), or empty
     std::string reason; // which one was chosen and why, or why none fits
+    // The languages the choice was made for (ChooseDictionaryForTexts fills them in).
+    TextLanguage a = TextLanguage::Unknown, b = TextLanguage::Unknown;
 };
 
 // The installed dictionary for a text in language a and its translation in language b:
@@ -47,7 +55,36 @@ struct DictionaryChoice {
 // without such a file, EDICT, whose kanji headwords are often Chinese words too.  A path that
 // does not exist is never chosen; the reason then says what to install.
 DictionaryChoice ChooseDictionary(TextLanguage a, TextLanguage b,
-                                  const std::string& dictdDir = "/usr/share/dictd",
-                                  const std::string& edictPath = "/usr/share/edict/edict");
+                                  const std::string& dictdDir = std::string(kDictdDir),
+                                  const std::string& edictPath = std::string(kEdictPath));
+
+// The language a code or name as users type it names: ISO 639-1 or 639-2 codes ("en", "fra",
+// "ger"), English names ("Japanese"), in any case, with or without a region ("EN-US",
+// "zh_TW"); Unknown for any other.
+TextLanguage LanguageOfCode(std::string_view code);
+
+// The installed dictionary for two texts (ChooseDictionary), with a and b filled in: a side's
+// language is a or b when that is not Unknown, else GuessLanguage of its lines.  A side still
+// Unknown beside a Japanese one is taken for English, so that a short English text keeps
+// EDICT, whose glosses are English.
+DictionaryChoice ChooseDictionaryForTexts(const std::vector<std::string_view>& linesA,
+                                          const std::vector<std::string_view>& linesB,
+                                          TextLanguage a, TextLanguage b,
+                                          const std::string& dictdDir = std::string(kDictdDir),
+                                          const std::string& edictPath = std::string(kEdictPath),
+                                          InternalEncoding encoding = kInternalEncoding);
+
+// How a dictionary file a user names is read: a dictd dictionary by its index, its data file
+// or their common stem, else EDICT.
+struct NamedDictionary {
+    std::string path; // the file to read: the dictd index, or the EDICT file
+    DictionaryFormat format = DictionaryFormat::Edict; // Dictd: AlignDictionary::LoadDictd
+};
+
+// The dictionary a user names by path: "x.index", "x.dict.dz" or "x.dict" is the dictd
+// dictionary of "x.index"; "x" too when no file x exists but x.index does, or when the file x
+// begins with a dictd index line ("WORD<TAB>OFFSET<TAB>LENGTH", base-64 numbers).  Any other
+// path names an EDICT file.  Does not read more than the first line.
+NamedDictionary DictionaryNamed(const std::string& path);
 
 } // namespace qm

@@ -8,6 +8,17 @@
 
 namespace qm::gui {
 
+namespace {
+
+// The lines of a list, as the language guess takes them.
+std::vector<std::string_view> LinesOf(const qm::LineList& lines) {
+    std::vector<std::string_view> views(lines.Count());
+    for (std::size_t i = 0; i < views.size(); ++i) views[i] = lines[i];
+    return views;
+}
+
+} // namespace
+
 AutoAlignJob::AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache)
     : a_(std::move(a)), b_(std::move(b)), cache_(std::move(cache)) {
     worker_ = std::thread([this] { Work(); });
@@ -22,8 +33,20 @@ void AutoAlignJob::Work() {
     // Everything the worker touches is the job's own until Done() runs on the window's thread.
     Outcome outcome = Outcome::Aligned;
     try {
-        if (!cache_.loaded) {
+        std::string path;
+        if (cache_.fixedPath) {
+            path = *cache_.fixedPath;
+        } else {
+            cache_.choice = qm::ChooseDictionaryForTexts(
+                LinesOf(a_), LinesOf(b_), qm::TextLanguage::Unknown, qm::TextLanguage::Unknown,
+                cache_.dictdDir, cache_.edictPath);
+            path = cache_.choice->path;
+        }
+        if (!cache_.loaded || cache_.path != path) {
+            cache_.path = path;
             cache_.loaded = true;
+            cache_.dictionary.reset();
+            cache_.failure.clear();
             if (!cache_.path.empty()) {
                 try {
                     cache_.dictionary = std::make_shared<const qm::AlignDictionary>(

@@ -3,21 +3,29 @@
 
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
+#include "align/DictionaryChoice.h"
 #include "textio/LineList.h"
 
 #include <QObject>
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace qm::gui {
 
-// The dictionary of the aligner as the window keeps it between runs: loaded once, shared
-// read-only with the worker.
+// The dictionary of the aligner as the window keeps it between runs: chosen for the texts'
+// languages among the installed ones (or set by hand), loaded once for each file in turn,
+// shared read-only with the worker.
 struct AlignDictionaryCache {
-    // Where to read it from; empty: align without one.
-    std::string path = qm::AlignDictionary::InstalledPath();
+    // The file set by hand, empty for none, whatever the languages; unset: chosen each run.
+    std::optional<std::string> fixedPath;
+    // Where the choice looks for the installed dictionaries.
+    std::string dictdDir{qm::kDictdDir}, edictPath{qm::kEdictPath};
+    // What the last run chose, when it chose: the file, or why none fits, and the languages.
+    std::optional<qm::DictionaryChoice> choice;
+    std::string path; // the file read last; empty: none
     std::shared_ptr<const qm::AlignDictionary> dictionary;
     bool loaded = false; // path was read (or failed): do not read it again
     QString failure;     // why it could not be read, when it could not
@@ -28,9 +36,10 @@ class AutoAlignJob : public QObject {
 public:
     enum class Outcome { Running, Aligned, Cancelled, Failed };
 
-    // Starts ProposeAlignment(a, b) on a thread of its own.  When the cache has not been
-    // loaded yet the worker loads its dictionary first (a dictionary that cannot be read
-    // leaves the cache's failure set and the alignment goes on without one).  finished() is
+    // Starts ProposeAlignment(a, b) on a thread of its own.  The worker first chooses the
+    // dictionary for the languages of a and b (unless the cache holds one set by hand) and
+    // loads it when the cache holds another file (a dictionary that cannot be read leaves the
+    // cache's failure set and the alignment goes on without one).  finished() is
     // emitted on the thread that created the job once the worker is done.
     AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache);
     // Cancels the work and waits for the worker.

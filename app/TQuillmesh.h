@@ -4,6 +4,7 @@
 #include "Actions.h"
 #include "AutoAlignJob.h"
 #include "PaneSlots.h"
+#include "divide/DelimiterSets.h"
 #include "divide/DivideText.h"
 
 #include <QMainWindow>
@@ -107,11 +108,19 @@ public:
     // Both carets to the start of the next row after the current one that is marked doubtful
     // in either sentence pane, from the top again after the last; a note when there is none.
     void ExeNextDoubtfulExecute();
-    // The dictionary file of Auto Align; empty: lengths and shared words alone.  The installed
-    // EDICT file by default.
+    // The dictionary file of Auto Align, whatever the texts' languages; empty: lengths and
+    // shared words alone.  By default each run chooses the installed dictionary for the
+    // languages of the sentence panes (EDICT for English and Japanese, FreeDict's for English
+    // and another) and its status note names it, or says why none fits.
     void SetAlignDictionaryPath(const std::string& path);
+    // Where that choice looks: the FreeDict dictd files and the EDICT file (Debian's places by
+    // default).
+    void SetAlignDictionaryPlaces(const std::string& dictdDir, const std::string& edictPath);
 
     QLineEdit* DelimiterBox(int n) const { return edits_[n]; } // Edit1 .. Edit20
+    // Fills the ten delimiter boxes of a side with a language's delimiters, as the Language
+    // menu beside them does; the boxes stay editable and are saved with the settings as ever.
+    void FillDelimiters(Side side, qm::DelimiterSet set);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -169,6 +178,8 @@ private:
     void BuildAnalyzePage(QWidget* page);
     QWidget* BuildCaptionStrip();
     QWidget* BuildBottomStrip();
+    // The Language button under a side's delimiter caption, whose menu lists the sets.
+    QToolButton* DelimiterSetButton(Side side, QWidget* parent);
     TEditor* NewPane(int number, QFrame* panel);
     void SetUpPanes();
     void ConnectCommands();

@@ -23,7 +23,14 @@ constexpr int kProgressIntervalMs = 100;
 
 void TQuillmesh::SetAlignDictionaryPath(const std::string& path) {
     alignDictionary_ = AlignDictionaryCache{};
-    alignDictionary_.path = path;
+    alignDictionary_.fixedPath = path;
+}
+
+void TQuillmesh::SetAlignDictionaryPlaces(const std::string& dictdDir,
+                                          const std::string& edictPath) {
+    alignDictionary_ = AlignDictionaryCache{};
+    alignDictionary_.dictdDir = dictdDir;
+    alignDictionary_.edictPath = edictPath;
 }
 
 bool TQuillmesh::AutoAligning() const {
@@ -125,6 +132,21 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     QString note = QStringLiteral("Auto Align: %1 rows, %2 doubtful")
                        .arg(aligned.confidence.size())
                        .arg(doubtful);
+    if (autoAlignUnmappable_)
+        note += QStringLiteral("; ") + UnmappableNote(QString(), autoAlignUnmappable_);
+    if (const auto& choice = alignDictionary_.choice) {
+        // What the choice found for the texts' languages: the file, or why none fits.
+        QString said = QString::fromStdString(choice->reason);
+        if (!choice->path.empty()) {
+            said = QStringLiteral("dictionary: %1 (%2\u2013%3)")
+                       .arg(QString::fromStdString(choice->path),
+                            QString::fromUtf8(qm::LanguageName(choice->a)),
+                            QString::fromUtf8(qm::LanguageName(choice->b)));
+        } else if (!said.isEmpty()) {
+            said[0] = said[0].toLower();
+        }
+        note += QStringLiteral("; ") + said;
+    }
     if (!alignDictionary_.failure.isEmpty())
         note += QStringLiteral(" (without dictionary: %1)").arg(alignDictionary_.failure);
     statusBar()->showMessage(note);

@@ -5,6 +5,7 @@
 #include "PaneRow.h"
 #include "PaneText.h"
 #include "WindowLayout.h"
+#include "divide/DelimiterSets.h"
 #include "editor/PaneFont.h"
 #include "editor/TEditor.h"
 
@@ -17,6 +18,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -138,6 +140,38 @@ QWidget* TQuillmesh::BuildCaptionStrip() {
     return captionStrip_;
 }
 
+QToolButton* TQuillmesh::DelimiterSetButton(Side side, QWidget* parent) {
+    const QString letter = side == Side::A ? QStringLiteral("A") : QStringLiteral("B");
+    auto* button = Named(new QToolButton(parent), QStringLiteral("DelimiterSet") + letter);
+    button->setText(QStringLiteral("Lang"));
+    button->setToolTip(
+        QStringLiteral("Fill the delimiter boxes of side %1 with a language's").arg(letter));
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setFocusPolicy(Qt::NoFocus);
+    auto* menu = new QMenu(button);
+    for (const qm::DelimiterSetInfo& info : qm::AllDelimiterSets()) {
+        const QString name = QString::fromUtf8(info.name.data(), qsizetype(info.name.size()));
+        QAction* action =
+            menu->addAction(QString::fromUtf8(info.label.data(), qsizetype(info.label.size())));
+        action->setObjectName(QStringLiteral("DelimiterSet%1_%2").arg(letter, name));
+        const qm::DelimiterSet set = info.set;
+        connect(action, &QAction::triggered, this,
+                [this, side, set] { FillDelimiters(side, set); });
+    }
+    button->setMenu(menu);
+    return button;
+}
+
+void TQuillmesh::FillDelimiters(Side side, qm::DelimiterSet set) {
+    // The sets are UTF-8; the boxes hold what the user could have typed.
+    const std::array<std::string_view, 10> values = qm::DelimiterSetUtf8(set);
+    for (int i = 0; i < kDelimiterBoxes; ++i) {
+        const std::string_view v = values[std::size_t(i)];
+        edits_[DelimiterBoxNumber(side, i)]->setText(
+            QString::fromUtf8(v.data(), qsizetype(v.size())));
+    }
+}
+
 QWidget* TQuillmesh::BuildBottomStrip() {
     auto* strip = Named(new QWidget, QStringLiteral("BottomStrip"));
     auto* outer = new QVBoxLayout(strip);
@@ -158,20 +192,25 @@ QWidget* TQuillmesh::BuildBottomStrip() {
     grid->setVerticalSpacing(2);
     const QFont paneFont = DefaultPaneFont();
     // A side's delimiter boxes, in list order: five in the first row of the grid, five in the
-    // second; each starts with its default delimiter.
+    // second, under their caption the menu that fills them with a language's delimiters; side
+    // A starts with the Western ones, side B with the Japanese.
     auto addBoxes = [&](int column, Side side) {
-        grid->addWidget(new QLabel(QStringLiteral("Delimiter:"), strip), 0, column, 2, 1);
-        const qm::DelimiterList defaults =
-            side == Side::A ? qm::DefaultDelimitersA() : qm::DefaultDelimitersB();
+        auto* caption = new QLabel(QStringLiteral("Delimiter:"), strip);
+        grid->addWidget(caption, 0, column);
+        // The button is no wider than the caption, so the strip needs no more room than before.
+        QToolButton* languages = DelimiterSetButton(side, strip);
+        languages->setMaximumWidth(caption->sizeHint().width());
+        grid->addWidget(languages, 1, column);
         for (int i = 0; i < kDelimiterBoxes; ++i) {
             const int n = DelimiterBoxNumber(side, i);
             auto* box = Named(new QLineEdit(strip), QStringLiteral("Edit%1").arg(n));
             box->setFixedWidth(26);
             box->setFont(paneFont);
-            box->setText(FromCore(defaults[std::size_t(i)]));
             edits_[n] = box;
             grid->addWidget(box, i / 5, column + 1 + i % 5);
         }
+        FillDelimiters(side,
+                       side == Side::A ? qm::DelimiterSet::Western : qm::DelimiterSet::Japanese);
     };
     addBoxes(0, Side::A);
 

@@ -3,6 +3,8 @@
 
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
+#include "align/DictionaryChoice.h"
+#include "divide/DelimiterSets.h"
 #include "divide/DivideText.h"
 #include "divide/DivisionStream.h"
 #include "synth/Combine.h"
@@ -25,21 +27,26 @@
 
 namespace qm {
 
-const char* const kCliUsage =
+namespace {
+
+// The usage text up to the names of the delimiter sets, and after them.
+constexpr const char* kUsageHead =
     "Usage:\n"
     "  quillmesh-cli detect FILE...\n"
     "  quillmesh-cli convert [--code CODE] [--return RET] IN OUT\n"
-    "  quillmesh-cli divide  [--side a|b] [--delim TEXT]... [--no-markers] [--code CODE]\n"
-    "                        [--return RET] IN OUT\n"
+    "  quillmesh-cli divide  [--side a|b] [--delims LANG] [--delim TEXT]... [--no-markers]\n"
+    "                        [--code CODE] [--return RET] IN OUT\n"
     "  quillmesh-cli combine [--format vertical|horizontal|tmx] [--order ab|ba] [--no-trim]\n"
     "                        [--separator TEXT] [--lang-a CODE] [--lang-b CODE] [--id ID]\n"
     "                        [--tmx-date STAMP] [--delete-markers] [--code CODE] [--return RET]\n"
     "                        A B OUT\n"
-    "  quillmesh-cli align   [--delim-a TEXT]... [--delim-b TEXT]... [--no-markers]\n"
-    "                        [--delete-blank-lines] [--auto [--dict FILE | --no-dict]]\n"
-    "                        [the options of combine] A B OUT\n"
-    "  quillmesh-cli propose [--dict FILE | --no-dict] [--confidence FILE] [--code CODE]\n"
-    "                        [--return RET] A B OUT_A OUT_B\n"
+    "  quillmesh-cli align   [--delims-a LANG] [--delim-a TEXT]... [--delims-b LANG]\n"
+    "                        [--delim-b TEXT]... [--no-markers] [--delete-blank-lines]\n"
+    "                        [--auto [--dict FILE | --no-dict]] [the options of combine]\n"
+    "                        A B OUT\n"
+    "  quillmesh-cli propose [--dict FILE | --no-dict] [--lang-a CODE] [--lang-b CODE]\n"
+    "                        [--confidence FILE] [--code CODE] [--return RET]\n"
+    "                        A B OUT_A OUT_B\n"
     "  quillmesh-cli --help | --version\n"
     "\n"
     "Input files are read with automatic encoding detection (UTF-16, UTF-8, Shift_JIS,\n"
@@ -48,8 +55,12 @@ const char* const kCliUsage =
     "windows-31j), jis (iso-2022-jp) or euc (euc-jp, eucjp), in any case.  A character that\n"
     "Shift_JIS lacks is written in a near form (e with an accent as e), and one that EUC-JP and\n"
     "JIS lack (the NEC and IBM characters of Shift_JIS) too (a circled 1 as 1), or as \"?\"; the\n"
-    "\"?\" are counted on standard error.  RET is crlf (default), cr or lf.  Up to ten --delim\n"
-    "values replace a side's whole delimiter list.\n"
+    "\"?\" are counted on standard error.  RET is crlf (default), cr or lf.  A side is divided after each of up to ten delimiters: by default side A's are\n"
+    "those of western languages, side B's the Japanese full stop.  --delims LANG (for align\n"
+    "--delims-a and --delims-b) takes a language's instead.  --delim values alone replace the\n"
+    "whole list; after --delims they are added to the language's.  LANG is one of\n  ";
+constexpr const char* kUsageTail =
+    ",\nin any case, also with a region (en-US) or as a name (english, japanese).\n"
     "STAMP fixes the TMX creation date, as YYYYMMDDTHHMMSSZ.  OUT - writes to standard output.\n"
     "The values of --delim*, --separator, --lang-a, --lang-b and --id must be UTF-8.  After --\n"
     "every argument is a file name; -h or --help where an option may stand prints this text.\n"
@@ -57,11 +68,22 @@ const char* const kCliUsage =
     "and were left out, and how many control characters a TMX document cannot hold and left\n"
     "out.\n"
     "propose (and align --auto) lines the sentences of A and B up: row n of OUT_A translates\n"
-    "row n of OUT_B.  The EDICT dictionary of Debian's edict package is used when installed;\n"
-    "--confidence writes each row's confidence, one number a line.  propose writes its\n"
-    "outputs only when all of them can be written, and never one file twice.\n"
+    "row n of OUT_B.  --dict names a dictionary: an EDICT file, or a dictd one by its .index,\n"
+    "its .dict.dz or their common stem.  Without --dict or --no-dict, the installed one for\n"
+    "the two languages is used and named on standard error: EDICT (Debian's edict) for\n"
+    "English and Japanese, FreeDict's (dict-freedict-eng-fra ...) for English and another.\n"
+    "The languages are those --lang-a and --lang-b name (en, fra, German, EN-US ...), else\n"
+    "guessed from the texts.  --confidence writes each row's confidence, one number a line.\n"
+    "propose writes its outputs only when all of them can be written, and never one file\n"
+    "twice.\n"
     "Exit status: 0 done, 1 usage error, 2 file error (standard output included), 3 input\n"
     "refused as binary.\n";
+
+const std::string kUsageText = kUsageHead + DelimiterSetNames() + kUsageTail;
+
+} // namespace
+
+const char* const kCliUsage = kUsageText.c_str();
 
 namespace {
 
@@ -281,13 +303,32 @@ CombineOptions ParseCombine(const Arguments& args) {
     return s;
 }
 
-// The delimiter list given by --name values, or fallback when there are none.  A value that
-// is not UTF-8 is a usage error.
+// The UTF-8 delimiters the options give: those of the language that the (last) setName value
+// names, then the name values.  An unknown language is a usage error that lists the known ones.
+std::vector<std::string> DelimiterValues(const Arguments& args, const std::string& name,
+                                         const std::string& setName) {
+    std::vector<std::string> values;
+    if (const auto language = args.Value(setName)) {
+        const std::optional<DelimiterSet> set = DelimiterSetNamed(*language);
+        if (!set)
+            throw UsageError("unknown language for " + setName + ": " + *language +
+                             " (known: " + DelimiterSetNames() + ")");
+        for (const std::string_view d : DelimiterSetUtf8(*set))
+            if (!d.empty()) values.emplace_back(d);
+    }
+    const auto given = args.Values(name);
+    values.insert(values.end(), given.begin(), given.end());
+    return values;
+}
+
+// The delimiter list the setName and name options give (DelimiterValues), or fallback when
+// there are none.  A value that is not UTF-8 is a usage error.
 DelimiterList ParseDelimiters(const Arguments& args, const std::string& name,
-                              DelimiterList fallback) {
-    const auto values = args.Values(name);
+                              const std::string& setName, DelimiterList fallback) {
+    const auto values = DelimiterValues(args, name, setName);
     if (values.empty()) return fallback;
-    if (values.size() > 10) throw UsageError("at most ten " + name + " values");
+    if (values.size() > 10)
+        throw UsageError("at most ten delimiters a side (" + setName + " and " + name + ")");
     DelimiterList list;
     for (std::size_t i = 0; i < values.size(); ++i) list[i] = OptionText(values[i], name);
     return list;
@@ -552,12 +593,14 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 }
 
 int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Arguments a(args, Merge({{"--side", true}, {"--delim", true}, {"--no-markers", false}},
-                                  kOutputOptions));
+    const Arguments a(
+        args,
+        Merge({{"--side", true}, {"--delims", true}, {"--delim", true}, {"--no-markers", false}},
+              kOutputOptions));
     const auto& files = a.Positional(2);
     const bool sideB = Choice<bool>(a, "--side", false, {{"a", false}, {"b", true}});
-    const DelimiterList delimiters =
-        ParseDelimiters(a, "--delim", sideB ? DefaultDelimitersB() : DefaultDelimitersA());
+    const DelimiterList delimiters = ParseDelimiters(
+        a, "--delim", "--delims", sideB ? DefaultDelimitersB() : DefaultDelimitersA());
     const Output o = ParseOutput(a, err);
     // The sentences are written as they are found: neither they nor the working text with its
     // marker lines is held whole.
@@ -582,26 +625,59 @@ int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
 const std::map<std::string, bool> kProposeOptions = {{"--dict", true}, {"--no-dict", false}};
 
-// The dictionary the options name: the file of --dict, none with --no-dict, else the installed
-// one when there is one.  An empty --dict is a usage error; a dictionary that cannot be read
-// is a file error; one from which no entry could be read is said on err and not used.
-std::optional<AlignDictionary> ParseDictionary(const Arguments& args, std::ostream& err) {
-    if (args.Has("--no-dict")) {
-        if (args.Has("--dict")) throw UsageError("--dict and --no-dict exclude each other");
-        return std::nullopt;
-    }
+// Refuses --dict with --no-dict, and an empty --dict, as usage errors.
+void CheckDictionaryOptions(const Arguments& args) {
+    if (args.Has("--no-dict") && args.Has("--dict"))
+        throw UsageError("--dict and --no-dict exclude each other");
     const std::optional<std::string> given = args.Value("--dict");
     if (given && given->empty()) throw UsageError("--dict needs a file name (--no-dict for none)");
-    const std::string path = given.value_or(AlignDictionary::InstalledPath());
-    if (path.empty()) return std::nullopt;
-    AlignDictionary dict = AlignDictionary::Load(path);
+}
+
+// Reads the dictionary named; a dictionary that cannot be read is a file error, one from which
+// no entry could be read is said on err and not used.
+std::optional<AlignDictionary> ReadDictionary(const NamedDictionary& named, std::ostream& err) {
+    const bool dictd = named.format == DictionaryFormat::Dictd;
+    AlignDictionary dict =
+        dictd ? AlignDictionary::LoadDictd(named.path) : AlignDictionary::Load(named.path);
     if (dict.Size() == 0) {
-        err << "quillmesh-cli: " << path
-            << ": no dictionary entry could be read (EDICT in EUC-JP expected); aligning "
-               "without a dictionary\n";
+        err << "quillmesh-cli: " << named.path << ": no dictionary entry could be read ("
+            << (dictd ? "one-word translations" : "EDICT in EUC-JP")
+            << " expected); aligning without a dictionary\n";
         return std::nullopt;
     }
     return dict;
+}
+
+// The lines of a list, as the language guess takes them.
+std::vector<std::string_view> LinesOf(const LineList& lines) {
+    std::vector<std::string_view> views(lines.Count());
+    for (std::size_t i = 0; i < views.size(); ++i) views[i] = lines[i];
+    return views;
+}
+
+// The dictionary for aligning a with b: none with --no-dict, the file of --dict, else the
+// installed one at places for the two languages (--lang-a and --lang-b where they name one,
+// else guessed from the lines), which err names, or says that none fits.
+std::optional<AlignDictionary> DictionaryFor(const Arguments& args, const LineList& a,
+                                             const LineList& b, const DictionaryPlaces& places,
+                                             std::ostream& err) {
+    CheckDictionaryOptions(args);
+    if (args.Has("--no-dict")) return std::nullopt;
+    if (const auto given = args.Value("--dict"))
+        return ReadDictionary(DictionaryNamed(*given), err);
+    const DictionaryChoice choice = ChooseDictionaryForTexts(
+        LinesOf(a), LinesOf(b), LanguageOfCode(args.Value("--lang-a").value_or("")),
+        LanguageOfCode(args.Value("--lang-b").value_or("")), places.dictdDir, places.edictPath);
+    const std::string pair = std::string(LanguageName(choice.a)) + "\xe2\x80\x93" + // en dash
+                             std::string(LanguageName(choice.b));
+    if (choice.path.empty()) {
+        std::string reason = choice.reason;
+        if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
+        err << "quillmesh-cli: " << reason << "; aligning without one\n";
+        return std::nullopt;
+    }
+    err << "quillmesh-cli: dictionary: " << choice.path << " (" << pair << ")\n";
+    return ReadDictionary(DictionaryNamed(choice.path), err);
 }
 
 AlignResult Propose(const LineList& a, const LineList& b,
@@ -611,8 +687,11 @@ AlignResult Propose(const LineList& a, const LineList& b,
     return ProposeAlignment(a, b, dict ? &*dict : nullptr, options);
 }
 
-int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Arguments a(args, Merge(Merge({{"--delim-a", true},
+int AlignCommand(const std::vector<std::string>& args, const DictionaryPlaces& places,
+                 std::ostream& out, std::ostream& err) {
+    const Arguments a(args, Merge(Merge({{"--delims-a", true},
+                                         {"--delim-a", true},
+                                         {"--delims-b", true},
                                          {"--delim-b", true},
                                          {"--no-markers", false},
                                          {"--delete-blank-lines", false},
@@ -620,8 +699,10 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
                                         kCombineOptions),
                                   kProposeOptions));
     const auto& files = a.Positional(3);
-    const DelimiterList da = ParseDelimiters(a, "--delim-a", DefaultDelimitersA());
-    const DelimiterList db = ParseDelimiters(a, "--delim-b", DefaultDelimitersB());
+    const DelimiterList da =
+        ParseDelimiters(a, "--delim-a", "--delims-a", DefaultDelimitersA());
+    const DelimiterList db =
+        ParseDelimiters(a, "--delim-b", "--delims-b", DefaultDelimitersB());
     const bool markers = !a.Has("--no-markers");
     const CombineOptions s = ParseCombine(a);
     const Output o = ParseOutput(a, err);
@@ -650,7 +731,7 @@ int AlignCommand(const std::vector<std::string>& args, std::ostream& out, std::o
         left.RemoveIf(blank);
         right.RemoveIf(blank);
     }
-    AlignResult aligned = Propose(left, right, ParseDictionary(a, err));
+    AlignResult aligned = Propose(left, right, DictionaryFor(a, left, right, places, err));
     left = std::move(aligned.a);
     right = std::move(aligned.b);
     SaveCombined(files[2], left, right, s, o, out);
@@ -669,19 +750,22 @@ std::string ConfidenceText(const std::vector<double>& confidence) {
     return text;
 }
 
-int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int ProposeCommand(const std::vector<std::string>& args, const DictionaryPlaces& places,
+                   std::ostream& out, std::ostream& err) {
     const Arguments a(args,
-                      Merge(Merge(kProposeOptions, {{"--confidence", true}}), kOutputOptions));
+                      Merge(Merge(kProposeOptions,
+                                  {{"--confidence", true}, {"--lang-a", true}, {"--lang-b", true}}),
+                            kOutputOptions));
     const auto& files = a.Positional(4);
     const Output o = ParseOutput(a, err);
     const std::optional<std::string> confidence = a.Value("--confidence");
     std::vector<NamedOutput> named = {{"OUT_A", files[2]}, {"OUT_B", files[3]}};
     if (confidence) named.push_back({"--confidence", *confidence});
     RefuseOneFileTwice(named);
-    const std::optional<AlignDictionary> dict = ParseDictionary(a, err);
+    CheckDictionaryOptions(a);
     const LineList left = Load(files[0], err);
     const LineList right = Load(files[1], err);
-    const AlignResult aligned = Propose(left, right, dict);
+    const AlignResult aligned = Propose(left, right, DictionaryFor(a, left, right, places, err));
     // Everything is worked out before the first output is written, and the outputs are put in
     // place together.
     OutputBatch outputs;
@@ -696,7 +780,8 @@ int ProposeCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return CliOk;
 }
 
-int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCommand(const std::vector<std::string>& args, const DictionaryPlaces& places,
+               std::ostream& out, std::ostream& err) {
     if (args.empty()) throw UsageError("no command given");
     const std::string& command = args[0];
     if (command == "-h" || command == "--help") throw HelpRequested{};
@@ -708,18 +793,19 @@ int RunCommand(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (command == "convert") return Convert(args, out, err);
     if (command == "divide") return DivideCommand(args, out, err);
     if (command == "combine") return CombineCommand(args, out, err);
-    if (command == "align") return AlignCommand(args, out, err);
-    if (command == "propose") return ProposeCommand(args, out, err);
+    if (command == "align") return AlignCommand(args, places, out, err);
+    if (command == "propose") return ProposeCommand(args, places, out, err);
     throw UsageError("unknown command " + command);
 }
 
 } // namespace
 
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const DictionaryPlaces& places) {
     int status = CliOk;
     bool outputFailureSaid = false;
     try {
-        status = RunCommand(args, out, err);
+        status = RunCommand(args, places, out, err);
     } catch (const HelpRequested&) {
         out << kCliUsage;
     } catch (const UsageError& e) {

@@ -1,6 +1,8 @@
 // Cli: the command-line companion quillmesh-cli, as a function that tests can call.
 #pragma once
 
+#include "align/DictionaryChoice.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,10 +17,18 @@ enum CliStatus : int {
     CliBinary = 3, // an input file was refused as binary
 };
 
+// Where the dictionaries that the automatic choice picks from are installed.
+struct DictionaryPlaces {
+    std::string dictdDir{kDictdDir};   // the FreeDict dictd files ("freedict-eng-fra.index" ...)
+    std::string edictPath{kEdictPath}; // the EDICT file
+};
+
 // Runs quillmesh-cli with args (without the program name).  Results written to "-" go to out;
 // messages go to err.  out is flushed before returning; when it failed (a full disk, a closed
-// descriptor) the status is CliFile and err says so.  Never throws.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// descriptor) the status is CliFile and err says so.  Without --dict or --no-dict, the
+// aligning commands choose among the dictionaries installed at places.  Never throws.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const DictionaryPlaces& places = {});
 
 extern const char* const kCliUsage;
 

@@ -2,6 +2,7 @@
 #include "divide/DivideText.h"
 
 #include "divide/DelimiterMatcher.h"
+#include "divide/DelimiterSets.h"
 #include "textio/LineBreak.h"
 
 #include <utility>
@@ -9,11 +10,11 @@
 namespace qm {
 
 DelimiterList DefaultDelimitersA() {
-    return {". ", "; ", "? ", "\" ", "! ", "", "", "", "", ""};
+    return DelimitersOf(DelimiterSet::Western);
 }
 
 DelimiterList DefaultDelimitersB() {
-    return {"\xE3\x80\x82", "", "", "", "", "", "", "", "", ""};
+    return DelimitersOf(DelimiterSet::Japanese);
 }
 
 void AppendWithMarkers(std::string_view text, std::size_t& marker, std::string& out) {

@@ -15,7 +15,8 @@ namespace qm {
 // One side's ten delimiter boxes, in list order.  Empty entries never match.
 using DelimiterList = std::array<std::string, 10>;
 
-// The initial lists: side A ". ", "; ", "? ", "\" ", "! "; side B "。" (E3 80 82).
+// The initial lists (DelimiterSets.h): side A the Western set ". ", "; ", "? ", "\" ", "! ";
+// side B the Japanese set "。".
 DelimiterList DefaultDelimitersA();
 DelimiterList DefaultDelimitersB();
 

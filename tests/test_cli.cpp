@@ -25,9 +25,9 @@ struct CliRun {
     std::string out, err;
 };
 
-CliRun Cli(std::vector<std::string> args) {
+CliRun Cli(std::vector<std::string> args, const DictionaryPlaces& places = {}) {
     std::ostringstream out, err;
-    const int status = RunCli(args, out, err);
+    const int status = RunCli(args, out, err, places);
     return {status, out.str(), err.str()};
 }
 
@@ -66,6 +66,88 @@ TEST(Cli, DivideReproducesTheDividerExamples) {
         EXPECT_EQ(run.status, CliOk) << run.err;
         EXPECT_EQ(run.out, r.expected) << r.source;
     }
+}
+
+// UTF-8 byte literals: a Chinese text with the four fullwidth stops between five characters.
+const std::string kZh = "\xe7\x94\xb2\xe3\x80\x82"   // 甲。
+                        "\xe4\xb9\x99\xef\xbc\x81"   // 乙！
+                        "\xe4\xb8\x99\xef\xbc\x9f"   // 丙？
+                        "\xe4\xb8\x81\xef\xbc\x9b"   // 丁；
+                        "\xe6\x88\x8a";               // 戊
+const std::string kZhLines = "\xe7\x94\xb2\xe3\x80\x82\n\xe4\xb9\x99\xef\xbc\x81\n"
+                             "\xe4\xb8\x99\xef\xbc\x9f\n\xe4\xb8\x81\xef\xbc\x9b\n"
+                             "\xe6\x88\x8a\n";
+
+const std::string kBom = "\xef\xbb\xbf"; // what a UTF-8 output starts with
+
+// --delims takes a language's delimiters in place of the side's; --delim values after it are
+// added to them, alone they replace the list.
+TEST(Cli, DivideByALanguagesDelimiters) {
+    TempDir dir;
+    const std::vector<std::string> plain = {"--no-markers", "--code", "utf8", "--return", "lf"};
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string source, expected;
+    } rows[] = {
+        {"Chinese: the four fullwidth stops", {"--delims", "zh"}, kZh, kZhLines},
+        {"a code with a region, any case", {"--delims", "ZH_tw"}, kZh, kZhLines},
+        {"Japanese: the full stop alone", {"--delims", "ja"}, kZh,
+         "\xe7\x94\xb2\xe3\x80\x82\n" + kZh.substr(6) + "\n"},
+        {"a --delim after the language is added",
+         {"--delims", "japanese", "--delim", "\xef\xbc\x9b"}, kZh,
+         "\xe7\x94\xb2\xe3\x80\x82\n" + kZh.substr(6, 18) + "\n\xe6\x88\x8a\n"},
+        {"a --delim alone replaces the list", {"--side", "b", "--delim", "! "}, "A. B! C",
+         "A. B! \nC\n"},
+        {"side B takes a western language's", {"--side", "b", "--delims", "fr"},
+         "Oui. Non; Si? Bon\" Ah! Eh", "Oui. \nNon; \nSi? \nBon\" \nAh! \nEh\n"},
+        {"Korean: no semicolon", {"--delims", "ko"}, "Ga. Na; Da? Ra! Ma",
+         "Ga. \nNa; Da? \nRa! \nMa\n"},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> options = plain;
+        options.insert(options.end(), r.options.begin(), r.options.end());
+        const CliRun run = CliOnFile(dir, "divide", options, r.source);
+        EXPECT_EQ(run.status, CliOk) << r.what << ": " << run.err;
+        EXPECT_EQ(run.out, kBom + r.expected) << r.what;
+    }
+    // align takes one language a side.
+    const std::string a = dir.Write("a.txt", kZh), b = dir.Write("b.txt", "A. B; C? D\" E! F");
+    const CliRun run = Cli({"align", "--no-markers", "--code", "utf8", "--return", "lf",
+                            "--format", "horizontal", "--separator", "|", "--delims-a", "zh",
+                            "--delims-b", "ko", a, b, "-"});
+    EXPECT_EQ(run.status, CliOk) << run.err;
+    EXPECT_EQ(run.out, kBom + "\xe7\x94\xb2\xe3\x80\x82|A.\n\xe4\xb9\x99\xef\xbc\x81|B; C?\n"
+                       "\xe4\xb8\x99\xef\xbc\x9f|D\"\n\xe4\xb8\x81\xef\xbc\x9b|E!\n"
+                       "\xe6\x88\x8a|F\n");
+}
+
+// An unknown language, and more than ten delimiters with the language's, are usage errors.
+TEST(Cli, LanguageDelimiterErrors) {
+    TempDir dir;
+    const std::string good = dir.Write("good.txt", "text");
+    std::vector<std::string> sixMore = {"align", "--delims-b", "western"};
+    for (const char* d : {"1", "2", "3", "4", "5", "6"}) {
+        sixMore.push_back("--delim-b");
+        sixMore.push_back(d);
+    }
+    sixMore.insert(sixMore.end(), {good, good, dir.File("out.txt")});
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string said;
+    } rows[] = {
+        {"unknown language", {"divide", "--delims", "klingon", good, "-"},
+         "unknown language for --delims: klingon (known: western (latin, en, fr"},
+        {"no language", {"align", "--delims-a=", good, good, "-"}, "unknown language"},
+        {"eleven with the language's", sixMore, "at most ten delimiters a side"},
+    };
+    for (const auto& r : rows) {
+        const CliRun run = Cli(r.args);
+        EXPECT_EQ(run.status, CliUsage) << r.what;
+        EXPECT_NE(run.err.find(r.said), std::string::npos) << r.what << ": " << run.err;
+    }
+    EXPECT_EQ(dir.Count(), 1u) << "no output file may appear";
 }
 
 // A UTF-8 file: the best fits keep the sentence whole in Shift_JIS; the emoji, which is no
@@ -385,6 +467,105 @@ TEST(Cli, SaysWhenNoDictionaryEntryCouldBeRead) {
     EXPECT_EQ(run.err, "quillmesh-cli: " + dict +
                            ": no dictionary entry could be read (EDICT in EUC-JP expected); "
                            "aligning without a dictionary\n");
+}
+
+// Base-64 as a dictd index writes its numbers.
+std::string Base64(std::size_t v) {
+    static const char* const kDigits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    do {
+        out.insert(out.begin(), kDigits[v % 64]);
+        v /= 64;
+    } while (v > 0);
+    return out;
+}
+
+// Writes the dictd dictionary stem.index and stem + data (its definitions as plain text) of
+// one-word English headwords and translations; returns the index's path.
+std::string WriteDictd(const TempDir& dir, const std::string& stem, const std::string& data,
+                       const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string text, index;
+    for (const auto& [head, translation] : entries) {
+        const std::string definition = head + "\n" + translation + "\n";
+        index += head + "\t" + Base64(text.size()) + "\t" + Base64(definition.size()) + "\n";
+        text += definition;
+    }
+    dir.Write(stem + data, text);
+    return dir.Write(stem + ".index", index);
+}
+
+// Without --dict or --no-dict, the aligning commands take the installed dictionary for the
+// texts' languages (given by --lang-a and --lang-b, else guessed) and name it, or say that none
+// fits; --dict takes either format by any of its names.
+TEST(Cli, ChoosesTheDictionaryForTheTwoLanguages) {
+    TempDir dir;
+    const std::string dictd = dir.Path() + "/dictd";
+    std::filesystem::create_directory(dictd);
+    TempDir other;
+    const std::vector<std::pair<std::string, std::string>> words = {
+        {"cat", "chat"}, {"dog", "chien"}, {"mat", "tapis"}};
+    const std::string fra = WriteDictd(other, "freedict-eng-fra", ".dict", words);
+    std::filesystem::copy(fra, dictd);
+    std::filesystem::copy(other.File("freedict-eng-fra.dict"), dictd);
+    const std::string fraDz = WriteDictd(other, "fra-dz", ".dict.dz", words);
+    const std::string unnamed = other.File("unnamed"); // an index told by its first line
+    std::filesystem::rename(WriteDictd(other, "unnamed", ".dict.dz", words), unnamed);
+    const std::string edict = dir.Write("edict", "\xc6\xfc\xcb\xdc [\xa4\xcb\xa4\xdb\xa4\xf3] "
+                                                 "/(n) Japan/\n"); // 日本 [にほん]
+    const DictionaryPlaces places{dictd, edict};
+    const std::string en = dir.Write("en.txt", "The cat slept on the mat. It was warm, and the "
+                                               "dog ran to the park with the cat.\n");
+    const std::string fr = dir.Write("fr.txt", "Le chat dormait sur le tapis. Il faisait chaud, "
+                                               "et le chien courait dans le parc avec le chat.\n");
+    const std::string ja = dir.Write("ja.txt", kCat + kWarm + kDog + "\n");
+    const std::string ru =
+        dir.Write("ru.txt", "\xd0\x9a\xd0\xbe\xd1\x88\xd0\xba\xd0\xb0\x20\xd1\x81\xd0\xbf\xd0"
+                            "\xb0\xd0\xbb\xd0\xb0\x20\xd0\xbd\xd0\xb0\x20\xd0\xba\xd0\xbe\xd0"
+                            "\xb2\xd1\x80\xd0\xb8\xd0\xba\xd0\xb5\x2e\x20\xd0\x91\xd1\x8b\xd0"
+                            "\xbb\xd0\xbe\x20\xd1\x82\xd0\xb5\xd0\xbf\xd0\xbb\xd0\xbe\x2e" "\n"); // Кошка спала на коврике. Было тепло.
+    const std::string tiny = dir.Write("tiny.txt", "Oui.\n"); // too short for a guess
+    const std::string outA = dir.File("oa"), outB = dir.File("ob"), out = dir.File("o");
+    const std::string usedFra =
+        "quillmesh-cli: dictionary: " + dictd + "/freedict-eng-fra.index (English\xe2\x80\x93" "French)\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string said;
+    } rows[] = {
+        {"both guessed", {"propose", en, fr, outA, outB}, usedFra},
+        {"align --auto guesses too", {"align", "--auto", en, fr, out}, usedFra},
+        {"English and Japanese take EDICT", {"propose", ja, en, outA, outB},
+         "quillmesh-cli: dictionary: " + edict + " (Japanese\xe2\x80\x93" "English)\n"},
+        {"a text not told beside a Japanese one is taken for English", {"propose", tiny, ja, outA, outB},
+         "quillmesh-cli: dictionary: " + edict + " (English\xe2\x80\x93" "Japanese)\n"},
+        {"a given language wins over the guess",
+         {"propose", "--lang-a", "EN-US", "--lang-b", "fra", ja, tiny, outA, outB}, usedFra},
+        {"none installed for the pair", {"propose", en, ru, outA, outB},
+         "quillmesh-cli: no dictionary for English and Russian: " + dictd +
+             "/freedict-eng-rus.index is missing (Debian package dict-freedict-eng-rus); "
+             "aligning without one\n"},
+        {"none installed for the languages given",
+         {"propose", "--lang-a", "English", "--lang-b", "ko", en, tiny, outA, outB},
+         "quillmesh-cli: no dictionary for English and Korean: " + dictd +
+             "/freedict-eng-kor.index is missing (Debian package dict-freedict-eng-kor); "
+             "aligning without one\n"},
+        {"a language not told", {"propose", en, tiny, outA, outB},
+         "quillmesh-cli: no dictionary: the languages are not known (English and unknown); "
+         "aligning without one\n"},
+        {"--no-dict chooses none", {"propose", "--no-dict", en, fr, outA, outB}, ""},
+        {"--dict: a dictd index", {"propose", "--dict", fra, en, fr, outA, outB}, ""},
+        {"--dict: its data", {"propose", "--dict", fraDz, en, fr, outA, outB}, ""},
+        {"--dict: the stem", {"propose", "--dict", other.File("fra-dz"), en, fr, outA, outB}, ""},
+        {"--dict: an index by its content", {"propose", "--dict", unnamed, en, fr, outA, outB},
+         ""},
+        {"--dict: an EDICT file", {"align", "--auto", "--dict", edict, en, ja, out}, ""},
+    };
+    for (const auto& r : rows) {
+        const CliRun run = Cli(r.args, places);
+        EXPECT_EQ(run.status, CliOk) << r.what << ": " << run.err;
+        EXPECT_EQ(run.err, r.said) << r.what;
+    }
 }
 
 TEST(Cli, HelpPrintsUsageAndSucceeds) {

@@ -150,7 +150,7 @@ TEST(CodePage932, CharactersCodePage932LacksTakeTheirBestFit) {
         {"format controls, fillers and variation selectors leave nothing",
          u"a\u200B\uFEFF\uFE0F\u00AD\u3164b", "ab", 0},
         {"emoji with a variation selector counts once", u"\u2764\uFE0F", "?", 1},
-        {"the issue's example", u"Caf\u00E9 \"quoted\" \u2014 na\u00EFve. Next \U0001F600 end",
+        {"a translator's mixed line", u"Caf\u00E9 \"quoted\" \u2014 na\u00EFve. Next \U0001F600 end",
          "Cafe \"quoted\" \x81\x5C naive. Next ? end", 1},
     };
     for (const auto& r : rows) {

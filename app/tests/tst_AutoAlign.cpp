@@ -10,9 +10,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <memory>
@@ -107,6 +109,8 @@ private slots:
     void panesShowTheSameRows();
     void noteGoesWhenAPaneChanges_data();
     void noteGoesWhenAPaneChanges();
+    void noteNamesTheChosenDictionary_data();
+    void noteNamesTheChosenDictionary();
 
 private:
     void SetPanes(const QStringList& a, const QStringList& b) {
@@ -431,6 +435,41 @@ void TestAutoAlign::noteGoesWhenAPaneChanges() {
     Focus(E(pane));
     QTest::keyClick(E(pane), Qt::Key_X);
     QCOMPARE(window->statusBar()->currentMessage(), cleared ? QString() : before);
+}
+
+void TestAutoAlign::noteNamesTheChosenDictionary_data() {
+    QTest::addColumn<QStringList>("b");
+    QTest::addColumn<QString>("said"); // what the note says after the counts, {} the folder
+    // English and Japanese: EDICT
+    QTest::newRow("EDICT") << kJapanese
+                           << QStringLiteral("; dictionary: {}/edict (English\u2013Japanese)");
+    // English and Russian: FreeDict's dictionary is not installed
+    QTest::newRow("none installed")
+        << QStringList(4, QString::fromUtf8("\xd0\x9a\xd0\xbe\xd1\x88\xd0\xba\xd0\xb0 "
+                                            "\xd1\x81\xd0\xbf\xd0\xb0\xd0\xbb\xd0\xb0."))
+        << QStringLiteral("; no dictionary for English and Russian: {}/freedict-eng-rus.index is "
+                          "missing (Debian package dict-freedict-eng-rus)"); // Кошка спала.
+}
+
+// With no dictionary set by hand, Auto Align chooses the installed one for the panes' languages
+// and its note names it, or says why none fits.
+void TestAutoAlign::noteNamesTheChosenDictionary() {
+    QFETCH(QStringList, b);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    const QString edict = dir.filePath(QStringLiteral("edict"));
+    QFile file(edict);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xbf\xde\xbd\xf1\xb4\xdb [\xa4\xc8\xa4\xb7\xa4\xe7\xa4\xab\xa4\xf3] "
+               "/(n) library/\n"); // 図書館 [としょかん], EUC-JP
+    file.close();
+    window->SetAlignDictionaryPlaces(dir.path().toStdString(), edict.toStdString());
+    SetPanes(kEnglish, b);
+    AutoAlign();
+    const QString note = window->statusBar()->currentMessage();
+    QVERIFY2(note.startsWith(QStringLiteral("Auto Align: ")), qPrintable(note));
+    QVERIFY2(note.endsWith(QString(said).replace(QStringLiteral("{}"), dir.path())),
+             qPrintable(note));
 }
 
 QTEST_MAIN(TestAutoAlign)

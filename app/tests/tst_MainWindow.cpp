@@ -91,6 +91,7 @@ private slots:
     void altFOpensTheFileMenu();
     void pasteButtonsShowAPastePicture();
     void fontCommands();
+    void delimiterMenuFillsOneSide();
 
 private:
     QLabel* Label(int n) const { return Find<QLabel>(QStringLiteral("Label%1").arg(n)); }
@@ -960,6 +961,32 @@ void TestMainWindow::fontCommands() {
     QTest::mouseClick(Find<QPushButton>("BitBtn7"), Qt::LeftButton);
     QCOMPARE(dialogs->fontStarts.back(), start5);
     QCOMPARE(E(5)->font().pixelSize(), 15);
+}
+
+// The Language menu of side A fills its ten boxes with the Chinese stops, which then divide a
+// Chinese text; side B's boxes keep what they held.
+void TestMainWindow::delimiterMenuFillsOneSide() {
+    window->DelimiterBox(DelimiterBoxNumber(Side::B, 1))->setText(QStringLiteral("x"));
+    QAction* chinese = Find<QToolButton>("DelimiterSetA")
+                           ->menu()
+                           ->findChild<QAction*>(QStringLiteral("DelimiterSetA_zh"));
+    QVERIFY(chinese);
+    chinese->trigger();
+    const QStringList zh = {QString::fromUtf8("\xe3\x80\x82"), QString::fromUtf8("\xef\xbc\x81"),
+                            QString::fromUtf8("\xef\xbc\x9f"),
+                            QString::fromUtf8("\xef\xbc\x9b")}; // 。！？；
+    const QStringList ja = {QString::fromUtf8("\xe3\x80\x82"), QStringLiteral("x")};
+    for (int i = 0; i < kDelimiterBoxes; ++i) {
+        QCOMPARE(window->DelimiterBox(DelimiterBoxNumber(Side::A, i))->text(), zh.value(i));
+        QCOMPARE(window->DelimiterBox(DelimiterBoxNumber(Side::B, i))->text(), ja.value(i));
+    }
+    E(3)->SetWholeText(QString::fromUtf8("\xe7\x94\xb2\xef\xbc\x81\xe4\xb9\x99\xef\xbc\x9f"
+                                         "\xe4\xb8\x99")); // 甲！乙？丙
+    Find<QCheckBox>("CBPara")->setChecked(false);
+    QTest::mouseClick(Find<QPushButton>("ButtonDivide"), Qt::LeftButton);
+    QCOMPARE(LinesOf(E(1)), QStringList({QString::fromUtf8("\xe7\x94\xb2\xef\xbc\x81"),
+                                         QString::fromUtf8("\xe4\xb9\x99\xef\xbc\x9f"),
+                                         QString::fromUtf8("\xe4\xb8\x99")}));
 }
 
 QTEST_MAIN(TestMainWindow)
