@@ -132,8 +132,6 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     QString note = QStringLiteral("Auto Align: %1 rows, %2 doubtful")
                        .arg(aligned.confidence.size())
                        .arg(doubtful);
-    if (autoAlignUnmappable_)
-        note += QStringLiteral("; ") + UnmappableNote(QString(), autoAlignUnmappable_);
     if (const auto& choice = alignDictionary_.choice) {
         // What the choice found for the texts' languages: the file, or why none fits.
         QString said = QString::fromStdString(choice->reason);
