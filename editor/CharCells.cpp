@@ -12,7 +12,7 @@ const unsigned char* BmpCellTable() {
     static const std::unique_ptr<std::array<unsigned char, 0x10000>> table = [] {
         auto t = std::make_unique<std::array<unsigned char, 0x10000>>();
         for (char32_t c = 0; c < 0x10000; ++c)
-            (*t)[c] = c >= 0xD800 && c <= 0xDFFF ? 1 : (unsigned char)qm::CodePointCells(c);
+            (*t)[c] = c >= 0xD800 && c <= 0xDFFF ? 1 : (unsigned char)qm::DisplayCells(c);
         return t;
     }();
     return table->data();

@@ -16,19 +16,20 @@ inline qsizetype CharLengthAt(QStringView line, qsizetype i) {
 }
 
 namespace detail {
-// qm::CodePointCells of every BMP character (built on first use); a lone surrogate, which shows
+// qm::DisplayCells of every BMP character (built on first use); a lone surrogate, which shows
 // as one replacement character, takes one cell.
 const unsigned char* BmpCellTable();
 // Cells of the surrogate pair at line[i].
 inline int PairCells(QStringView line, qsizetype i) {
-    return qm::CodePointCells(QChar::surrogateToUcs4(line[i], line[i + 1]));
+    return qm::DisplayCells(QChar::surrogateToUcs4(line[i], line[i + 1]));
 }
 } // namespace detail
 
 // Cells of the character at line[i] (a surrogate pair counts as one character) standing after
 // `cells` cells of its row: a tab fills up to the next multiple of the tab width, any other
-// character takes qm::CodePointCells: two for East Asian Wide and Fullwidth, none for a
-// combining mark, else one.  i must be within line.
+// character takes qm::DisplayCells: two for East Asian Wide and Fullwidth and for what code
+// page 932 holds as a double-byte character, none for a combining mark, else one.  i must be
+// within line.
 inline int CharCellsAt(QStringView line, qsizetype i, int cells) {
     const char16_t c = line[i].unicode();
     if (c == u'\t') return (cells / kTabCells + 1) * kTabCells - cells;

@@ -53,6 +53,13 @@ inline int CodePointCells(char32_t c) noexcept {
     return category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK ? 0 : 1;
 }
 
+// The cells a code point takes on screen: 2 for a character that code page 932 holds as a
+// double-byte character, else CodePointCells.  Japanese fonts draw the East Asian Ambiguous
+// characters of that code page (± × § ① ─ → ※, Greek and Cyrillic letters) full width, and a
+// Japanese text measures as it always has; everything else, emoji and Hangul included, takes
+// its East Asian Width.  Throws only as Cp932ToUtf16 (CodePage932.h) does.
+int DisplayCells(char32_t c);
+
 // The bytes of the character that starts at text[pos] in encoding: for code page 932,
 // Cp932CharLength (two for a lead byte followed by a possible second byte, else one; so a
 // stray lead byte stands alone and CR LF is never taken apart); for UTF-8, Utf8CharLength.
@@ -83,9 +90,9 @@ inline bool IsWideChar(std::string_view text, std::size_t pos,
     return false;
 }
 
-// The character cells text takes in encoding: a wide character two, a tab up to the next tab
-// stop, any other character one (Cp932Cells for code page 932); in UTF-8 a combining mark
-// none, and an ill-formed byte one.
+// The character cells text takes in encoding: a tab up to the next tab stop; in code page 932
+// a double-byte character two and any other one (Cp932Cells); in UTF-8 each character its
+// DisplayCells, and an ill-formed byte one.
 inline int TextCells(std::string_view text,
                      InternalEncoding encoding = kInternalEncoding) noexcept {
     switch (encoding) {
@@ -96,7 +103,7 @@ inline int TextCells(std::string_view text,
             if (text[i] == '\t')
                 cells = (cells / kCp932TabCells + 1) * kCp932TabCells;
             else
-                cells += CodePointCells(Utf8CodePointAt(text, i));
+                cells += DisplayCells(Utf8CodePointAt(text, i));
             i += Utf8CharLength(text, i);
         }
         return cells;

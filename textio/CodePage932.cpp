@@ -606,6 +606,12 @@ void AppendUtf8AsCp932(std::string_view utf8, std::string& out, std::size_t* unm
     if (unmappable) *unmappable += lost;
 }
 
+bool IsCp932DoubleByteChar(char32_t c) {
+    if (c >= 0x10000) return false;
+    const Tables& t = Table();
+    return t.exact[c] && t.bytes[c] > 0xFF && t.bytes[c] != Tables::kNothing;
+}
+
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* unmappable) {
     std::string out;
     AppendUtf8AsCp932(utf8, out, unmappable);

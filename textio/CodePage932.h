@@ -59,6 +59,10 @@ struct Cp932StandIn {
 // ㍉ as ミリ); else the usual form of a variant kanji (髙 as 高, 﨑 as 崎); else "?", as for a
 // byte that forms no character and the user-defined area.  Throws as Cp932ToUtf16 does.
 Cp932StandIn StandInForJisX0208(std::string_view character);
+// Whether code page 932 holds c exactly (no best fit) as a double-byte character.  Throws as
+// Cp932ToUtf16 does.
+bool IsCp932DoubleByteChar(char32_t c);
+
 // Utf8ToCp932 appended to out.
 void AppendUtf8AsCp932(std::string_view utf8, std::string& out, std::size_t* unmappable = nullptr);
 

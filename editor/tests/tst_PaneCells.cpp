@@ -66,9 +66,12 @@ void TestPaneCells::cellColumn_data() {
     QTest::newRow("kanji") << QString::fromUtf8("日本語") << 6;
     // half-width katakana is narrow
     QTest::newRow("half-width kana") << QString::fromUtf8("ｱｲ") << 2;
-    // Hangul syllables are wide, Cyrillic letters narrow
+    // Hangul syllables are wide; Cyrillic letters that code page 932 lacks narrow, those it
+    // holds wide, as the Japanese font draws them (so do ± and ①)
     QTest::newRow("hangul") << QString::fromUtf8("한국") << 4;
     QTest::newRow("cyrillic") << QString::fromUtf8("ї ґ") << 3;
+    QTest::newRow("cyrillic of code page 932") << QString::fromUtf8("Дa") << 3;
+    QTest::newRow("ambiguous symbols") << QString::fromUtf8("±①") << 4;
     // a surrogate pair is one character, by its code point: wide emoji and kanji
     QTest::newRow("emoji") << QString::fromUtf8("😀a") << 3;
     QTest::newRow("kanji outside the BMP") << QString::fromUtf8("𠮷") << 2;
@@ -120,13 +123,9 @@ void TestPaneCells::indexOfCell() {
 }
 
 // Over every character of code page 932, the cells equal the bytes of its code page 932 form
-// (the pane's earlier rule), except for the East Asian Ambiguous characters, which code page 932
-// writes with two bytes and Unicode's default width makes narrow.  With ICU 72 those are 2186
-// of the 9795 characters: 1880 of the user-defined area (U+E000-U+E757), 66 Cyrillic, 48 Greek,
-// 46 mathematical operators (∀ ∵ ≒ ≠ ∞ ...), 40 number forms (Ⅰ ⅰ ...), 32 box drawing
-// (─ ┼ ...), 20 circled numbers (① ...), 14 punctuation marks (― ‐ ‘ ’ “ ” † ‡ ‥ … ‰ ′ ″ ※),
-// 12 geometric shapes (○ ● ◎ ◇ ◆ □ ■ △ ▲ ▽ ▼ ◯), 8 of Latin-1 (´ ¨ ± × ÷ ° § ¶), 7 symbols
-// (★ ☆ ♀ ♂ ♪ ♭ ♯), 6 arrows (→ ← ↑ ↓ ⇒ ⇔), 6 letterlike symbols (℃ Å and № ℡ twice) and ⌒.
+// (the pane's earlier rule).  The East Asian Ambiguous ones among them (Greek, Cyrillic, box
+// drawing, ± × ① → ※ and the user-defined area: 2186 of the 9795) keep two cells, as the pane's
+// Japanese font draws them, though Unicode's default width would make them narrow.
 void TestPaneCells::cp932Characters() {
     const auto check = [](std::string_view bytes) {
         const std::u16string u = qm::Cp932ToUtf16(bytes);
@@ -135,10 +134,7 @@ void TestPaneCells::cp932Characters() {
             CharLengthAt(text, 0) != text.size())
             return; // no character, or the tab with its own rule
         const char32_t c = text.toUcs4().front();
-        const bool ambiguous =
-            u_getIntPropertyValue(UChar32(c), UCHAR_EAST_ASIAN_WIDTH) == U_EA_AMBIGUOUS;
-        const int expected = ambiguous ? 1 : int(bytes.size());
-        QVERIFY2(CharCellsAt(text, 0, 0) == expected,
+        QVERIFY2(CharCellsAt(text, 0, 0) == int(bytes.size()),
                  qPrintable(QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'))));
     };
     for (int b = 0; b < 0x100 && !QTest::currentTestFailed(); ++b) check(std::string(1, char(b)));

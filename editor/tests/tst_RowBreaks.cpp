@@ -63,7 +63,7 @@ void TestRowBreaks::rows_data() {
     QTest::newRow("surrogate pairs") << "😀😀😀" << 4 << "😀😀|😀";
     // a combining accent takes none and stays on the row of its letter
     QTest::newRow("combining marks") << "e\u0301e\u0301e\u0301" << 2 << "e\u0301e\u0301|e\u0301";
-    // Hangul is wide, Cyrillic narrow
+    // Hangul is wide, Cyrillic that code page 932 lacks narrow
     QTest::newRow("hangul and cyrillic") << "한국їґ" << 5 << "한국ї|ґ";
 }
 
