@@ -461,6 +461,32 @@ void AppendCp932AsUtf8(std::string_view cp932, std::string& out) {
         });
 }
 
+void AppendCp932Canonical(std::string_view cp932, std::string& out, std::size_t* unmappable) {
+    const Tables& t = Table();
+    out.reserve(out.size() + cp932.size());
+    ChunkWriter w(out);
+    char* at = w.Start();
+    std::size_t lost = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(cp932.data());
+    const auto* const end = p + cp932.size();
+    while (p < end) {
+        at = w.Room(at); // each step writes at most 16 bytes
+        if (*p < 0x80 && end - p >= 8 && EightAscii(p)) {
+            std::memcpy(at, p, 8);
+            at += 8;
+            p += 8;
+            continue;
+        }
+        // Up to eight characters in one step; a unit of the table maps back to its bytes.
+        int k = 0;
+        do {
+            Put(t.bytes[NextUnit(t, p, end)], at, lost);
+        } while (++k < 8 && p < end);
+    }
+    w.Finish(at);
+    if (unmappable) *unmappable += lost;
+}
+
 std::string Cp932ToUtf8(std::string_view cp932, bool withMark) {
     std::string out = withMark ? "\xEF\xBB\xBF" : "";
     AppendCp932AsUtf8(cp932, out);

@@ -21,6 +21,11 @@ std::string Cp932ToUtf16LeBytes(std::string_view cp932, bool withMark);
 // How much of cp932 forms the same characters whatever follows it: all of it, or all but a
 // last byte that starts a double-byte character and so takes the byte after it.
 std::size_t Cp932CompleteLength(std::string_view cp932) noexcept;
+// Appends cp932 to out as writing its UTF-8 (Cp932ToUtf8) back to code page 932 gives it: a
+// character with two codes at the one Windows writes, a byte that forms no character as "?",
+// counted in *unmappable when it is given.
+void AppendCp932Canonical(std::string_view cp932, std::string& out,
+                          std::size_t* unmappable = nullptr);
 // withMark puts the UTF-8 mark EF BB BF in front.
 std::string Cp932ToUtf8(std::string_view cp932, bool withMark = false);
 // The two above appended to out, without a mark.  Runs of ASCII are copied eight bytes at a

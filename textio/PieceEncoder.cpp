@@ -2,6 +2,7 @@
 #include "textio/PieceEncoder.h"
 
 #include "textio/InternalText.h"
+#include "textio/Jconvert.h"
 
 namespace qm {
 
@@ -36,12 +37,18 @@ void PieceEncoder::Finish() {
 }
 
 void PieceEncoder::EncodeAfterFirst(std::string_view piece) {
-    if (code_ == CodeType::Utf8) {
+    const bool cp932 = text_ == PieceText::Cp932;
+    if (code_ == (cp932 ? CodeType::Sjis : CodeType::Utf8)) {
         sink_(piece);
         return;
     }
     out_.clear();
-    AppendEncoded(code_, piece, out_, &writer_.UnmappableWritten);
+    if (cp932 && code_ == CodeType::Euc)
+        AppendSjisAsEuc(piece, out_, &writer_.UnmappableWritten);
+    else if (cp932 && code_ == CodeType::Jis)
+        AppendSjisAsJis(piece, out_, &writer_.UnmappableWritten);
+    else
+        AppendEncoded(code_, piece, out_, &writer_.UnmappableWritten);
     sink_(out_);
 }
 

@@ -22,10 +22,16 @@ std::size_t EncoderCut(std::string_view text) noexcept;
 // the whole text): the first piece has the declaration named, and the byte-order mark of the
 // Unicode forms goes before it.  writer's fields are set as a save of the whole text sets them
 // when the first piece holds the first line break.  sink and writer must outlive the encoder.
+// The text a PieceEncoder takes: the program's UTF-8, or code page 932 in the form that
+// AppendCp932Canonical gives (for Shift_JIS, EUC-JP and JIS only), which it writes as a
+// save of that text's UTF-8 would.
+enum class PieceText { Utf8, Cp932 };
+
 class PieceEncoder {
 public:
-    PieceEncoder(CodeType code, TNxFileUnit& writer, const ByteSink& sink)
-        : code_(code), writer_(writer), sink_(sink) {}
+    PieceEncoder(CodeType code, TNxFileUnit& writer, const ByteSink& sink,
+                 PieceText text = PieceText::Utf8)
+        : code_(code), text_(text), writer_(writer), sink_(sink) {}
 
     void Encode(std::string_view piece);
     // Call once after the last piece: an empty text still gets its byte-order mark.
@@ -36,6 +42,7 @@ private:
     void EncodeAfterFirst(std::string_view piece);
 
     CodeType code_;
+    PieceText text_;
     TNxFileUnit& writer_;
     const ByteSink& sink_;
     std::string out_; // the bytes of a piece, reused

@@ -9,8 +9,8 @@
 namespace qm {
 
 PipelinedEncoder::PipelinedEncoder(CodeType code, TNxFileUnit& writer, const ByteSink& sink,
-                                   bool warmTables, std::size_t depth)
-    : encoder_(code, writer, sink), depth_(depth == 0 ? 1 : depth) {
+                                   bool warmTables, std::size_t depth, PieceText text)
+    : encoder_(code, writer, sink, text), depth_(depth == 0 ? 1 : depth) {
     if (std::thread::hardware_concurrency() == 1) return;
     try {
         worker_ = std::thread([this, warmTables] { Run(warmTables); });

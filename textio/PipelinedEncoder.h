@@ -26,7 +26,8 @@ namespace qm {
 class PipelinedEncoder {
 public:
     PipelinedEncoder(CodeType code, TNxFileUnit& writer, const ByteSink& sink,
-                     bool warmTables = false, std::size_t depth = 3);
+                     bool warmTables = false, std::size_t depth = 3,
+                     PieceText text = PieceText::Utf8);
     // Stops the worker; pieces not yet encoded are dropped.
     ~PipelinedEncoder();
     PipelinedEncoder(const PipelinedEncoder&) = delete;

@@ -49,15 +49,29 @@ std::size_t InputCut(KanjiCode kind, std::string_view bytes, std::size_t longLin
 
 } // namespace
 
+namespace {
+
+// Whether a conversion from kind to code can keep code page 932 between them: the text's UTF-8
+// would only be turned back into the code page 932 it came from, so AppendCp932Canonical gives
+// the same bytes in one step.
+bool KeepsCp932(KanjiCode kind, CodeType code) noexcept {
+    const bool fromCp932 = kind != KanjiCode::Unicode && kind != KanjiCode::Utf8;
+    return fromCp932 && code != CodeType::Unicode && code != CodeType::Utf8;
+}
+
+} // namespace
+
 StreamConverter::StreamConverter(KanjiCode kind, CodeType code, std::string_view lineBreak,
                                  const ByteSink& sink, StreamLimits limits)
     : kind_(kind), lineBreak_(lineBreak), sink_(sink), limits_(limits), want_(limits.unit),
+      cp932_(KeepsCp932(kind, code)),
       // Shift_JIS, EUC-JP and JIS go through the code page 932 tables, which the worker builds
       // while the first unit is read.
       encoder_(
           code, writer_, sink_,
           (kind != KanjiCode::Unicode && kind != KanjiCode::Utf8 && kind != KanjiCode::Ascii) ||
-              (code != CodeType::Unicode && code != CodeType::Utf8)) {}
+              (code != CodeType::Unicode && code != CodeType::Utf8),
+          3, cp932_ ? PieceText::Cp932 : PieceText::Utf8) {}
 
 bool StreamConverter::Feed(std::string_view piece) {
     input_.append(piece);
@@ -77,12 +91,18 @@ std::size_t StreamConverter::DecodeUnit(std::string_view unit, bool last) {
     case KanjiCode::Jis83:
     case KanjiCode::Jis78: used = jis_.Feed(unit, last, sjis_); break;
     case KanjiCode::Euc: AppendEucAsSjis(unit, sjis_); break;
-    default: AppendAsInternal(kind_, unit, text_); return used;
+    case KanjiCode::Unicode:
+    case KanjiCode::Utf8: AppendAsInternal(kind_, unit, text_); return used;
+    default: sjis_.append(unit); break;
     }
     // The Shift_JIS of a unit may end with a lead byte that pairs with the first byte of the
     // next, as it does in the whole text: it waits for that.
     const std::size_t complete = last ? sjis_.size() : Cp932CompleteLength(sjis_);
-    AppendCp932AsUtf8(std::string_view(sjis_).substr(0, complete), text_);
+    const std::string_view ready = std::string_view(sjis_).substr(0, complete);
+    if (cp932_)
+        AppendCp932Canonical(ready, text_, &unmappable_);
+    else
+        AppendCp932AsUtf8(ready, text_);
     sjis_.erase(0, complete);
     return used;
 }

@@ -43,7 +43,9 @@ public:
     void Finish();
 
     // Characters that the encoding written lacks and that became "?" (after Finish).
-    std::size_t UnmappableWritten() const noexcept { return writer_.UnmappableWritten; }
+    std::size_t UnmappableWritten() const noexcept {
+        return writer_.UnmappableWritten + unmappable_;
+    }
     bool Ended() const noexcept { return ended_; }
 
 private:
@@ -58,11 +60,15 @@ private:
     JisDecoder jis_;
     TNxFileUnit writer_; // the fields a save records, which the encoder sets
     std::string input_;  // bytes read but not decoded yet
-    std::string sjis_;   // JIS or EUC-JP decoded into Shift_JIS, not yet into UTF-8
-    std::string text_;   // UTF-8 decoded, its line breaks not made final yet
-    std::string joined_; // UTF-8 with final line breaks, not encoded yet
+    std::string sjis_;   // Shift_JIS (or JIS, EUC-JP decoded into it) not decoded further yet
+    std::string text_;   // the text decoded, its line breaks not made final yet
+    std::string joined_; // the text with final line breaks, not encoded yet
     std::string tail_;   // what stays of joined_ when a piece goes to the encoder
     std::size_t want_;
+    // Shift_JIS, EUC-JP or JIS in and out: the text stays code page 932 (KeepsCp932), and the
+    // bytes that formed no character and became "?" on the way are counted here.
+    bool cp932_;
+    std::size_t unmappable_ = 0;
     bool markChecked_ = false;
     PipelinedEncoder encoder_;
     bool encoderFirst_ = true; // no piece encoded yet
