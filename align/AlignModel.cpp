@@ -108,6 +108,22 @@ std::vector<SentenceScan> ScanSide(const std::vector<std::string_view>& text,
     return scans;
 }
 
+// The share of a side's characters (UTF-8) that are Hangul syllables.
+double HangulShare(const std::vector<SentenceScan>& scans,
+                   const std::vector<std::string_view>& text) {
+    std::size_t chars = 0, hangul = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        chars += scans[i].chars;
+        const std::string_view s = text[i];
+        for (std::size_t p = 0; p < s.size(); ++p) {
+            // Hangul syllables are the three-byte sequences led by 0xEA..0xED.
+            const auto b = static_cast<unsigned char>(s[p]);
+            if (b >= 0xEA && b <= 0xED && IsHangulSyllable(Utf8CodePointAt(s, p))) ++hangul;
+        }
+    }
+    return chars == 0 ? 0 : static_cast<double>(hangul) / static_cast<double>(chars);
+}
+
 // The side the dictionary looks up (0: A, 1: B), or -1.  An EDICT dictionary applies when
 // exactly one side is mostly double-byte text, and looks that side up; a dictd one (from
 // English) when one side holds clearly more English function words than the other, and looks
@@ -157,8 +173,10 @@ std::pair<double, double> WideWeights(const std::vector<SentenceScan>& scanA,
 // id shared by both sides.
 class FeatureReader {
 public:
-    FeatureReader(const AlignDictionary* dict, int japanese, InternalEncoding encoding)
-        : dict_(dict), japanese_(japanese), encoding_(encoding) {}
+    // skeletons: give words their ConsonantSkeleton too (one side writes Hangul).
+    FeatureReader(const AlignDictionary* dict, int japanese, InternalEncoding encoding,
+                  bool skeletons)
+        : dict_(dict), japanese_(japanese), encoding_(encoding), skeletons_(skeletons) {}
 
     // wideWeight: what one wide character counts in the item's length.
     std::vector<AlignItem> ReadSide(const std::vector<SentenceScan>& scans,
@@ -182,9 +200,11 @@ public:
                     if (!prefix.empty() && prefix.size() < t.text.size())
                         item.features.push_back(Intern("x" + prefix));
                 }
+                if (skeletons_ && t.kind == TokenKind::Word) AddSkeleton(t.text, item);
                 if (japanese_ >= 0 && side != japanese_ && t.kind == TokenKind::Word)
                     AddEnglishStems(t.text, item);
             }
+            if (skeletons_) AddHangulSkeletons(text[i], item);
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Edict)
                 AddGlossStems(text[i], item);
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Dictd)
@@ -205,6 +225,26 @@ private:
             ids_.try_emplace(std::move(key), static_cast<std::uint32_t>(ids_.size()));
         (void)added;
         return it->second;
+    }
+
+    void AddSkeleton(std::string_view word, AlignItem& item) {
+        const std::string skeleton = ConsonantSkeleton(word);
+        if (!skeleton.empty()) item.features.push_back(Intern("s" + skeleton));
+    }
+
+    // The skeleton of each run of Hangul syllables: Hangul words are never Word tokens.
+    void AddHangulSkeletons(std::string_view sentence, AlignItem& item) {
+        std::size_t start = 0, p = 0;
+        bool inRun = false;
+        while (p <= sentence.size()) {
+            const bool hangul =
+                p < sentence.size() && IsHangulSyllable(Utf8CodePointAt(sentence, p));
+            if (hangul && !inRun) start = p;
+            if (!hangul && inRun) AddSkeleton(sentence.substr(start, p - start), item);
+            inRun = hangul;
+            if (p == sentence.size()) break;
+            p += Utf8CharLength(sentence, p);
+        }
     }
 
     // The English word as dictionary stems, one per run of letters.
@@ -257,6 +297,7 @@ private:
     const AlignDictionary* dict_;
     int japanese_;
     InternalEncoding encoding_;
+    bool skeletons_;
     std::unordered_map<std::string, std::uint32_t> ids_;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> glossIds_;
     std::vector<std::uint32_t> entries_;
@@ -306,7 +347,10 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
     const std::vector<SentenceScan> scanA = ScanSide(a, markerA, encoding),
                                     scanB = ScanSide(b, markerB, encoding);
     const int japanese = JapaneseSide(dict, scanA, scanB);
-    FeatureReader reader(dict, japanese, encoding);
+    const bool hangul =
+        encoding == InternalEncoding::Utf8 &&
+        (HangulShare(scanA, a) >= kNarrowSide || HangulShare(scanB, b) >= kNarrowSide);
+    FeatureReader reader(dict, japanese, encoding, hangul);
     const auto [wideA, wideB] = encoding == InternalEncoding::Utf8
                                     ? WideWeights(scanA, scanB)
                                     : std::pair<double, double>{1.0, 1.0};
