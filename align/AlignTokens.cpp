@@ -498,7 +498,7 @@ std::string ConsonantSkeleton(std::string_view word) {
             }
         }
     }
-    if (out.size() < 3) return {};
+    if (out.size() < 2) return {};
     if (out.size() > kSkeletonClasses) out.resize(kSkeletonClasses);
     return out;
 }

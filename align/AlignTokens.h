@@ -60,7 +60,7 @@ std::string CognatePrefix(std::string_view word);
 // first four classes.  The word is either ASCII letters (lower case, as Word tokens hold them)
 // or Hangul syllables, whose letters Unicode's algorithmic decomposition gives: "printer" and
 // "프린터" both give "brnt", "server" and "서버" both "sb".  Empty for other words, or when
-// fewer than three classes remain.
+// fewer than two classes remain.
 std::string ConsonantSkeleton(std::string_view word);
 
 // True when the code point is a precomposed Hangul syllable (U+AC00..U+D7A3).

@@ -85,7 +85,8 @@ TEST(ConsonantSkeleton, GivesLoanwordsAndTheirSourceOneOutline) {
         {"download", "\xeb\x8b\xa4\xec\x9a\xb4\xeb\xa1\x9c\xeb\x93\x9c", "tnrt"}, // d as t, l as r; a silent initial
         {"internet", "\xec\x9d\xb8\xed\x84\xb0\xeb\x84\xb7", "ntnt"},             // a final s written for t
         {"containers", "\xec\xbb\xa8\xed\x85\x8c\xec\x9d\xb4\xeb\x84\x88", "kntn"}, // cut to four classes
-        {"server", "\xec\x84\x9c\xeb\xb2\x84", ""},                                  // two classes are too few
+        {"server", "\xec\x84\x9c\xeb\xb2\x84", "sb"},                                // r before no vowel is silent; v as b
+        {"area", "\xec\x95\x84\xec\x9d\xb4", ""},                                    // one class is too few
         {"v1.2", "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97", ""},                     // a digit; Han is no Hangul
     };
     for (const auto& r : rows) {
