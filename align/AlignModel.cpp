@@ -461,14 +461,7 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     }
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
-    double length = LengthCost(la, lb);
-    // Two sentences on each side whose straight pairings fit the lengths badly would fit
-    // better taken together, since their errors partly cancel in the sums: a 2-2 bead stands
-    // for translations that cross, so it costs at least what the straight pairings cost.
-    if (k.a == 2 && k.b == 2)
-        length = std::max(length, LengthCost(a_[i0].length, b_[j0].length) +
-                                      LengthCost(a_[i0 + 1].length, b_[j0 + 1].length));
-    double cost = p_.prior[PriorIndex(k)] + length;
+    double cost = p_.prior[PriorIndex(k)] + LengthCost(la, lb);
     if (p_.endWeight > 0) {
         double ends = 0;
         for (std::size_t x = i0; x < i0 + k.a; ++x) ends += a_[x].ends;
