@@ -461,19 +461,32 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     }
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
-    double cost = p_.prior[PriorIndex(k)] + LengthCost(la, lb);
+    const double length = LengthCost(la, lb);
+    double cost = p_.prior[PriorIndex(k)] + length;
     if (p_.endWeight > 0) {
         double ends = 0;
         for (std::size_t x = i0; x < i0 + k.a; ++x) ends += a_[x].ends;
         for (std::size_t y = j0; y < j0 + k.b; ++y) ends -= b_[y].ends;
         cost += p_.endWeight * std::abs(ends);
     }
-    // Sentences with nothing to compare get no lexical term, neither reward nor penalty.
     double features = 0;
     for (std::size_t x = i0; x < i0 + k.a; ++x) features += totalA_[x];
     for (std::size_t y = j0; y < j0 + k.b; ++y) features += totalB_[y];
+    const double similarity = features > 0 ? Similarity(i0, k.a, j0, k.b) : 0;
+    // Two sentences a side whose straight pairings fit the lengths badly fit better taken
+    // together, as their errors partly cancel in the sums.  A 2-2 bead stands for a moved
+    // sentence break, which the words show as a sentence sharing more than chance with the
+    // other's partner: without that, it costs at least its straight pairings' length costs.
+    if (k.a == 2 && k.b == 2) {
+        const double straight = LengthCost(a_[i0].length, b_[j0].length) +
+                                LengthCost(a_[i0 + 1].length, b_[j0 + 1].length);
+        if (straight > length && Similarity(i0, 1, j0 + 1, 1) <= p_.chance &&
+            Similarity(i0 + 1, 1, j0, 1) <= p_.chance)
+            cost += straight - length;
+    }
+    // Sentences with nothing to compare get no lexical term, neither reward nor penalty.
     if (features <= 0) return cost;
-    return cost - p_.lexicalWeight * (Similarity(i0, k.a, j0, k.b) - p_.chance);
+    return cost - p_.lexicalWeight * (similarity - p_.chance);
 }
 
 double AlignModel::ChanceSimilarity() const {
