@@ -295,7 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Items 31 and 32 come first in this rather long opening sentence.", "Then 33."},
                  {"Articles 31.", "Puis 32 et 33 viennent dans une phrase assez longue ici."},
                  {"Items 31 and 32 come first in this rather long opening sentence. Then 33."},
-                 {"Articles 31. Puis 32 et 33 viennent dans une phrase assez longue ici."}}));
+                 {"Articles 31. Puis 32 et 33 viennent dans une phrase assez longue ici."}},
+        // lengths that fit only in the sums, with nothing shared across, stay two 1-1 beads
+        BeadCase{"1-1 twice: no moved break without words that cross",
+                 {"Item 31 is rather short.", "Item 32 is a somewhat longer one here."},
+                 {"Article 31 est un peu plus long ici.", "Article 32 est court."},
+                 {"Item 31 is rather short.", "Item 32 is a somewhat longer one here."},
+                 {"Article 31 est un peu plus long ici.", "Article 32 est court."}}));
 
 TEST(JoinSentences, PutsOneSpaceWhereNoneIsAndNoneBetweenDoubleByteCharacters) {
     const std::string mo = "\x82\xe0"; // も: its trail byte looks like a lead byte
