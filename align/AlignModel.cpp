@@ -477,7 +477,7 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     // together, as their errors partly cancel in the sums.  A 2-2 bead stands for a moved
     // sentence break, which the words show as a sentence sharing more than chance with the
     // other's partner: without that, it costs at least its straight pairings' length costs.
-    if (k.a == 2 && k.b == 2) {
+    if (p_.crossingNeedsWords && k.a == 2 && k.b == 2) {
         const double straight = LengthCost(a_[i0].length, b_[j0].length) +
                                 LengthCost(a_[i0 + 1].length, b_[j0 + 1].length);
         if (straight > length && Similarity(i0, 1, j0 + 1, 1) <= p_.chance &&

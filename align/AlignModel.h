@@ -61,6 +61,9 @@ struct ModelParams {
     // Cost of each sentence end that one side of a bead has more than the other; 0 leaves the
     // ends out.  FitEndWeight() fits it to a path.
     double endWeight = 0;
+    // When true, a 2-2 bead costs at least the length costs of its straight pairings (two 1-1
+    // beads) unless a sentence shares more than chance with the other one's partner.
+    bool crossingNeedsWords = false;
     std::array<double, 16> prior{}; // by kind: index PriorIndex(kind)
 };
 
