@@ -418,10 +418,15 @@ void AlignModel::PrepareBand(const SearchBand& band) {
 
 double AlignModel::Similarity(std::size_t i0, std::size_t na, std::size_t j0,
                               std::size_t nb) const {
-    double shared = 0, total = 0;
+    double total = 0;
     for (std::size_t i = i0; i < i0 + na; ++i) total += totalA_[i];
     for (std::size_t j = j0; j < j0 + nb; ++j) total += totalB_[j];
     if (total <= 0) return 0;
+    return std::min(1.0, 2 * SharedSum(i0, na, j0, nb) / total);
+}
+
+double AlignModel::SharedSum(std::size_t i0, std::size_t na, std::size_t j0, std::size_t nb) const {
+    double shared = 0;
     for (std::size_t i = i0; i < i0 + na; ++i) {
         for (std::size_t j = j0; j < j0 + nb; ++j) {
             // The cached value when the pair's cell lies in the band of the running search.
@@ -432,7 +437,17 @@ double AlignModel::Similarity(std::size_t i0, std::size_t na, std::size_t j0,
                 shared += Shared(i, j);
         }
     }
-    return std::min(1.0, 2 * shared / total);
+    return shared;
+}
+
+bool AlignModel::SharesMoreThanChance(std::size_t i, std::size_t j) const {
+    const double total = totalA_[i] + totalB_[j];
+    if (totalA_[i] <= 0 || totalB_[j] <= 0) return false;
+    const std::size_t r = i + 1 - a0_, c = j + 1 - b0_;
+    const double shared = band_ && i >= a0_ && j >= b0_ && band_->Contains(r, c)
+                              ? shared_[band_->Index(r, c)]
+                              : Shared(i, j);
+    return 2 * shared > p_.chance * total;
 }
 
 double AlignModel::LengthCost(double la, double lb) const noexcept {
@@ -444,14 +459,19 @@ double AlignModel::LengthCost(double la, double lb) const noexcept {
 
 double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     const std::size_t i0 = a0_ + i, j0 = b0_ + j;
-    double la = 0, lb = 0;
+    // One walk over the bead's items: lengths, markers, sentence ends and feature totals.
+    double la = 0, lb = 0, ends = 0, features = 0;
     std::size_t markers = 0;
     for (std::size_t x = i0; x < i0 + k.a; ++x) {
         la += a_[x].length;
+        ends += a_[x].ends;
+        features += totalA_[x];
         markers += a_[x].marker ? 1 : 0;
     }
     for (std::size_t y = j0; y < j0 + k.b; ++y) {
         lb += b_[y].length;
+        ends -= b_[y].ends;
+        features += totalB_[y];
         markers += b_[y].marker ? 1 : 0;
     }
     // A marker faces a marker or stands alone, never beside a sentence.
@@ -463,29 +483,21 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
     const double length = LengthCost(la, lb);
     double cost = p_.prior[PriorIndex(k)] + length;
-    if (p_.endWeight > 0) {
-        double ends = 0;
-        for (std::size_t x = i0; x < i0 + k.a; ++x) ends += a_[x].ends;
-        for (std::size_t y = j0; y < j0 + k.b; ++y) ends -= b_[y].ends;
-        cost += p_.endWeight * std::abs(ends);
-    }
-    double features = 0;
-    for (std::size_t x = i0; x < i0 + k.a; ++x) features += totalA_[x];
-    for (std::size_t y = j0; y < j0 + k.b; ++y) features += totalB_[y];
-    const double similarity = features > 0 ? Similarity(i0, k.a, j0, k.b) : 0;
+    if (p_.endWeight > 0) cost += p_.endWeight * std::abs(ends);
     // Two sentences a side whose straight pairings fit the lengths badly fit better taken
     // together, as their errors partly cancel in the sums.  A 2-2 bead stands for a moved
     // sentence break, which the words show as a sentence sharing more than chance with the
     // other's partner: without that, it costs at least its straight pairings' length costs.
-    if (p_.crossingNeedsWords && k.a == 2 && k.b == 2) {
+    if (p_.crossingNeedsWords && k.a == 2 && k.b == 2 && !SharesMoreThanChance(i0, j0 + 1) &&
+        !SharesMoreThanChance(i0 + 1, j0)) {
         const double straight = LengthCost(a_[i0].length, b_[j0].length) +
                                 LengthCost(a_[i0 + 1].length, b_[j0 + 1].length);
-        if (straight > length && Similarity(i0, 1, j0 + 1, 1) <= p_.chance &&
-            Similarity(i0 + 1, 1, j0, 1) <= p_.chance)
-            cost += straight - length;
+        if (straight > length) cost += straight - length;
     }
     // Sentences with nothing to compare get no lexical term, neither reward nor penalty.
     if (features <= 0) return cost;
+    // Similarity(), with the totals just summed.
+    const double similarity = std::min(1.0, 2 * SharedSum(i0, k.a, j0, k.b) / features);
     return cost - p_.lexicalWeight * (similarity - p_.chance);
 }
 

@@ -104,6 +104,10 @@ public:
 
 private:
     double Shared(std::size_t i, std::size_t j) const; // absolute indices
+    // The shared feature weight of every pairing of a[i0, i0 + na) with b[j0, j0 + nb).
+    double SharedSum(std::size_t i0, std::size_t na, std::size_t j0, std::size_t nb) const;
+    // Similarity(i, 1, j, 1) > chance, cheaply (absolute indices).
+    bool SharesMoreThanChance(std::size_t i, std::size_t j) const;
 
     const AlignItems& items_;
     const std::vector<AlignItem>& a_;
