@@ -32,7 +32,9 @@ struct AlignItems {
 };
 
 // Reads the sentences of both sides (in encoding) into items.  Features are numbers, words,
-// format strings and lasting punctuation, and in UTF-8 the words' CognatePrefix; with an EDICT
+// format strings and lasting punctuation, and in UTF-8 the words' CognatePrefix (and, when a
+// side has at least 5 % Hangul syllables, the ConsonantSkeleton of Latin words and of Hangul
+// runs on both sides); with an EDICT
 // dictionary, the side that is mostly double-byte text also gets the English stems of the
 // headwords it holds, with a dictd one the side with fewer English function words gets the
 // stems of the English headwords that translate its words; the other side gets the stems of
