@@ -108,6 +108,22 @@ std::vector<SentenceScan> ScanSide(const std::vector<std::string_view>& text,
     return scans;
 }
 
+// The share of a side's characters (UTF-8) that are Hangul syllables.
+double HangulShare(const std::vector<SentenceScan>& scans,
+                   const std::vector<std::string_view>& text) {
+    std::size_t chars = 0, hangul = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        chars += scans[i].chars;
+        const std::string_view s = text[i];
+        for (std::size_t p = 0; p < s.size(); ++p) {
+            // Hangul syllables are the three-byte sequences led by 0xEA..0xED.
+            const auto b = static_cast<unsigned char>(s[p]);
+            if (b >= 0xEA && b <= 0xED && IsHangulSyllable(Utf8CodePointAt(s, p))) ++hangul;
+        }
+    }
+    return chars == 0 ? 0 : static_cast<double>(hangul) / static_cast<double>(chars);
+}
+
 // The side the dictionary looks up (0: A, 1: B), or -1.  An EDICT dictionary applies when
 // exactly one side is mostly double-byte text, and looks that side up; a dictd one (from
 // English) when one side holds clearly more English function words than the other, and looks
@@ -157,8 +173,10 @@ std::pair<double, double> WideWeights(const std::vector<SentenceScan>& scanA,
 // id shared by both sides.
 class FeatureReader {
 public:
-    FeatureReader(const AlignDictionary* dict, int japanese, InternalEncoding encoding)
-        : dict_(dict), japanese_(japanese), encoding_(encoding) {}
+    // skeletons: give words their ConsonantSkeleton too (one side writes Hangul).
+    FeatureReader(const AlignDictionary* dict, int japanese, InternalEncoding encoding,
+                  bool skeletons)
+        : dict_(dict), japanese_(japanese), encoding_(encoding), skeletons_(skeletons) {}
 
     // wideWeight: what one wide character counts in the item's length.
     std::vector<AlignItem> ReadSide(const std::vector<SentenceScan>& scans,
@@ -182,9 +200,11 @@ public:
                     if (!prefix.empty() && prefix.size() < t.text.size())
                         item.features.push_back(Intern("x" + prefix));
                 }
+                if (skeletons_ && t.kind == TokenKind::Word) AddSkeleton(t.text, item);
                 if (japanese_ >= 0 && side != japanese_ && t.kind == TokenKind::Word)
                     AddEnglishStems(t.text, item);
             }
+            if (skeletons_) AddHangulSkeletons(text[i], item);
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Edict)
                 AddGlossStems(text[i], item);
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Dictd)
@@ -205,6 +225,26 @@ private:
             ids_.try_emplace(std::move(key), static_cast<std::uint32_t>(ids_.size()));
         (void)added;
         return it->second;
+    }
+
+    void AddSkeleton(std::string_view word, AlignItem& item) {
+        const std::string skeleton = ConsonantSkeleton(word);
+        if (!skeleton.empty()) item.features.push_back(Intern("s" + skeleton));
+    }
+
+    // The skeleton of each run of Hangul syllables: Hangul words are never Word tokens.
+    void AddHangulSkeletons(std::string_view sentence, AlignItem& item) {
+        std::size_t start = 0, p = 0;
+        bool inRun = false;
+        while (p <= sentence.size()) {
+            const bool hangul =
+                p < sentence.size() && IsHangulSyllable(Utf8CodePointAt(sentence, p));
+            if (hangul && !inRun) start = p;
+            if (!hangul && inRun) AddSkeleton(sentence.substr(start, p - start), item);
+            inRun = hangul;
+            if (p == sentence.size()) break;
+            p += Utf8CharLength(sentence, p);
+        }
     }
 
     // The English word as dictionary stems, one per run of letters.
@@ -257,6 +297,7 @@ private:
     const AlignDictionary* dict_;
     int japanese_;
     InternalEncoding encoding_;
+    bool skeletons_;
     std::unordered_map<std::string, std::uint32_t> ids_;
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> glossIds_;
     std::vector<std::uint32_t> entries_;
@@ -306,7 +347,10 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
     const std::vector<SentenceScan> scanA = ScanSide(a, markerA, encoding),
                                     scanB = ScanSide(b, markerB, encoding);
     const int japanese = JapaneseSide(dict, scanA, scanB);
-    FeatureReader reader(dict, japanese, encoding);
+    const bool hangul =
+        encoding == InternalEncoding::Utf8 &&
+        (HangulShare(scanA, a) >= kNarrowSide || HangulShare(scanB, b) >= kNarrowSide);
+    FeatureReader reader(dict, japanese, encoding, hangul);
     const auto [wideA, wideB] = encoding == InternalEncoding::Utf8
                                     ? WideWeights(scanA, scanB)
                                     : std::pair<double, double>{1.0, 1.0};
@@ -374,10 +418,15 @@ void AlignModel::PrepareBand(const SearchBand& band) {
 
 double AlignModel::Similarity(std::size_t i0, std::size_t na, std::size_t j0,
                               std::size_t nb) const {
-    double shared = 0, total = 0;
+    double total = 0;
     for (std::size_t i = i0; i < i0 + na; ++i) total += totalA_[i];
     for (std::size_t j = j0; j < j0 + nb; ++j) total += totalB_[j];
     if (total <= 0) return 0;
+    return std::min(1.0, 2 * SharedSum(i0, na, j0, nb) / total);
+}
+
+double AlignModel::SharedSum(std::size_t i0, std::size_t na, std::size_t j0, std::size_t nb) const {
+    double shared = 0;
     for (std::size_t i = i0; i < i0 + na; ++i) {
         for (std::size_t j = j0; j < j0 + nb; ++j) {
             // The cached value when the pair's cell lies in the band of the running search.
@@ -388,7 +437,17 @@ double AlignModel::Similarity(std::size_t i0, std::size_t na, std::size_t j0,
                 shared += Shared(i, j);
         }
     }
-    return std::min(1.0, 2 * shared / total);
+    return shared;
+}
+
+bool AlignModel::SharesMoreThanChance(std::size_t i, std::size_t j) const {
+    const double total = totalA_[i] + totalB_[j];
+    if (totalA_[i] <= 0 || totalB_[j] <= 0) return false;
+    const std::size_t r = i + 1 - a0_, c = j + 1 - b0_;
+    const double shared = band_ && i >= a0_ && j >= b0_ && band_->Contains(r, c)
+                              ? shared_[band_->Index(r, c)]
+                              : Shared(i, j);
+    return 2 * shared > p_.chance * total;
 }
 
 double AlignModel::LengthCost(double la, double lb) const noexcept {
@@ -400,14 +459,19 @@ double AlignModel::LengthCost(double la, double lb) const noexcept {
 
 double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     const std::size_t i0 = a0_ + i, j0 = b0_ + j;
-    double la = 0, lb = 0;
+    // One walk over the bead's items: lengths, markers, sentence ends and feature totals.
+    double la = 0, lb = 0, ends = 0, features = 0;
     std::size_t markers = 0;
     for (std::size_t x = i0; x < i0 + k.a; ++x) {
         la += a_[x].length;
+        ends += a_[x].ends;
+        features += totalA_[x];
         markers += a_[x].marker ? 1 : 0;
     }
     for (std::size_t y = j0; y < j0 + k.b; ++y) {
         lb += b_[y].length;
+        ends -= b_[y].ends;
+        features += totalB_[y];
         markers += b_[y].marker ? 1 : 0;
     }
     // A marker faces a marker or stands alone, never beside a sentence.
@@ -417,19 +481,24 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     }
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
-    double cost = p_.prior[PriorIndex(k)] + LengthCost(la, lb);
-    if (p_.endWeight > 0) {
-        double ends = 0;
-        for (std::size_t x = i0; x < i0 + k.a; ++x) ends += a_[x].ends;
-        for (std::size_t y = j0; y < j0 + k.b; ++y) ends -= b_[y].ends;
-        cost += p_.endWeight * std::abs(ends);
+    const double length = LengthCost(la, lb);
+    double cost = p_.prior[PriorIndex(k)] + length;
+    if (p_.endWeight > 0) cost += p_.endWeight * std::abs(ends);
+    // Two sentences a side whose straight pairings fit the lengths badly fit better taken
+    // together, as their errors partly cancel in the sums.  A 2-2 bead stands for a moved
+    // sentence break, which the words show as a sentence sharing more than chance with the
+    // other's partner: without that, it costs at least its straight pairings' length costs.
+    if (p_.crossingNeedsWords && k.a == 2 && k.b == 2 && !SharesMoreThanChance(i0, j0 + 1) &&
+        !SharesMoreThanChance(i0 + 1, j0)) {
+        const double straight = LengthCost(a_[i0].length, b_[j0].length) +
+                                LengthCost(a_[i0 + 1].length, b_[j0 + 1].length);
+        if (straight > length) cost += straight - length;
     }
     // Sentences with nothing to compare get no lexical term, neither reward nor penalty.
-    double features = 0;
-    for (std::size_t x = i0; x < i0 + k.a; ++x) features += totalA_[x];
-    for (std::size_t y = j0; y < j0 + k.b; ++y) features += totalB_[y];
     if (features <= 0) return cost;
-    return cost - p_.lexicalWeight * (Similarity(i0, k.a, j0, k.b) - p_.chance);
+    // Similarity(), with the totals just summed.
+    const double similarity = std::min(1.0, 2 * SharedSum(i0, k.a, j0, k.b) / features);
+    return cost - p_.lexicalWeight * (similarity - p_.chance);
 }
 
 double AlignModel::ChanceSimilarity() const {

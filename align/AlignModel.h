@@ -32,7 +32,9 @@ struct AlignItems {
 };
 
 // Reads the sentences of both sides (in encoding) into items.  Features are numbers, words,
-// format strings and lasting punctuation, and in UTF-8 the words' CognatePrefix; with an EDICT
+// format strings and lasting punctuation, and in UTF-8 the words' CognatePrefix (and, when a
+// side has at least 5 % Hangul syllables, the ConsonantSkeleton of Latin words and of Hangul
+// runs on both sides); with an EDICT
 // dictionary, the side that is mostly double-byte text also gets the English stems of the
 // headwords it holds, with a dictd one the side with fewer English function words gets the
 // stems of the English headwords that translate its words; the other side gets the stems of
@@ -61,6 +63,9 @@ struct ModelParams {
     // Cost of each sentence end that one side of a bead has more than the other; 0 leaves the
     // ends out.  FitEndWeight() fits it to a path.
     double endWeight = 0;
+    // When true, a 2-2 bead costs at least the length costs of its straight pairings (two 1-1
+    // beads) unless a sentence shares more than chance with the other one's partner.
+    bool crossingNeedsWords = false;
     std::array<double, 16> prior{}; // by kind: index PriorIndex(kind)
 };
 
@@ -101,6 +106,10 @@ public:
 
 private:
     double Shared(std::size_t i, std::size_t j) const; // absolute indices
+    // The shared feature weight of every pairing of a[i0, i0 + na) with b[j0, j0 + nb).
+    double SharedSum(std::size_t i0, std::size_t na, std::size_t j0, std::size_t nb) const;
+    // Similarity(i, 1, j, 1) > chance, cheaply (absolute indices).
+    bool SharesMoreThanChance(std::size_t i, std::size_t j) const;
 
     const AlignItems& items_;
     const std::vector<AlignItem>& a_;

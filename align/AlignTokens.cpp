@@ -424,6 +424,85 @@ std::string CognatePrefix(std::string_view word) {
     return out;
 }
 
+std::string ConsonantSkeleton(std::string_view word) {
+    constexpr std::size_t kSkeletonClasses = 4;
+    std::string out;
+    const auto add = [&out](std::string_view classes) {
+        for (const char c : classes)
+            if (out.empty() || out.back() != c) out += c;
+    };
+    if (word.empty()) return {};
+    if (static_cast<unsigned char>(word[0]) >= 0x80) {
+        // Initial and final consonants of each syllable in the order of Unicode's
+        // decomposition (U+1100.. and U+11A8..): a silent or nasal "ng" gives nothing, and a
+        // final s, as loanwords write a final t, gives "t".
+        static constexpr std::array<std::string_view, 19> kInitial = {
+            "k", "k", "n", "t", "t", "r", "m", "b", "b", "s",
+            "s", "",  "j", "j", "j", "k", "t", "b", "h"};
+        static constexpr std::array<std::string_view, 28> kFinal = {
+            "",  "k", "k", "k", "n", "n", "n", "t", "r", "r", "r", "r", "r", "r",
+            "r", "r", "m", "b", "b", "t", "t", "",  "j", "j", "k", "t", "b", "h"};
+        for (std::size_t p = 0; p < word.size();) {
+            const char32_t c = Utf8CodePointAt(word, p);
+            p += Utf8CharLength(word, p);
+            if (!IsHangulSyllable(c)) return {};
+            const std::size_t index = c - 0xAC00;
+            add(kInitial[index / 588]);
+            add(kFinal[index % 28]);
+        }
+    } else {
+        const auto vowel = [](char c) {
+            return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u' || c == 'y';
+        };
+        for (std::size_t p = 0; p < word.size(); ++p) {
+            const char c = word[p];
+            if (c < 'a' || c > 'z') return {};
+            const char next = p + 1 < word.size() ? word[p + 1] : '\0';
+            const bool beforeVowel = next != '\0' && vowel(next);
+            if (vowel(c) || c == 'w' || (p > 0 && c == word[p - 1])) continue;
+            if (next == 'h' && (c == 'p' || c == 't' || c == 'c' || c == 's' || c == 'g')) {
+                add(c == 'p' ? "b" : c == 't' ? "t" : c == 'c' ? "j" : c == 's' ? "s" : "");
+                ++p;
+                continue;
+            }
+            switch (c) {
+            case 'b':
+            case 'p':
+            case 'f':
+            case 'v': add("b"); break;
+            case 'c': add(next == 'e' || next == 'i' || next == 'y' ? "s" : "k"); break;
+            case 'g': add(next == 'e' || next == 'i' || next == 'y' ? "j" : "k"); break;
+            case 'k':
+            case 'q': add("k"); break;
+            case 'd':
+            case 't': add("t"); break;
+            case 'l': add("r"); break;
+            case 'r':
+                if (p == 0 || beforeVowel) add("r");
+                break;
+            case 's': add("s"); break;
+            case 'j':
+            case 'z': add("j"); break;
+            case 'x': add("ks"); break;
+            case 'n':
+                if (next == 'g' && !(p + 2 < word.size() && vowel(word[p + 2]))) {
+                    ++p;
+                    break;
+                }
+                add("n");
+                break;
+            case 'h':
+                if (p == 0) add("h");
+                break;
+            default: add(std::string_view(&c, 1));
+            }
+        }
+    }
+    if (out.size() < 2) return {};
+    if (out.size() > kSkeletonClasses) out.resize(kSkeletonClasses);
+    return out;
+}
+
 void GlossStems(std::string_view gloss, std::vector<std::string>& out) {
     int depth = 0;
     std::size_t start = 0;

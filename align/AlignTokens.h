@@ -53,6 +53,21 @@ std::string EnglishStem(std::string_view word);
 // Empty for a word of fewer letters, or holding a character of no alphabet (Han, a digit).
 std::string CognatePrefix(std::string_view word);
 
+// The sound outline of a word, for matching loanwords across scripts: its consonants as
+// classes of one articulation (b p f v as "b", c k g q as "k", d t as "t", l r as "r", s as
+// "s", j z and soft g as "j", m, n, and h at the start), vowels and the sounds written silent
+// (an "r" before no vowel, "gh", "ng" before no vowel) left out and repeats made one; the
+// first four classes.  The word is either ASCII letters (lower case, as Word tokens hold them)
+// or Hangul syllables, whose letters Unicode's algorithmic decomposition gives: "printer" and
+// "프린터" both give "brnt", "server" and "서버" both "sb".  Empty for other words, or when
+// fewer than two classes remain.
+std::string ConsonantSkeleton(std::string_view word);
+
+// True when the code point is a precomposed Hangul syllable (U+AC00..U+D7A3).
+constexpr bool IsHangulSyllable(char32_t c) noexcept {
+    return c >= 0xAC00 && c <= 0xD7A3;
+}
+
 // Appends the stems (EnglishStem) of the words of one dictionary gloss such as
 // "(n) (comp) disk operating system"; parenthesised notes are skipped.
 void GlossStems(std::string_view gloss, std::vector<std::string>& out);

@@ -149,6 +149,9 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
     const AlignItems items = ReadItems(sa.text, sa.marker, sb.text, sb.marker, dict, o.encoding);
     ModelParams params = FirstGuess(items.a, items.b, o.lexicalWeight);
     params.loneMarker = kLoneMarkerCost;
+    // A moved sentence break needs words that cross, in UTF-8 text; code page 932 text keeps
+    // the model it always had.
+    params.crossingNeedsWords = o.encoding == InternalEncoding::Utf8;
     AlignModel model(items, items.a, items.b, params);
     params.chance = model.ChanceSimilarity();
     model.SetParams(params);

@@ -57,8 +57,10 @@ struct AlignResult {
 //
 // Evidence besides the lengths: shared numbers, words (case-folded), format strings and
 // lasting punctuation; in UTF-8 text also the first letters of words in Latin letters
-// (CognatePrefix), a weight of wide characters fitted to the texts, and sentence ends at a
-// weight fitted to the first pass's path.  On code page 932 text the aligner works as it
+// (CognatePrefix), the consonant outlines of words (ConsonantSkeleton) when a side writes
+// Hangul, a weight of wide characters fitted to the texts, and sentence ends at a weight
+// fitted to the first pass's path; a 2-2 bead there needs words that cross to win on lengths
+// that fit only in the sums.  On code page 932 text the aligner works as it
 // always has.  dict (ChooseDictionary picks one) adds the English stems of the words it
 // translates: an EDICT one for the side that is mostly wide text, a dictd one (from English)
 // for the side that is not English.

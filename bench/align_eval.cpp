@@ -1,7 +1,7 @@
 // align_eval: runs the aligner over every document of a development set, for evaluate.py.
 //
 //   align_eval DEV_DIR OUT_DIR [--no-markers] [--drop-markers-b K] [--no-dict | --dict FILE]
-//              [--lexical-weight W] [--passes N] [--cp932]
+//              [--lexical-weight W] [--passes N] [--kinds 11,10,01,21,12] [--cp932]
 //
 // For each folder DEV_DIR/dNN holding A.lines and B.lines (UTF-8, LF, one unit a line, marker
 // lines "= Par(n)...") writes OUT_DIR/dNN/A.aligned and B.aligned (UTF-8, LF).  --no-markers
@@ -93,6 +93,15 @@ void WriteLines(const fs::path& file, const qm::LineList& rows, const SideText& 
     qm::WriteFileAtomically(file.string(), out);
 }
 
+// "11,21,12" as the bead kinds 1-1, 2-1 and 1-2.
+std::vector<qm::BeadKind> ParseKinds(const std::string& text) {
+    std::vector<qm::BeadKind> kinds;
+    for (std::size_t p = 0; p + 1 < text.size(); p += 3)
+        kinds.push_back({static_cast<std::uint8_t>(text[p] - '0'),
+                         static_cast<std::uint8_t>(text[p + 1] - '0')});
+    return kinds;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +122,8 @@ int main(int argc, char** argv) {
             opt.passes = std::stoi(args[++i]);
         else if (args[i] == "--three")
             opt.kinds.insert(opt.kinds.end(), {{3, 1}, {1, 3}});
+        else if (args[i] == "--kinds" && i + 1 < args.size())
+            opt.kinds = ParseKinds(args[++i]);
         else if (args[i] == "--cp932")
             gEncoding = qm::InternalEncoding::Cp932;
         else if (args[i] == "--no-dict")
@@ -126,7 +137,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: align_eval DEV_DIR OUT_DIR [--no-markers] [--drop-markers-b K] "
                      "[--no-dict | --dict FILE] "
-                     "[--lexical-weight W] [--passes N] [--cp932]\n");
+                     "[--lexical-weight W] [--passes N] [--kinds 11,10,...] [--cp932]\n");
         return 2;
     }
     opt.encoding = gEncoding;

@@ -246,6 +246,7 @@ struct BeadCase {
     const char* what;
     Lines a, b;             // the lines between the context pairs
     Lines rowsA, rowsB;     // the rows expected for them
+    InternalEncoding encoding = kInternalEncoding; // of the (ASCII) lines
 };
 
 void PrintTo(const BeadCase& c, std::ostream* os) { *os << c.what; }
@@ -259,7 +260,9 @@ TEST_P(AlignerBeadTest, ProposesTheBead) {
     a.insert(a.end(), c.a.begin(), c.a.end());
     b.insert(b.end(), c.b.begin(), c.b.end());
     AddContext(a, b, 200, 8);
-    const AlignResult r = ProposeAlignment(ToList(a), ToList(b), nullptr);
+    AlignOptions opt;
+    opt.encoding = c.encoding;
+    const AlignResult r = ProposeAlignment(ToList(a), ToList(b), nullptr, opt);
     const Lines ra = r.a.Lines(), rb = r.b.Lines();
     ASSERT_EQ(ra.size(), rb.size());
     ASSERT_EQ(ra.size(), 16 + c.rowsA.size()) << c.what;
@@ -295,7 +298,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Items 31 and 32 come first in this rather long opening sentence.", "Then 33."},
                  {"Articles 31.", "Puis 32 et 33 viennent dans une phrase assez longue ici."},
                  {"Items 31 and 32 come first in this rather long opening sentence. Then 33."},
-                 {"Articles 31. Puis 32 et 33 viennent dans une phrase assez longue ici."}}));
+                 {"Articles 31. Puis 32 et 33 viennent dans une phrase assez longue ici."}},
+        // UTF-8 text, where a 2-2 bead needs words that cross (here 32)
+        BeadCase{"2-2 in UTF-8: the sentence break moved",
+                 {"Items 31 and 32 come first in this rather long opening sentence.", "Then 33."},
+                 {"Articles 31.", "Puis 32 et 33 viennent dans une phrase assez longue ici."},
+                 {"Items 31 and 32 come first in this rather long opening sentence. Then 33."},
+                 {"Articles 31. Puis 32 et 33 viennent dans une phrase assez longue ici."},
+                 InternalEncoding::Utf8}));
 
 TEST(JoinSentences, PutsOneSpaceWhereNoneIsAndNoneBetweenDoubleByteCharacters) {
     const std::string mo = "\x82\xe0"; // も: its trail byte looks like a lead byte

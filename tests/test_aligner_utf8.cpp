@@ -74,6 +74,27 @@ TEST(CognatePrefix, GivesTheFirstFourLettersInLatinWithoutAccents) {
     for (const auto& r : rows) EXPECT_EQ(CognatePrefix(r.word), r.prefix) << r.word;
 }
 
+// A loanword and its source give one skeleton: each row's English and Hangul spelling.
+TEST(ConsonantSkeleton, GivesLoanwordsAndTheirSourceOneOutline) {
+    const struct {
+        const char* latin;
+        const char* hangul;
+        const char* skeleton;
+    } rows[] = {
+        {"printer", "\xed\x94\x84\xeb\xa6\xb0\xed\x84\xb0", "brnt"},             // the final r is silent
+        {"download", "\xeb\x8b\xa4\xec\x9a\xb4\xeb\xa1\x9c\xeb\x93\x9c", "tnrt"}, // d as t, l as r; a silent initial
+        {"internet", "\xec\x9d\xb8\xed\x84\xb0\xeb\x84\xb7", "ntnt"},             // a final s written for t
+        {"containers", "\xec\xbb\xa8\xed\x85\x8c\xec\x9d\xb4\xeb\x84\x88", "kntn"}, // cut to four classes
+        {"server", "\xec\x84\x9c\xeb\xb2\x84", "sb"},                                // r before no vowel is silent; v as b
+        {"area", "\xec\x95\x84\xec\x9d\xb4", ""},                                    // one class is too few
+        {"v1.2", "\xe4\xb8\xad\xe6\x96\x87\xe5\xad\x97", ""},                     // a digit; Han is no Hangul
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(ConsonantSkeleton(r.latin), r.skeleton) << r.latin;
+        EXPECT_EQ(ConsonantSkeleton(r.hangul), r.skeleton) << r.latin;
+    }
+}
+
 TEST(JoinSentencesUtf8, PutsOneSpaceWhereNoneIsAndNoneBetweenWideCharacters) {
     const struct {
         const char* what;
