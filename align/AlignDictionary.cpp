@@ -323,7 +323,7 @@ void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& 
     starts.clear();
     for (std::size_t p = 0; p < text.size();) {
         starts.push_back(p);
-        p += CharLength(text, p);
+        p += Cp932CharLength(text, p); // EDICT's headwords and the text looked up are cp932
     }
     starts.push_back(text.size());
     for (std::size_t k = 0; k + 1 < starts.size(); ++k) {

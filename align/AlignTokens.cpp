@@ -263,7 +263,7 @@ SentenceScan ScanSentence(std::string_view s, InternalEncoding encoding) {
     for (std::size_t p = 0; encoding == InternalEncoding::Cp932 && p < s.size();) {
         const auto b = static_cast<unsigned char>(s[p]);
         ++scan.chars;
-        if (CharLength(s, p) == 2) {
+        if (Cp932CharLength(s, p) == 2) {
             ++scan.doubleByte;
             norm += AsciiTwin(b, static_cast<unsigned char>(s[p + 1]));
             p += 2;

@@ -55,7 +55,8 @@ constexpr const char* kUsageHead =
     "windows-31j), jis (iso-2022-jp) or euc (euc-jp, eucjp), in any case.  A character that\n"
     "Shift_JIS lacks is written in a near form (e with an accent as e), and one that EUC-JP and\n"
     "JIS lack (the NEC and IBM characters of Shift_JIS) too (a circled 1 as 1), or as \"?\"; the\n"
-    "\"?\" are counted on standard error.  RET is crlf (default), cr or lf.  A side is divided after each of up to ten delimiters: by default side A's are\n"
+    "\"?\" are counted on standard error.  RET is crlf (default), cr or lf.  A side is divided "
+    "after each of up to ten delimiters: by default side A's are\n"
     "those of western languages, side B's the Japanese full stop.  --delims LANG (for align\n"
     "--delims-a and --delims-b) takes a language's instead.  --delim values alone replace the\n"
     "whole list; after --delims they are added to the language's.  LANG is one of\n  ";
@@ -699,10 +700,8 @@ int AlignCommand(const std::vector<std::string>& args, const DictionaryPlaces& p
                                         kCombineOptions),
                                   kProposeOptions));
     const auto& files = a.Positional(3);
-    const DelimiterList da =
-        ParseDelimiters(a, "--delim-a", "--delims-a", DefaultDelimitersA());
-    const DelimiterList db =
-        ParseDelimiters(a, "--delim-b", "--delims-b", DefaultDelimitersB());
+    const DelimiterList da = ParseDelimiters(a, "--delim-a", "--delims-a", DefaultDelimitersA());
+    const DelimiterList db = ParseDelimiters(a, "--delim-b", "--delims-b", DefaultDelimitersB());
     const bool markers = !a.Has("--no-markers");
     const CombineOptions s = ParseCombine(a);
     const Output o = ParseOutput(a, err);

@@ -329,7 +329,7 @@ TEST(JoinSentences, PutsOneSpaceWhereNoneIsAndNoneBetweenDoubleByteCharacters) {
         {"a full-width space ends left", a + "\x81\x40", "B", a + "\x81\x40" "B"},
         {"an empty side", "", "Two.", "Two."},
     };
-    for (const auto& c : cases) EXPECT_EQ(JoinSentences(c.left, c.right), c.joined) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(JoinSentences(c.left, c.right, InternalEncoding::Cp932), c.joined) << c.what;
 }
 
 // Reads the rows of one side back into the input lines they hold: each non-empty row that is
@@ -602,7 +602,7 @@ TEST(ProposeAlignment, DictionaryDecidesWhichSentenceHasAPartner) {
     test::TempDir dir;
     const AlignDictionary d = AlignDictionary::Load(WriteDictionary(dir));
     const std::string library = "The library opens at nine.", hospital = "The hospital closes late.";
-    const std::string byoin = Sj("病院は遅く閉まる。");
+    const std::string byoin = "病院は遅く閉まる。"; // UTF-8, the text the program aligns
     AlignOptions oneToOne;
     oneToOne.kinds = {{1, 1}, {1, 0}, {0, 1}};
     const AlignResult first = ProposeAlignment(ToList({library, hospital}), ToList({byoin}), &d, oneToOne);
@@ -625,7 +625,7 @@ TEST(ScanSentence, ReadsTheTokensBothSidesKeep) {
         {"\x82", {}, 1},
     };
     for (const auto& c : cases) {
-        const SentenceScan s = ScanSentence(c.text);
+        const SentenceScan s = ScanSentence(c.text, InternalEncoding::Cp932);
         std::vector<std::string> got;
         for (const auto& t : s.tokens)
             got.push_back(std::string(1, "nwfp"[static_cast<int>(t.kind)]) + t.text);

@@ -24,7 +24,12 @@ TEST(CharRuleUtf8, CharactersAndCells) {
     } rows[] = {
         {"ASCII", "ab", {1, 1}, {false, false}, 2},
         {"an accented Latin letter", "\xc3\xa9", {2}, {false}, 1},          // é
-        {"Cyrillic", "\xd0\x96", {2}, {false}, 1},                          // Ж
+        // letters and symbols of East Asian Ambiguous width: narrow by Unicode, but two cells
+        // where code page 932 holds them, as Japanese fonts draw them
+        {"Cyrillic of code page 932", "\xd0\x96", {2}, {false}, 2},         // Ж
+        {"Cyrillic beyond code page 932", "\xd1\x97", {2}, {false}, 1},     // ї
+        {"an ambiguous-width quote", "\xe2\x80\x9c", {3}, {false}, 2},      // “
+        {"an ambiguous sign beyond it", "\xe2\x80\xa2", {3}, {false}, 1},   // •
         {"hiragana", "\xe3\x81\x82", {3}, {true}, 2},                       // あ
         {"a Han character", "\xe4\xb8\xad", {3}, {true}, 2},                // 中
         {"Hangul", "\xed\x95\x9c", {3}, {true}, 2},                         // 한
@@ -32,7 +37,6 @@ TEST(CharRuleUtf8, CharactersAndCells) {
         {"a half-width katakana", "\xef\xbd\xb1", {3}, {false}, 1},         // ｱ
         {"the ideographic full stop", "\xe3\x80\x82", {3}, {true}, 2},      // 。
         {"a combining acute", "e\xcc\x81", {1, 2}, {false, false}, 1},      // e + U+0301
-        {"an ambiguous-width quote", "\xe2\x80\x9c", {3}, {false}, 1},      // “
         {"an emoji outside the BMP", "\xf0\x9f\x98\x80", {4}, {true}, 2},   // U+1F600
         {"a stray trail byte", "\x80" "a", {1, 1}, {false, false}, 2},
         {"a cut sequence", "\xe3\x81" "a", {1, 1, 1}, {false, false, false}, 3},
