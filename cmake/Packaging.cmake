@@ -34,6 +34,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(QUILLMESH_BUILD_GUI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, adwaita-icon-theme, qt6-qpa-plugins")
 endif()
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "edict")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "edict, dict-freedict-eng-fra, dict-freedict-eng-deu, dict-freedict-eng-rus, dict-freedict-eng-spa")
 
 include(CPack)

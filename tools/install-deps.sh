@@ -8,7 +8,8 @@ packages="
   libicu-dev googletest libgtest-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-noto-cjk xvfb xauth
   libxml2-utils libxml2-dev zlib1g-dev clang clang-format libclang-rt-14-dev
-  edict manpages-ja adwaita-icon-theme librsvg2-bin
+  edict dict-freedict-eng-fra dict-freedict-eng-deu dict-freedict-eng-rus dict-freedict-eng-spa
+  manpages-ja adwaita-icon-theme librsvg2-bin
   lintian desktop-file-utils appstream dpkg-dev file
 "
 [ "${1:-}" = bench ] && packages="$packages nkf time"
