@@ -102,6 +102,9 @@ struct Tables {
     std::array<std::uint16_t, 65536> bytes{};
     // The units that the converter maps exactly, with no best fit.
     std::bitset<65536> exact;
+    // The double-byte characters (lead byte * 256 + second byte) that are written back as the
+    // same two bytes: all but the second codes of characters that code page 932 has twice.
+    std::bitset<65536> pairKept;
     // ICU's compatibility decompositions, for the best fits of letters with accents and of
     // compatibility characters.
     const UNormalizer2* nfkd = nullptr;
@@ -165,6 +168,11 @@ struct Tables {
                                      u_errorName(err));
         for (unsigned u = 0x80; u < 65536; ++u)
             if (bytes[u] == kUnmappable) bytes[u] = BestFit(u, fallbacks.get());
+        for (unsigned code = 0; code < 65536; ++code) {
+            const char16_t u = pair[code];
+            pairKept[code] = u != kLeadAlone && u != 0 && (u < 0xD800 || u > 0xDFFF) &&
+                             bytes[u] == ((code >> 8) | ((code & 0xFF) << 8));
+        }
     }
 
     // The best fit of c, which the converter does not map exactly: kUnmappable when there is
@@ -358,9 +366,12 @@ char16_t* Cp932ToUtf16(std::string_view cp932, char16_t* out) {
 std::size_t Cp932CompleteLength(std::string_view cp932) noexcept {
     // A pair that forms no character gives its lead byte alone, and the byte after it is read
     // again: exactly when that byte cannot be a second byte, and no such byte is a lead byte.
+    // A byte below 0x40 is neither a lead byte nor a second byte, so a character starts right
+    // after the last one: the walk begins there, not at the text's start.
     const auto* const begin = reinterpret_cast<const unsigned char*>(cp932.data());
     const auto* const end = begin + cp932.size();
-    const auto* p = begin;
+    const auto* p = end;
+    while (p > begin && p[-1] >= 0x40) --p;
     while (p < end) {
         if (!IsCp932LeadByte(*p)) {
             ++p;
@@ -477,10 +488,17 @@ void AppendCp932Canonical(std::string_view cp932, std::string& out, std::size_t*
             p += 8;
             continue;
         }
-        // Up to eight characters in one step; a unit of the table maps back to its bytes.
+        // Up to eight characters in one step: a double-byte character that is kept as it is
+        // copied, any other turned into its unit and back.
         int k = 0;
         do {
-            Put(t.bytes[NextUnit(t, p, end)], at, lost);
+            if (end - p >= 2 && t.pairKept[p[0] * 256u + p[1]]) {
+                std::memcpy(at, p, 2);
+                at += 2;
+                p += 2;
+            } else {
+                Put(t.bytes[NextUnit(t, p, end)], at, lost);
+            }
         } while (++k < 8 && p < end);
     }
     w.Finish(at);
