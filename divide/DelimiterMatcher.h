@@ -229,6 +229,20 @@ inline std::size_t ScanCuts(DelimiterMatcher& matcher, std::string_view work, st
                             std::size_t limit, std::vector<std::size_t>& cuts,
                             bool textEnds = true) {
     const auto* const s = reinterpret_cast<const unsigned char*>(work.data());
+    // One step at p, where a delimiter may start (candidate): past the cut after the delimiter
+    // that matches there, or past the character.  False when the text ends inside a possible
+    // cut, which the caller then reports by returning p.
+    const auto step = [&](bool candidate) {
+        if (candidate && matcher.MatchesAt(work, p)) {
+            const std::optional<std::size_t> cut = CutAfter(work, p, textEnds);
+            if (!cut) return false;
+            p = *cut;
+            cuts.push_back(p);
+        } else {
+            p += CharLength(work, p);
+        }
+        return true;
+    };
     if (!matcher.ByCharacter()) {
         // Every delimiter starts with ASCII or a UTF-8 lead byte, so a byte where none can
         // start is passed over on its own, eight positions at a time where the pairs of bytes
@@ -251,14 +265,7 @@ inline std::size_t ScanCuts(DelimiterMatcher& matcher, std::string_view work, st
                    (matcher.Class(s[p]) == 0 || matcher.PairBits(s + p) == 0))
                 ++p;
             if (p >= limit) break;
-            if (matcher.MatchesAt(work, p)) {
-                const std::optional<std::size_t> cut = CutAfter(work, p, textEnds);
-                if (!cut) return p;
-                p = *cut;
-                cuts.push_back(p);
-            } else {
-                p += CharLength(work, p);
-            }
+            if (!step(true)) return p;
         }
         return p;
     }
@@ -274,15 +281,8 @@ inline std::size_t ScanCuts(DelimiterMatcher& matcher, std::string_view work, st
                 p += 8;
             continue;
         }
-        if ((cls & DelimiterMatcher::kStartsDelimiter) && matcher.MayMatchAt(work, p) &&
-            matcher.MatchesAt(work, p)) {
-            const std::optional<std::size_t> cut = CutAfter(work, p, textEnds);
-            if (!cut) return p;
-            p = *cut;
-            cuts.push_back(p);
-        } else {
-            p += CharLength(work, p);
-        }
+        if (!step((cls & DelimiterMatcher::kStartsDelimiter) && matcher.MayMatchAt(work, p)))
+            return p;
     }
     return p;
 }

@@ -4,6 +4,8 @@
 #include "TempDir.h"
 #include "TestInputs.h"
 
+#include "tests/DictdNumber.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -469,17 +471,7 @@ TEST(Cli, SaysWhenNoDictionaryEntryCouldBeRead) {
                            "aligning without a dictionary\n");
 }
 
-// Base-64 as a dictd index writes its numbers.
-std::string Base64(std::size_t v) {
-    static const char* const kDigits =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[v % 64]);
-        v /= 64;
-    } while (v > 0);
-    return out;
-}
+using test::DictdNumber;
 
 // Writes the dictd dictionary stem.index and stem + data (its definitions as plain text) of
 // one-word English headwords and translations; returns the index's path.
@@ -488,7 +480,7 @@ std::string WriteDictd(const TempDir& dir, const std::string& stem, const std::s
     std::string text, index;
     for (const auto& [head, translation] : entries) {
         const std::string definition = head + "\n" + translation + "\n";
-        index += head + "\t" + Base64(text.size()) + "\t" + Base64(definition.size()) + "\n";
+        index += head + "\t" + DictdNumber(text.size()) + "\t" + DictdNumber(definition.size()) + "\n";
         text += definition;
     }
     dir.Write(stem + data, text);

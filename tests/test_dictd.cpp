@@ -5,6 +5,8 @@
 
 #include "TempDir.h"
 
+#include "tests/DictdNumber.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -16,17 +18,7 @@ using namespace qm;
 
 namespace {
 
-// Base-64 as the dictd index writes numbers.
-std::string B64(std::size_t v) {
-    static const char* const kDigits =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[v % 64]);
-        v /= 64;
-    } while (v > 0);
-    return out;
-}
+using test::DictdNumber;
 
 std::string Gzip(const std::string& text) {
     z_stream z{};
@@ -46,9 +38,9 @@ std::string Gzip(const std::string& text) {
 std::string WriteDictd(const test::TempDir& dir, const std::string& name,
                        const std::vector<std::pair<std::string, std::string>>& entries, bool zip) {
     std::string data = "00-database-info\nA test dictionary\n", index;
-    index += "00databaseinfo\t" + B64(0) + "\t" + B64(data.size()) + "\n";
+    index += "00databaseinfo\t" + DictdNumber(0) + "\t" + DictdNumber(data.size()) + "\n";
     for (const auto& [head, def] : entries) {
-        index += head + "\t" + B64(data.size()) + "\t" + B64(def.size()) + "\n";
+        index += head + "\t" + DictdNumber(data.size()) + "\t" + DictdNumber(def.size()) + "\n";
         data += def;
     }
     dir.Write(name + (zip ? ".dict.dz" : ".dict"), zip ? Gzip(data) : data);
@@ -84,7 +76,7 @@ TEST(ReadDictd, SkipsIndexLinesThatPointPastTheData) {
     const std::string data = "cat /x/\nchat\n";
     dir.Write("d.dict", data);
     const std::string index =
-        dir.Write("d.index", "big\tA\tgAAA\nfar\tBAAA\tB\ncat\tA\t" + B64(data.size()) + "\n");
+        dir.Write("d.index", "big\tA\tgAAA\nfar\tBAAA\tB\ncat\tA\t" + DictdNumber(data.size()) + "\n");
     std::vector<std::string> got;
     ReadDictd(index, [&](std::string_view head, std::string_view translation) {
         got.push_back(std::string(head) + "=" + std::string(translation));
