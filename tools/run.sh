@@ -7,7 +7,7 @@ sh tools/install-deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/release -j "$(nproc)"
 
-cli=build/release/quillmesh-cli
+cli=build/release/cli/quillmesh-cli
 out=build/examples
 mkdir -p "$out"
 $cli detect examples/english.txt examples/japanese.txt
