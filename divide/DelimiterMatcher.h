@@ -131,10 +131,8 @@ public:
     // False when no delimiter can start at p of s, told by its first two bytes: in UTF-8 text
     // many characters share a delimiter's first byte (E3 starts 。 and every kana).
     bool MayMatchAt(std::string_view s, std::size_t p) const noexcept {
-        const unsigned first = static_cast<unsigned char>(s[p]);
-        if (p + 1 == s.size()) return true;
-        const unsigned second = static_cast<unsigned char>(s[p + 1]);
-        return (pairs_[first * 4 + second / 64] >> (second % 64) & 1) != 0;
+        return p + 1 == s.size() ||
+               PairBits(reinterpret_cast<const unsigned char*>(s.data()) + p) != 0;
     }
 
     // Not zero when a delimiter may start with the two bytes at q (MayMatchAt).

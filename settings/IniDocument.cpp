@@ -1,5 +1,6 @@
 // IniDocument: the lines of an ini file in memory, read and changed in the Windows profile way.
 #include "settings/IniDocument.h"
+#include "settings/HexDigit.h"
 
 #include "textio/Cp932Char.h"
 #include "textio/LineBreak.h"
@@ -88,13 +89,6 @@ void CheckNames(std::string_view section, std::string_view key) {
     if (Trim(key).empty() || BreaksLine(key) || key.find('=') != key.npos ||
         Trim(key).front() == '[')
         throw std::invalid_argument("Not a key name of an ini file: \"" + std::string(key) + "\"");
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // IniText: the program's UTF-8 texts in the Shift_JIS ini file, with an exact copy where
 // code page 932 falls short.
 #include "settings/IniText.h"
+#include "settings/HexDigit.h"
 
 #include "textio/CodePage932.h"
 #include "textio/Utf8.h"
@@ -20,13 +21,6 @@ std::string Quoted(std::string_view text) {
     out += text;
     out += '"';
     return out;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // PaneRecord: a pane's display properties as numbered lines of hexadecimal in an ini section.
 #include "settings/PaneRecord.h"
+#include "settings/HexDigit.h"
 
 #include <algorithm>
 #include <map>
@@ -8,13 +9,6 @@
 namespace qm {
 
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The number n of a key "<stem>_d<n>" (n in decimal without leading zeros, as written), or
 // nothing for any other key.  The stem matches without regard to ASCII letter case.
@@ -38,10 +32,10 @@ std::optional<long long> LineNumberOf(std::string_view key, std::string_view ste
 void AppendLineBytes(std::string_view hex, std::string& out) {
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         if (i + 1 == hex.size()) {
-            out += char(std::max(0, HexValue(hex[i])));
+            out += char(std::max(0, HexDigit(hex[i])));
             break;
         }
-        const int hi = HexValue(hex[i]), lo = HexValue(hex[i + 1]);
+        const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
         out += char(hi < 0 || lo < 0 ? 0 : hi * 16 + lo);
     }
 }
