@@ -245,6 +245,15 @@ TextLanguage LanguageOfCode(std::string_view code) {
     return TextLanguage::Unknown;
 }
 
+std::string ChoiceNote(const DictionaryChoice& choice) {
+    if (!choice.path.empty())
+        return "dictionary: " + choice.path + " (" + std::string(LanguageName(choice.a)) +
+               "\xe2\x80\x93" + std::string(LanguageName(choice.b)) + ")"; // en dash
+    std::string reason = choice.reason;
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
+    return reason;
+}
+
 DictionaryChoice ChooseDictionaryForTexts(const std::vector<std::string_view>& linesA,
                                           const std::vector<std::string_view>& linesB,
                                           TextLanguage a, TextLanguage b,

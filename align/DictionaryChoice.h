@@ -49,6 +49,10 @@ struct DictionaryChoice {
     TextLanguage a = TextLanguage::Unknown, b = TextLanguage::Unknown;
 };
 
+// What a choice says to the user: "dictionary: PATH (English–French)", or, when none fits, its
+// reason with a small first letter ("no dictionary for English and Korean: ...").
+std::string ChoiceNote(const DictionaryChoice& choice);
+
 // The installed dictionary for a text in language a and its translation in language b:
 // EDICT (edictPath) for English and Japanese, else the FreeDict dictd dictionary from English
 // into the other language in dictdDir ("freedict-eng-fra.index" ...); for English and Chinese

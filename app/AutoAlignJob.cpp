@@ -8,17 +8,6 @@
 
 namespace qm::gui {
 
-namespace {
-
-// The lines of a list, as the language guess takes them.
-std::vector<std::string_view> LinesOf(const qm::LineList& lines) {
-    std::vector<std::string_view> views(lines.Count());
-    for (std::size_t i = 0; i < views.size(); ++i) views[i] = lines[i];
-    return views;
-}
-
-} // namespace
-
 AutoAlignJob::AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache)
     : a_(std::move(a)), b_(std::move(b)), cache_(std::move(cache)) {
     worker_ = std::thread([this] { Work(); });
@@ -38,7 +27,7 @@ void AutoAlignJob::Work() {
             path = *cache_.fixedPath;
         } else {
             cache_.choice = qm::ChooseDictionaryForTexts(
-                LinesOf(a_), LinesOf(b_), qm::TextLanguage::Unknown, qm::TextLanguage::Unknown,
+                a_.Views(), b_.Views(), qm::TextLanguage::Unknown, qm::TextLanguage::Unknown,
                 cache_.dictdDir, cache_.edictPath);
             path = cache_.choice->path;
         }

@@ -132,19 +132,9 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
     QString note = QStringLiteral("Auto Align: %1 rows, %2 doubtful")
                        .arg(aligned.confidence.size())
                        .arg(doubtful);
-    if (const auto& choice = alignDictionary_.choice) {
-        // What the choice found for the texts' languages: the file, or why none fits.
-        QString said = QString::fromStdString(choice->reason);
-        if (!choice->path.empty()) {
-            said = QStringLiteral("dictionary: %1 (%2\u2013%3)")
-                       .arg(QString::fromStdString(choice->path),
-                            QString::fromUtf8(qm::LanguageName(choice->a)),
-                            QString::fromUtf8(qm::LanguageName(choice->b)));
-        } else if (!said.isEmpty()) {
-            said[0] = said[0].toLower();
-        }
-        note += QStringLiteral("; ") + said;
-    }
+    // What the choice found for the texts' languages: the file, or why none fits.
+    if (const auto& choice = alignDictionary_.choice)
+        note += QStringLiteral("; ") + QString::fromStdString(qm::ChoiceNote(*choice));
     if (!alignDictionary_.failure.isEmpty())
         note += QStringLiteral(" (without dictionary: %1)").arg(alignDictionary_.failure);
     statusBar()->showMessage(note);

@@ -649,13 +649,6 @@ std::optional<AlignDictionary> ReadDictionary(const NamedDictionary& named, std:
     return dict;
 }
 
-// The lines of a list, as the language guess takes them.
-std::vector<std::string_view> LinesOf(const LineList& lines) {
-    std::vector<std::string_view> views(lines.Count());
-    for (std::size_t i = 0; i < views.size(); ++i) views[i] = lines[i];
-    return views;
-}
-
 // The dictionary for aligning a with b: none with --no-dict, the file of --dict, else the
 // installed one at places for the two languages (--lang-a and --lang-b where they name one,
 // else guessed from the lines), which err names, or says that none fits.
@@ -667,17 +660,13 @@ std::optional<AlignDictionary> DictionaryFor(const Arguments& args, const LineLi
     if (const auto given = args.Value("--dict"))
         return ReadDictionary(DictionaryNamed(*given), err);
     const DictionaryChoice choice = ChooseDictionaryForTexts(
-        LinesOf(a), LinesOf(b), LanguageOfCode(args.Value("--lang-a").value_or("")),
+        a.Views(), b.Views(), LanguageOfCode(args.Value("--lang-a").value_or("")),
         LanguageOfCode(args.Value("--lang-b").value_or("")), places.dictdDir, places.edictPath);
-    const std::string pair = std::string(LanguageName(choice.a)) + "\xe2\x80\x93" + // en dash
-                             std::string(LanguageName(choice.b));
     if (choice.path.empty()) {
-        std::string reason = choice.reason;
-        if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] += 'a' - 'A';
-        err << "quillmesh-cli: " << reason << "; aligning without one\n";
+        err << "quillmesh-cli: " << ChoiceNote(choice) << "; aligning without one\n";
         return std::nullopt;
     }
-    err << "quillmesh-cli: dictionary: " << choice.path << " (" << pair << ")\n";
+    err << "quillmesh-cli: " << ChoiceNote(choice) << "\n";
     return ReadDictionary(DictionaryNamed(choice.path), err);
 }
 

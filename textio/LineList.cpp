@@ -182,6 +182,12 @@ std::vector<std::string> LineList::Lines() const {
     return lines;
 }
 
+std::vector<std::string_view> LineList::Views() const {
+    std::vector<std::string_view> views(spans_.size());
+    for (std::size_t i = 0; i < views.size(); ++i) views[i] = (*this)[i];
+    return views;
+}
+
 bool operator==(const LineList& a, const LineList& b) noexcept {
     if (a.Count() != b.Count() || a.lastOpen_ != b.lastOpen_) return false;
     for (std::size_t i = 0; i < a.Count(); ++i)

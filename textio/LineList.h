@@ -116,6 +116,8 @@ public:
 
     // A copy of the lines, for comparisons.
     std::vector<std::string> Lines() const;
+    // Views of the lines, valid while the list is unchanged.
+    std::vector<std::string_view> Views() const;
 
     void Reserve(std::size_t lines) { spans_.reserve(lines); }
 
