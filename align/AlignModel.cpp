@@ -384,10 +384,29 @@ AlignModel::AlignModel(const AlignItems& items, const std::vector<AlignItem>& a,
         for (const auto f : it.features) t += items_.weight[f];
         return t;
     };
+    for (const auto& it : a) {
+        lengthA_.push_back(it.length);
+        endsA_.push_back(it.ends);
+        markerA_.push_back(it.marker ? 1 : 0);
+    }
+    for (const auto& it : b) {
+        lengthB_.push_back(it.length);
+        endsB_.push_back(it.ends);
+        markerB_.push_back(it.marker ? 1 : 0);
+    }
     totalA_.reserve(a.size());
     totalB_.reserve(b.size());
     for (const auto& it : a) totalA_.push_back(total(it));
     for (const auto& it : b) totalB_.push_back(total(it));
+    // Side B's items by feature, for working out a band row's shared weights.
+    holderStart_.assign(items_.weight.size() + 1, 0);
+    for (const auto& it : b)
+        for (const auto f : it.features) ++holderStart_[f + 1];
+    for (std::size_t f = 0; f < items_.weight.size(); ++f) holderStart_[f + 1] += holderStart_[f];
+    holders_.resize(holderStart_.back());
+    std::vector<std::uint32_t> fill(holderStart_.begin(), holderStart_.end() - 1);
+    for (std::size_t j = 0; j < b.size(); ++j)
+        for (const auto f : b[j].features) holders_[fill[f]++] = static_cast<std::uint32_t>(j);
 }
 
 double AlignModel::Shared(std::size_t i, std::size_t j) const {
@@ -410,10 +429,50 @@ double AlignModel::Shared(std::size_t i, std::size_t j) const {
 
 void AlignModel::PrepareBand(const SearchBand& band) {
     band_ = band;
-    shared_.assign(band.Cells(), 0.0f);
-    for (std::size_t r = 1; r < band.Rows(); ++r)
-        for (std::size_t c = std::max<std::size_t>(band.Lo(r), 1); c <= band.Hi(r); ++c)
-            shared_[band.Index(r, c)] = static_cast<float>(Shared(a0_ + r - 1, b0_ + c - 1));
+    for (BandRow& row : rows_) row.item = static_cast<std::size_t>(-1);
+}
+
+const AlignModel::BandRow& AlignModel::FillRow(std::size_t i) const {
+    BandRow& row = rows_[i % rows_.size()];
+    const std::size_t r = i + 1 - a0_;
+    const std::size_t lo = std::max<std::size_t>(band_->Lo(r), 1), hi = band_->Hi(r);
+    row.item = i;
+    row.lo = lo;
+    row.shared.assign(hi >= lo ? hi - lo + 1 : 0, 0.0f);
+    if (row.shared.empty()) return row;
+    // Each feature of item i adds its weight to the B items in the row's columns that hold
+    // it; the sums run over the features in the order Shared() takes them.
+    const std::size_t j0 = b0_ + lo - 1, j1 = b0_ + hi - 1;
+    rowSums_.assign(row.shared.size(), 0.0);
+    for (const auto f : a_[i].features) {
+        const auto first = holders_.begin() + holderStart_[f];
+        const auto last = holders_.begin() + holderStart_[f + 1];
+        for (auto h = std::lower_bound(first, last, static_cast<std::uint32_t>(j0));
+             h != last && *h <= j1; ++h)
+            rowSums_[*h - j0] += items_.weight[f];
+    }
+    row.length.resize(row.shared.size());
+    for (std::size_t c = 0; c < row.shared.size(); ++c) {
+        row.shared[c] = static_cast<float>(rowSums_[c]);
+        row.length[c] = LengthCost(a_[i].length, b_[j0 + c].length);
+    }
+    return row;
+}
+
+inline const AlignModel::BandRow* AlignModel::RowHolding(std::size_t i, std::size_t j) const {
+    if (!band_ || i < a0_ || j < b0_ || !band_->Contains(i + 1 - a0_, j + 1 - b0_)) return nullptr;
+    const BandRow& row = rows_[i % rows_.size()];
+    return row.item == i ? &row : &FillRow(i);
+}
+
+inline double AlignModel::LengthAt(std::size_t i, std::size_t j) const {
+    const BandRow* row = RowHolding(i, j);
+    return row ? row->length[j + 1 - b0_ - row->lo] : LengthCost(a_[i].length, b_[j].length);
+}
+
+inline double AlignModel::SharedAt(std::size_t i, std::size_t j) const {
+    const BandRow* row = RowHolding(i, j);
+    return row ? row->shared[j + 1 - b0_ - row->lo] : Shared(i, j);
 }
 
 double AlignModel::Similarity(std::size_t i0, std::size_t na, std::size_t j0,
@@ -427,27 +486,15 @@ double AlignModel::Similarity(std::size_t i0, std::size_t na, std::size_t j0,
 
 double AlignModel::SharedSum(std::size_t i0, std::size_t na, std::size_t j0, std::size_t nb) const {
     double shared = 0;
-    for (std::size_t i = i0; i < i0 + na; ++i) {
-        for (std::size_t j = j0; j < j0 + nb; ++j) {
-            // The cached value when the pair's cell lies in the band of the running search.
-            const std::size_t r = i + 1 - a0_, c = j + 1 - b0_;
-            if (band_ && i >= a0_ && j >= b0_ && band_->Contains(r, c))
-                shared += shared_[band_->Index(r, c)];
-            else
-                shared += Shared(i, j);
-        }
-    }
+    for (std::size_t i = i0; i < i0 + na; ++i)
+        for (std::size_t j = j0; j < j0 + nb; ++j) shared += SharedAt(i, j);
     return shared;
 }
 
 bool AlignModel::SharesMoreThanChance(std::size_t i, std::size_t j) const {
     const double total = totalA_[i] + totalB_[j];
     if (totalA_[i] <= 0 || totalB_[j] <= 0) return false;
-    const std::size_t r = i + 1 - a0_, c = j + 1 - b0_;
-    const double shared = band_ && i >= a0_ && j >= b0_ && band_->Contains(r, c)
-                              ? shared_[band_->Index(r, c)]
-                              : Shared(i, j);
-    return 2 * shared > p_.chance * total;
+    return 2 * SharedAt(i, j) > p_.chance * total;
 }
 
 double AlignModel::LengthCost(double la, double lb) const noexcept {
@@ -459,28 +506,38 @@ double AlignModel::LengthCost(double la, double lb) const noexcept {
 
 double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     const std::size_t i0 = a0_ + i, j0 = b0_ + j;
-    // One walk over the bead's items: lengths, markers, sentence ends and feature totals.
-    double la = 0, lb = 0, ends = 0, features = 0;
-    std::size_t markers = 0;
-    for (std::size_t x = i0; x < i0 + k.a; ++x) {
-        la += a_[x].length;
-        ends += a_[x].ends;
-        features += totalA_[x];
-        markers += a_[x].marker ? 1 : 0;
-    }
-    for (std::size_t y = j0; y < j0 + k.b; ++y) {
-        lb += b_[y].length;
-        ends -= b_[y].ends;
-        features += totalB_[y];
-        markers += b_[y].marker ? 1 : 0;
-    }
     // A marker faces a marker or stands alone, never beside a sentence.
+    std::size_t markers = 0;
+    for (std::size_t x = i0; x < i0 + k.a; ++x) markers += markerA_[x];
+    for (std::size_t y = j0; y < j0 + k.b; ++y) markers += markerB_[y];
     if (markers > 0) {
         if (k.a + k.b == 1) return p_.loneMarker;
         return k == BeadKind{1, 1} && markers == 2 ? 0 : kInf;
     }
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
+    // One walk over the bead's items: lengths, sentence ends and feature totals.
+    double la = 0, lb = 0, ends = 0, features = 0;
+    for (std::size_t x = i0; x < i0 + k.a; ++x) {
+        la += lengthA_[x];
+        ends += endsA_[x];
+        features += totalA_[x];
+    }
+    for (std::size_t y = j0; y < j0 + k.b; ++y) {
+        lb += lengthB_[y];
+        ends -= endsB_[y];
+        features += totalB_[y];
+    }
+    if (k == BeadKind{1, 1}) {
+        // The commonest bead: its length cost and shared weight from one row of the band.
+        const BandRow* row = RowHolding(i0, j0);
+        const std::size_t c = row ? j0 + 1 - b0_ - row->lo : 0;
+        double cost = p_.prior[PriorIndex(k)] + (row ? row->length[c] : LengthCost(la, lb));
+        if (p_.endWeight > 0) cost += p_.endWeight * std::abs(ends);
+        if (features <= 0) return cost;
+        const double shared = row ? row->shared[c] : Shared(i0, j0);
+        return cost - p_.lexicalWeight * (std::min(1.0, 2 * shared / features) - p_.chance);
+    }
     const double length = LengthCost(la, lb);
     double cost = p_.prior[PriorIndex(k)] + length;
     if (p_.endWeight > 0) cost += p_.endWeight * std::abs(ends);
@@ -490,8 +547,7 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     // other's partner: without that, it costs at least its straight pairings' length costs.
     if (p_.crossingNeedsWords && k.a == 2 && k.b == 2 && !SharesMoreThanChance(i0, j0 + 1) &&
         !SharesMoreThanChance(i0 + 1, j0)) {
-        const double straight = LengthCost(a_[i0].length, b_[j0].length) +
-                                LengthCost(a_[i0 + 1].length, b_[j0 + 1].length);
+        const double straight = LengthAt(i0, j0) + LengthAt(i0 + 1, j0 + 1);
         if (straight > length) cost += straight - length;
     }
     // Sentences with nothing to compare get no lexical term, neither reward nor penalty.

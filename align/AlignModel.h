@@ -85,6 +85,7 @@ public:
         a0_ = a0;
         b0_ = b0;
         band_.reset();
+        for (BandRow& row : rows_) row.item = static_cast<std::size_t>(-1);
     }
 
     void PrepareBand(const SearchBand& band) override;
@@ -95,7 +96,10 @@ public:
     double Similarity(std::size_t i0, std::size_t na, std::size_t j0, std::size_t nb) const;
 
     const ModelParams& Params() const noexcept { return p_; }
-    void SetParams(const ModelParams& p) noexcept { p_ = p; }
+    void SetParams(const ModelParams& p) noexcept {
+        p_ = p;
+        for (BandRow& row : rows_) row.item = static_cast<std::size_t>(-1);
+    }
 
     // The length cost -log 2(1 - Phi(|z|)) for la and lb characters under the current
     // ratio and spread.
@@ -115,11 +119,36 @@ private:
     const std::vector<AlignItem>& a_;
     const std::vector<AlignItem>& b_;
     ModelParams p_;
+    // The items' lengths, ends, marker flags and feature weight totals, side by side.
+    std::vector<double> lengthA_, lengthB_, endsA_, endsB_;
+    std::vector<std::uint8_t> markerA_, markerB_;
     std::vector<double> totalA_, totalB_;
     std::size_t a0_ = 0, b0_ = 0;
-    // Shared weight of the pairs the current band holds (pair (i, j) at the cell (i+1, j+1)).
+    // What the pairs of one row of the band share and their 1-1 length cost, worked out when a
+    // cost first asks for that row: pair (i, j) at the cell (i + 1, j + 1) of the band.  The
+    // searches walk the band row by row, so a few rows cover every cost they ask for.
+    struct BandRow {
+        std::size_t item = static_cast<std::size_t>(-1); // absolute index of the A item
+        std::size_t lo = 0;                              // column of shared[0] in the band
+        std::vector<float> shared;
+        std::vector<double> length; // LengthCost of the pair's lengths
+    };
+    // Works out the row of item i (absolute index) in its place among rows_.  Precondition:
+    // band_ holds row i + 1 - a0_.
+    const BandRow& FillRow(std::size_t i) const;
+    // Shared(i, j), from the band's rows when the pair lies in the band.
+    double SharedAt(std::size_t i, std::size_t j) const;
+    // LengthCost of items a[i] and b[j], from the band's rows when the pair lies in the band.
+    double LengthAt(std::size_t i, std::size_t j) const;
+    // The row of the band that holds pair (i, j), or null when the pair lies outside it.
+    const BandRow* RowHolding(std::size_t i, std::size_t j) const;
+
     std::optional<SearchBand> band_;
-    std::vector<float> shared_;
+    mutable std::array<BandRow, 8> rows_;
+    // Side B's items holding each feature, in order: feature f's at
+    // holders_[holderStart_[f] .. holderStart_[f + 1]).
+    std::vector<std::uint32_t> holderStart_, holders_;
+    mutable std::vector<double> rowSums_; // scratch for FillRow
 };
 
 // Gale and Church's bead probabilities: 1-1 0.89, 1-0 and 0-1 0.0099 together, 2-1 and 1-2

@@ -2,6 +2,7 @@
 #include "align/Aligner.h"
 
 #include "align/AlignModel.h"
+#include "align/AnchorGuide.h"
 #include "textio/CharRule.h"
 #include "textio/CodePage932.h"
 #include "textio/ParagraphMarker.h"
@@ -17,6 +18,12 @@ namespace {
 // half of what a sentence left without partner costs, so a marker pairing never outweighs the
 // sentences around it.
 constexpr double kLoneMarkerCost = 2.5;
+// The first pass over a long text searches this many columns either side of the path through
+// its anchors, plus a slack that grows away from them.
+constexpr std::size_t kAnchorHalfWidth = 16;
+// Texts shorter than this on either side are searched around the diagonal: the band covers
+// most of their table anyway.
+constexpr std::size_t kAnchorFromItems = 200;
 
 // The non-empty lines of one side, and where its paragraphs start.
 struct Side {
@@ -192,6 +199,20 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
             } else {
                 model.SetOrigin(a0, b0);
                 search.guide = pass > 0 ? &previous[gi] : nullptr;
+                search.guideSlack = nullptr;
+                AnchorGuide anchors;
+                if (pass == 0 && n >= kAnchorFromItems && m >= kAnchorFromItems) {
+                    const std::size_t wide = std::max(o.bandHalfWidth, kAnchorHalfWidth);
+                    anchors = FindAnchorGuide(items, a0, n, b0, m,
+                                              static_cast<std::uint32_t>(wide - kAnchorHalfWidth));
+                }
+                if (!anchors.path.empty()) {
+                    search.guide = &anchors.path;
+                    search.guideSlack = &anchors.slack;
+                    search.halfWidth = kAnchorHalfWidth;
+                } else if (pass == 0) {
+                    search.halfWidth = o.bandHalfWidth;
+                }
                 beads = BestPath(model, n, m, search,
                                  progress ? scaled(share) : std::function<bool(double)>{});
                 if (!last) previous[gi] = beads;

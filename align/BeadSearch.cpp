@@ -57,11 +57,23 @@ public:
     }
     // Precondition: row i is one of the last four started and band.Contains(i, j).
     double& At(std::size_t i, std::size_t j) noexcept { return rows_[i % 4][j - band_.Lo(i)]; }
+    using Rows = std::array<std::vector<double>, 4>;
+    const Rows& Saved() const noexcept { return rows_; }
+    // Takes the rows a Saved() gave, in a band whose rows up to them are the same.
+    void Restore(const Rows& rows) { rows_ = rows; }
 
 private:
     const SearchBand& band_;
-    std::array<std::vector<double>, 4> rows_;
+    Rows rows_;
 };
+
+// The Viterbi costs of the four rows up to `row`, so that a search over a band that differs
+// from the last one only below them can start again after them.
+struct Checkpoint {
+    std::size_t row;
+    RecentRows::Rows rows;
+};
+constexpr std::size_t kCheckpointEvery = 256;
 
 // What the forward sweep keeps for every cell: nine bytes with sums, one without, so that a
 // wide band over a long text stays small.  The Viterbi costs themselves are kept for the last
@@ -72,16 +84,25 @@ struct Table {
     double bestAtEnd = kInf;        // the Viterbi cost to reach (n, m)
 };
 
-// Runs Viterbi (and the forward sums) over the band.
+// Runs Viterbi (and the forward sums) over the band, from row `from` on.  When from > 0, t and
+// checkpoints hold a sweep over a band whose rows before `from` are this band's, and one
+// checkpoint is at row from - 1.  Leaves a checkpoint every kCheckpointEvery rows.
 void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>& kinds, bool sums,
-           Table& t, Ticker& ticker) {
+           Table& t, Ticker& ticker, std::vector<Checkpoint>& checkpoints, std::size_t from) {
     const std::size_t cells = band.Cells(), nk = kinds.size();
     RecentRows best(band);
-    t.back.assign(cells, 0xFF);
-    if (sums) t.forward.assign(cells, -kInf);
-    if (sums) t.forward[0] = 0;
+    const std::size_t kept = from == 0 ? 0 : band.Index(from, band.Lo(from));
+    t.back.resize(kept);
+    t.back.resize(cells, 0xFF);
+    if (sums) {
+        t.forward.resize(kept);
+        t.forward.resize(cells, -kInf);
+        t.forward[0] = 0;
+    }
+    while (!checkpoints.empty() && checkpoints.back().row + 1 > from) checkpoints.pop_back();
+    if (from > 0) best.Restore(checkpoints.back().rows);
     double terms[16];
-    for (std::size_t i = 0; i < band.Rows(); ++i) {
+    for (std::size_t i = from; i < band.Rows(); ++i) {
         best.Start(i, kInf);
         if (i == 0) best.At(0, 0) = 0;
         for (std::size_t j = band.Lo(i); j <= band.Hi(i); ++j) {
@@ -108,6 +129,7 @@ void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>
             if (sums) t.forward[here] = LogSumExp(terms, count);
         }
         ticker.Add(band.Hi(i) - band.Lo(i) + 1);
+        if ((i + 1) % kCheckpointEvery == 0) checkpoints.push_back({i, best.Saved()});
     }
     const std::size_t n = band.Rows() - 1;
     t.bestAtEnd = best.At(n, band.Hi(n));
@@ -162,9 +184,33 @@ std::vector<double> BackwardAtPath(BeadCosts& costs, const SearchBand& band,
     return atPath;
 }
 
+// slack with the reach (halfWidth + slack) doubled in every row within four reaches of a row
+// of rows.
+std::vector<std::uint32_t> WidenAround(const std::vector<std::uint32_t>& slack,
+                                       const std::vector<std::size_t>& rows,
+                                       std::size_t halfWidth) {
+    const std::size_t n = slack.size();
+    std::vector<int> starts(n + 1, 0); // +1 where a widened stretch opens, -1 past its end
+    for (const std::size_t r : rows) {
+        const std::size_t reach = 4 * (halfWidth + slack[r]);
+        ++starts[r > reach ? r - reach : 0];
+        --starts[std::min(n, r + reach + 1)];
+    }
+    std::vector<std::uint32_t> out = slack;
+    int open = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        open += starts[r];
+        if (open > 0) out[r] = static_cast<std::uint32_t>(2 * slack[r] + halfWidth);
+    }
+    return out;
+}
+
 } // namespace
 
-SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth) {
+SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth,
+                       const std::vector<std::uint32_t>* slack) {
+    if (slack && slack->size() != n + 1)
+        throw std::invalid_argument("The band's slack needs one value per row");
     // A slope steeper than the band would leave rows that cannot reach each other.
     const std::size_t slope = n == 0 || m == 0 ? 0 : std::max(m / n, n / m) + 2;
     halfWidth_ = std::max({halfWidth, slope, std::size_t{2}});
@@ -176,8 +222,9 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth) {
         // The diagonal's column at row i, in exact integer arithmetic.
         const std::size_t centre =
             n == 0 ? 0 : static_cast<std::size_t>(static_cast<unsigned __int128>(i) * m / n);
-        lo_[i] = n == 0 ? 0 : centre > halfWidth_ ? centre - halfWidth_ : 0;
-        hi_[i] = n == 0 ? m : std::min(m, centre + halfWidth_);
+        const std::size_t reach = halfWidth_ + (slack ? (*slack)[i] : 0);
+        lo_[i] = n == 0 ? 0 : centre > reach ? centre - reach : 0;
+        hi_[i] = n == 0 ? m : std::min(m, centre + reach);
         if (i == n) hi_[i] = m;
         if (lo_[i] > 0 || hi_[i] < m) full_ = false;
         start_[i + 1] = start_[i] + (hi_[i] - lo_[i] + 1);
@@ -185,8 +232,10 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth) {
 }
 
 SearchBand::SearchBand(std::size_t n, std::size_t m, const std::vector<PathBead>& guide,
-                       std::size_t halfWidth)
+                       std::size_t halfWidth, const std::vector<std::uint32_t>* slack)
     : halfWidth_(std::max<std::size_t>(halfWidth, 3)) {
+    if (slack && slack->size() != n + 1)
+        throw std::invalid_argument("The band's slack needs one value per row");
     lo_.assign(n + 1, m);
     hi_.assign(n + 1, 0);
     std::size_t i = 0, j = 0;
@@ -209,8 +258,9 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, const std::vector<PathBead>
     start_[0] = 0;
     full_ = true;
     for (std::size_t r = 0; r <= n; ++r) {
-        lo_[r] = lo_[r] > halfWidth_ ? lo_[r] - halfWidth_ : 0;
-        hi_[r] = std::min(m, hi_[r] + halfWidth_);
+        const std::size_t reach = halfWidth_ + (slack ? (*slack)[r] : 0);
+        lo_[r] = lo_[r] > reach ? lo_[r] - reach : 0;
+        hi_[r] = std::min(m, hi_[r] + reach);
         if (lo_[r] > 0 || hi_[r] < m) full_ = false;
         start_[r + 1] = start_[r] + (hi_[r] - lo_[r] + 1);
     }
@@ -227,25 +277,32 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
             throw std::invalid_argument(
                 "The bead kinds must be distinct, non-empty and at most 3-3");
 
-    std::size_t halfWidth = std::max<std::size_t>(opt.halfWidth, 4);
+    const std::size_t halfWidth = std::max<std::size_t>(opt.halfWidth, 4);
+    if (opt.guideSlack && opt.guideSlack->size() != n + 1)
+        throw std::invalid_argument("The band's slack needs one value per row");
+    // Extra columns either side, per row: the guide's, then more where the path met an edge.
+    std::vector<std::uint32_t> slack =
+        opt.guideSlack ? *opt.guideSlack : std::vector<std::uint32_t>(n + 1, 0);
     const double rough = static_cast<double>(n + 1) * static_cast<double>(2 * halfWidth + 1);
     Ticker ticker(progress, rough * (opt.posteriors ? 2.0 : 1.0));
+    Table t;
+    std::vector<Checkpoint> checkpoints;
+    std::size_t from = 0; // the first row the next sweep works out
     for (;;) {
-        const SearchBand band =
-            opt.guide ? SearchBand(n, m, *opt.guide, halfWidth) : SearchBand(n, m, halfWidth);
+        const SearchBand band = opt.guide ? SearchBand(n, m, *opt.guide, halfWidth, &slack)
+                                          : SearchBand(n, m, halfWidth, &slack);
         costs.PrepareBand(band);
-        Table t;
-        Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker);
+        Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker, checkpoints, from);
 
         if (t.bestAtEnd == kInf)
             throw std::runtime_error("The bead costs leave no path through the alignment table");
         std::vector<PathBead> path;
-        bool nearEdge = false;
-        const std::size_t margin = std::max<std::size_t>(2, band.HalfWidth() / 4);
+        std::vector<std::size_t> nearEdge; // rows where the path comes close to an edge
         for (std::size_t i = n, j = m; i > 0 || j > 0;) {
+            const std::size_t margin = std::max<std::size_t>(2, (band.HalfWidth() + slack[i]) / 4);
             if ((band.Lo(i) > 0 && j < band.Lo(i) + margin) ||
                 (band.Hi(i) < m && j + margin > band.Hi(i)))
-                nearEdge = true;
+                nearEdge.push_back(i);
             const std::size_t here = band.Index(i, j);
             const BeadKind kind = opt.kinds[t.back[here]];
             PathBead bead;
@@ -257,11 +314,24 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
             i = bead.a;
             j = bead.b;
         }
-        const double wider = static_cast<double>(n + 1) * static_cast<double>(4 * halfWidth + 1);
-        if (nearEdge && !band.Full() && wider <= kMaxBandCells) {
-            halfWidth *= 2;
-            ticker.Grow(wider * (opt.posteriors ? 2.0 : 1.0));
-            continue;
+        if (!nearEdge.empty() && !band.Full()) {
+            // Twice the reach in the rows around each place the path met an edge, and
+            // search again; the rest of the band stays as narrow as it was.
+            std::vector<std::uint32_t> wider = WidenAround(slack, nearEdge, band.HalfWidth());
+            const SearchBand next = opt.guide ? SearchBand(n, m, *opt.guide, halfWidth, &wider)
+                                              : SearchBand(n, m, halfWidth, &wider);
+            if (static_cast<double>(next.Cells()) <= kMaxBandCells && next.Cells() > band.Cells()) {
+                // The rows above the first that widens keep what the last sweep found.
+                std::size_t same = 0;
+                while (same <= n && band.Lo(same) == next.Lo(same) &&
+                       band.Hi(same) == next.Hi(same))
+                    ++same;
+                from = same / kCheckpointEvery * kCheckpointEvery;
+                slack = std::move(wider);
+                ticker.Grow(static_cast<double>(next.Cells() - next.Index(from, next.Lo(from))) *
+                            (opt.posteriors ? 2.0 : 1.0));
+                continue;
+            }
         }
         std::reverse(path.begin(), path.end());
         if (opt.posteriors) {

@@ -33,12 +33,15 @@ struct PathBead {
 class SearchBand {
 public:
     // halfWidth columns either side of the diagonal from (0, 0) to (n, m), widened as far as
-    // the slope needs for every row to reach the next.
-    SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth);
-    // halfWidth columns either side of the cells a path from (0, 0) to (n, m) passes through.
-    // Throws std::invalid_argument when guide is no such path.
+    // the slope needs for every row to reach the next, and in row i slack[i] columns more
+    // when slack is given (n + 1 values; std::invalid_argument otherwise).
+    SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth,
+               const std::vector<std::uint32_t>* slack = nullptr);
+    // halfWidth columns either side of the cells a path from (0, 0) to (n, m) passes through,
+    // and in row i slack[i] columns more when slack is given (n + 1 values).  Throws
+    // std::invalid_argument when guide is no such path or slack has the wrong size.
     SearchBand(std::size_t n, std::size_t m, const std::vector<PathBead>& guide,
-               std::size_t halfWidth);
+               std::size_t halfWidth, const std::vector<std::uint32_t>* slack = nullptr);
 
     std::size_t Rows() const noexcept { return lo_.size(); }
     std::size_t Lo(std::size_t i) const noexcept { return lo_[i]; }
@@ -80,12 +83,16 @@ struct SearchOptions {
     // A path from an earlier search over the same table: when set, the band follows it
     // instead of the diagonal.
     const std::vector<PathBead>* guide = nullptr;
+    // With a guide: extra columns either side in each row (n + 1 values), kept as the band
+    // widens.
+    const std::vector<std::uint32_t>* guideSlack = nullptr;
 };
 
 // The path of least total cost from (0, 0) to (n, m) within the band, its beads in order.  The
-// band starts at opt.halfWidth and doubles while the best path comes within a quarter of its
-// width of an edge, unless the wider band would exceed 8 million cells; a full table always
-// gives the overall best path.  progress, when set,
+// band starts at opt.halfWidth (plus the guide's slack) and, while the best path comes within
+// a quarter of a row's reach of an edge, the reach doubles in the rows around those places
+// and the search runs again, unless the wider band would exceed 8 million cells; a full table
+// always gives the overall best path.  progress, when set,
 // is called now and then with the fraction done; returning false throws AlignCancelled.
 // Throws std::invalid_argument when the kinds lack 1-0 or 0-1 or repeat a kind, and
 // std::runtime_error when the costs forbid every path within the band.

@@ -4,7 +4,8 @@
 //              [--lexical-weight W] [--passes N] [--kinds 11,10,01,21,12] [--cp932]
 //
 // For each folder DEV_DIR/dNN holding A.lines and B.lines (UTF-8, LF, one unit a line, marker
-// lines "= Par(n)...") writes OUT_DIR/dNN/A.aligned and B.aligned (UTF-8, LF).  --no-markers
+// lines "= Par(n)...") writes OUT_DIR/dNN/A.aligned and B.aligned (UTF-8, LF) and each row's
+// confidence, one a line, to OUT_DIR/dNN/confidence.  --no-markers
 // removes the marker lines before aligning; --drop-markers-b K removes every K-th marker line
 // of B (from the second on), so that the sides' paragraph counts differ.  The rows are written
 // with the units' own UTF-8 text, so that text code page 932 lacks scores as well.  The
@@ -175,6 +176,9 @@ int main(int argc, char** argv) {
             fs::create_directories(out);
             WriteLines(out / "A.aligned", r.a, a);
             WriteLines(out / "B.aligned", r.b, b);
+            std::string confidence;
+            for (const double c : r.confidence) confidence += std::to_string(c) + '\n';
+            qm::WriteFileAtomically((out / "confidence").string(), confidence);
         }
         const auto t1 = std::chrono::steady_clock::now();
         std::fprintf(stderr, "%zu documents aligned in %.3f s\n", docs.size(),
