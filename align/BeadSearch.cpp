@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace qm {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // The band stops widening at this many cells (nine bytes each with posteriors).
 constexpr double kMaxBandCells = 8e6;
+// ... and this many more per row, so that a long text can widen its band where it needs to.
+constexpr double kMaxBandCellsPerRow = 48;
 
 // log of the sum of exp(v[k]) for the first count values, without overflow; -infinity when
 // there are none.
@@ -71,44 +74,147 @@ private:
 // from the last one only below them can start again after them.
 struct Checkpoint {
     std::size_t row;
-    RecentRows::Rows rows;
+    RecentRows::Rows rows;    // Viterbi costs
+    RecentRows::Rows forward; // forward sums, when the sweep works them out
 };
 constexpr std::size_t kCheckpointEvery = 256;
 
-// What the forward sweep keeps for every cell: nine bytes with sums, one without, so that a
-// wide band over a long text stays small.  The Viterbi costs themselves are kept for the last
-// rows only, and the bead costs are worked out again by the backward sweep.
+// What the forward sweep keeps for every cell: five bytes with sums, one without, so that a
+// wide band over a long text stays small.  The Viterbi costs and the exact forward sums are
+// kept for the last rows only, and the bead costs are worked out again by the backward sweep.
 struct Table {
     std::vector<std::uint8_t> back; // kind index of the last bead on the best path
-    std::vector<double> forward;    // with sums: log of the summed path scores into the cell
-    double bestAtEnd = kInf;        // the Viterbi cost to reach (n, m)
+    // With sums: the log of the summed path scores into each cell, as the difference from
+    // its row's base in single precision (-infinity where no path reaches).
+    std::vector<float> forward;
+    std::vector<double> rowBase;
+    double bestAtEnd = kInf; // the Viterbi cost to reach (n, m)
+    double sumAtEnd = -kInf; // the forward sum at (n, m), exactly
+
+    double Forward(const SearchBand& band, std::size_t i, std::size_t j) const noexcept {
+        return rowBase[i] + forward[band.Index(i, j)];
+    }
 };
+
+// Stores row i of the forward sums in t: its greatest value as the row's base, each cell as
+// its difference from that.
+void KeepForwardRow(const SearchBand& band, std::size_t i, RecentRows& forward, Table& t) {
+    double base = -kInf;
+    for (std::size_t j = band.Lo(i); j <= band.Hi(i); ++j) base = std::max(base, forward.At(i, j));
+    if (base == -kInf) base = 0;
+    t.rowBase[i] = base;
+    for (std::size_t j = band.Lo(i); j <= band.Hi(i); ++j)
+        t.forward[band.Index(i, j)] = static_cast<float>(forward.At(i, j) - base);
+}
+
+// What a sweep over a widened band may take over from the last sweep: the rows between the
+// stretches that widened keep their cells, so once the Viterbi costs (and forward sums) of a
+// checkpoint there differ from the last sweep's by one amount across the rows, every row up to
+// the next stretch would too, and its back pointers (and forward sums, up to their base) are
+// the last sweep's.
+struct Reuse {
+    std::vector<std::pair<std::size_t, std::size_t>> changed; // first and last row of each stretch
+    std::vector<Checkpoint> previous;                         // the last sweep's checkpoints
+    double bestAtEnd = kInf, sumAtEnd = -kInf;
+};
+
+// The stretches of rows whose columns differ between band and next (as many rows).
+std::vector<std::pair<std::size_t, std::size_t>> ChangedRows(const SearchBand& band,
+                                                             const SearchBand& next) {
+    std::vector<std::pair<std::size_t, std::size_t>> out;
+    for (std::size_t r = 0; r < band.Rows(); ++r) {
+        if (band.Lo(r) == next.Lo(r) && band.Hi(r) == next.Hi(r)) continue;
+        if (!out.empty() && out.back().second + 1 == r)
+            out.back().second = r;
+        else
+            out.emplace_back(r, r);
+    }
+    return out;
+}
+
+// rows with shift added to every value.
+RecentRows::Rows Shifted(RecentRows::Rows rows, double shift) {
+    for (auto& row : rows)
+        for (double& x : row) x += shift;
+    return rows;
+}
+
+// The amount by which every value of now exceeds the one of then, when it is one amount
+// (within rounding); nullopt otherwise.  Infinite values must match.
+std::optional<double> CommonShift(const RecentRows::Rows& now, const RecentRows::Rows& then) {
+    std::optional<double> shift;
+    for (std::size_t r = 0; r < now.size(); ++r) {
+        if (now[r].size() != then[r].size()) return std::nullopt;
+        for (std::size_t c = 0; c < now[r].size(); ++c) {
+            const double x = now[r][c], y = then[r][c];
+            if (std::isinf(x) || std::isinf(y)) {
+                if (x != y) return std::nullopt;
+                continue;
+            }
+            const double d = x - y;
+            if (!shift) shift = d;
+            if (std::abs(d - *shift) > 1e-9 * (1 + std::abs(x))) return std::nullopt;
+        }
+    }
+    return shift ? shift : 0.0;
+}
+
+// Moves the cells of the rows between and after the changed stretches to their places in
+// next, a band whose other rows are band's and that holds at least as many cells in each row.
+void MoveUnchanged(const SearchBand& band, const SearchBand& next,
+                   const std::vector<std::pair<std::size_t, std::size_t>>& changed, Table& t) {
+    const auto move = [&](auto& cells, auto fill) {
+        cells.resize(next.Cells(), fill);
+        // From the last stretch back: each moves right, past none still to be read.
+        for (std::size_t k = changed.size(); k-- > 0;) {
+            const std::size_t first = changed[k].second + 1;
+            if (first >= band.Rows()) continue;
+            const std::size_t end =
+                k + 1 < changed.size()
+                    ? band.Index(changed[k + 1].first, band.Lo(changed[k + 1].first))
+                    : band.Cells();
+            const std::size_t from = band.Index(first, band.Lo(first));
+            const std::size_t to = next.Index(first, next.Lo(first));
+            std::copy_backward(cells.begin() + static_cast<std::ptrdiff_t>(from),
+                               cells.begin() + static_cast<std::ptrdiff_t>(end),
+                               cells.begin() + static_cast<std::ptrdiff_t>(to + end - from));
+        }
+    };
+    move(t.back, std::uint8_t{0xFF});
+    if (!t.forward.empty()) move(t.forward, static_cast<float>(-kInf));
+}
 
 // Runs Viterbi (and the forward sums) over the band, from row `from` on.  When from > 0, t and
 // checkpoints hold a sweep over a band whose rows before `from` are this band's, and one
-// checkpoint is at row from - 1.  Leaves a checkpoint every kCheckpointEvery rows.
+// checkpoint is at row from - 1; with reuse, t also holds the last sweep's cells outside the
+// changed stretches in their places in this band (MoveUnchanged).  Leaves a checkpoint every
+// kCheckpointEvery rows.
 void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>& kinds, bool sums,
-           Table& t, Ticker& ticker, std::vector<Checkpoint>& checkpoints, std::size_t from) {
+           Table& t, Ticker& ticker, std::vector<Checkpoint>& checkpoints, std::size_t from,
+           const Reuse* reuse) {
     const std::size_t cells = band.Cells(), nk = kinds.size();
-    RecentRows best(band);
-    const std::size_t kept = from == 0 ? 0 : band.Index(from, band.Lo(from));
-    t.back.resize(kept);
+    RecentRows best(band), forward(band);
     t.back.resize(cells, 0xFF);
     if (sums) {
-        t.forward.resize(kept);
-        t.forward.resize(cells, -kInf);
-        t.forward[0] = 0;
+        t.forward.resize(cells, static_cast<float>(-kInf));
+        t.rowBase.resize(band.Rows(), 0);
     }
     while (!checkpoints.empty() && checkpoints.back().row + 1 > from) checkpoints.pop_back();
-    if (from > 0) best.Restore(checkpoints.back().rows);
+    if (from > 0) {
+        best.Restore(checkpoints.back().rows);
+        if (sums) forward.Restore(checkpoints.back().forward);
+    }
+    std::size_t reused = 0;  // the next of reuse->previous to compare with
+    std::size_t stretch = 0; // the next of reuse->changed that ends after the row
     double terms[16];
     for (std::size_t i = from; i < band.Rows(); ++i) {
         best.Start(i, kInf);
         if (i == 0) best.At(0, 0) = 0;
+        if (sums) forward.Start(i, -kInf);
         for (std::size_t j = band.Lo(i); j <= band.Hi(i); ++j) {
             const std::size_t here = band.Index(i, j);
             double bestHere = best.At(i, j);
-            std::uint8_t back = t.back[here];
+            std::uint8_t back = 0xFF;
             std::size_t count = 0;
             if (sums && here == 0) terms[count++] = 0;
             for (std::size_t k = 0; k < nk; ++k) {
@@ -122,17 +228,59 @@ void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>
                     bestHere = bestFrom + c;
                     back = static_cast<std::uint8_t>(k);
                 }
-                if (sums) terms[count++] = t.forward[band.Index(i - kind.a, j - kind.b)] - c;
+                if (sums) terms[count++] = forward.At(i - kind.a, j - kind.b) - c;
             }
             best.At(i, j) = bestHere;
             t.back[here] = back;
-            if (sums) t.forward[here] = LogSumExp(terms, count);
+            if (sums) forward.At(i, j) = LogSumExp(terms, count);
         }
+        if (sums) KeepForwardRow(band, i, forward, t);
         ticker.Add(band.Hi(i) - band.Lo(i) + 1);
-        if ((i + 1) % kCheckpointEvery == 0) checkpoints.push_back({i, best.Saved()});
+        if ((i + 1) % kCheckpointEvery != 0) continue;
+        checkpoints.push_back({i, best.Saved(), sums ? forward.Saved() : RecentRows::Rows{}});
+        if (!reuse) continue;
+        // Rows i - 3 .. i must lie after a changed stretch and before the next.
+        while (stretch < reuse->changed.size() && reuse->changed[stretch].second + 3 < i) ++stretch;
+        if (stretch < reuse->changed.size() && reuse->changed[stretch].first <= i) continue;
+        const std::size_t nextChange =
+            stretch < reuse->changed.size() ? reuse->changed[stretch].first : band.Rows();
+        while (reused < reuse->previous.size() && reuse->previous[reused].row < i) ++reused;
+        if (reused == reuse->previous.size() || reuse->previous[reused].row != i) continue;
+        const Checkpoint& then = reuse->previous[reused];
+        const std::optional<double> shift = CommonShift(best.Saved(), then.rows);
+        const std::optional<double> shiftSums =
+            sums ? CommonShift(forward.Saved(), then.forward) : std::optional<double>(0.0);
+        if (!shift || !shiftSums) continue;
+        // The rows up to the last checkpoint before the next change are the last sweep's,
+        // their values moved by the shifts.
+        std::size_t last = reused;
+        while (last + 1 < reuse->previous.size() && reuse->previous[last + 1].row < nextChange)
+            ++last;
+        const std::size_t resume = reuse->previous[last].row;
+        for (std::size_t r = i + 1; sums && r <= resume; ++r) t.rowBase[r] += *shiftSums;
+        for (std::size_t k = reused + 1; k <= last; ++k)
+            checkpoints.push_back({reuse->previous[k].row, Shifted(reuse->previous[k].rows, *shift),
+                                   Shifted(reuse->previous[k].forward, *shiftSums)});
+        if (nextChange == band.Rows()) {
+            for (std::size_t r = resume + 1; sums && r < band.Rows(); ++r)
+                t.rowBase[r] += *shiftSums;
+            for (std::size_t k = last + 1; k < reuse->previous.size(); ++k)
+                checkpoints.push_back({reuse->previous[k].row,
+                                       Shifted(reuse->previous[k].rows, *shift),
+                                       Shifted(reuse->previous[k].forward, *shiftSums)});
+            t.bestAtEnd = reuse->bestAtEnd + *shift;
+            t.sumAtEnd = reuse->sumAtEnd + *shiftSums;
+            return;
+        }
+        if (resume == i) continue;
+        best.Restore(checkpoints.back().rows);
+        if (sums) forward.Restore(checkpoints.back().forward);
+        ticker.Add(band.Index(resume, band.Lo(resume)) - band.Index(i, band.Lo(i)));
+        i = resume;
     }
     const std::size_t n = band.Rows() - 1;
     t.bestAtEnd = best.At(n, band.Hi(n));
+    if (sums) t.sumAtEnd = forward.At(n, band.Hi(n));
 }
 
 // The log of the summed path scores from the end cell of each bead of path to the end of the
@@ -158,7 +306,7 @@ std::vector<double> BackwardAtPath(BeadCosts& costs, const SearchBand& band,
     for (std::size_t i = band.Rows(); i-- > 0;) {
         back.Start(i, -kInf);
         for (std::size_t j = band.Hi(i) + 1; j-- > band.Lo(i);) {
-            const bool reached = t.forward[band.Index(i, j)] != -kInf;
+            const bool reached = t.forward[band.Index(i, j)] != static_cast<float>(-kInf);
             std::size_t count = 0;
             if (i == n && j == m) terms[count++] = 0;
             for (std::size_t k = 0; k < nk; ++k) {
@@ -288,11 +436,13 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
     Table t;
     std::vector<Checkpoint> checkpoints;
     std::size_t from = 0; // the first row the next sweep works out
+    std::optional<Reuse> reuse;
     for (;;) {
         const SearchBand band = opt.guide ? SearchBand(n, m, *opt.guide, halfWidth, &slack)
                                           : SearchBand(n, m, halfWidth, &slack);
         costs.PrepareBand(band);
-        Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker, checkpoints, from);
+        Sweep(costs, band, opt.kinds, opt.posteriors, t, ticker, checkpoints, from,
+              reuse ? &*reuse : nullptr);
 
         if (t.bestAtEnd == kInf)
             throw std::runtime_error("The bead costs leave no path through the alignment table");
@@ -320,13 +470,17 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
             std::vector<std::uint32_t> wider = WidenAround(slack, nearEdge, band.HalfWidth());
             const SearchBand next = opt.guide ? SearchBand(n, m, *opt.guide, halfWidth, &wider)
                                               : SearchBand(n, m, halfWidth, &wider);
-            if (static_cast<double>(next.Cells()) <= kMaxBandCells && next.Cells() > band.Cells()) {
-                // The rows above the first that widens keep what the last sweep found.
-                std::size_t same = 0;
-                while (same <= n && band.Lo(same) == next.Lo(same) &&
-                       band.Hi(same) == next.Hi(same))
-                    ++same;
-                from = same / kCheckpointEvery * kCheckpointEvery;
+            const double most = kMaxBandCells + kMaxBandCellsPerRow * static_cast<double>(n + 1);
+            if (static_cast<double>(next.Cells()) <= most && next.Cells() > band.Cells()) {
+                // The rows above the first that widens keep what the last sweep found, and
+                // those between and below the stretches that widen may too.
+                reuse.emplace();
+                reuse->changed = ChangedRows(band, next);
+                reuse->bestAtEnd = t.bestAtEnd;
+                reuse->sumAtEnd = t.sumAtEnd;
+                reuse->previous = checkpoints;
+                from = reuse->changed.front().first / kCheckpointEvery * kCheckpointEvery;
+                MoveUnchanged(band, next, reuse->changed, t);
                 slack = std::move(wider);
                 ticker.Grow(static_cast<double>(next.Cells() - next.Index(from, next.Lo(from))) *
                             (opt.posteriors ? 2.0 : 1.0));
@@ -337,10 +491,10 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         if (opt.posteriors) {
             const std::vector<double> back =
                 BackwardAtPath(costs, band, opt.kinds, t, path, ticker);
-            const double z = t.forward[band.Index(n, m)];
+            const double z = t.sumAtEnd;
             for (std::size_t b = 0; b < path.size(); ++b) {
                 PathBead& bead = path[b];
-                const double logp = t.forward[band.Index(bead.a, bead.b)] - bead.cost + back[b] - z;
+                const double logp = t.Forward(band, bead.a, bead.b) - bead.cost + back[b] - z;
                 bead.posterior = std::clamp(std::exp(logp), 0.0, 1.0);
             }
         }
