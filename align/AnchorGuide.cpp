@@ -172,7 +172,7 @@ AnchorGuide FindAnchorGuide(const AlignItems& items, std::size_t a0, std::size_t
     for (std::size_t r = n; r-- > 0;) dist[r] = std::min(dist[r], dist[r + 1] + 1);
     guide.slack.resize(n + 1);
     for (std::size_t r = 0; r <= n; ++r)
-        guide.slack[r] = static_cast<std::uint32_t>(std::min<std::size_t>(dist[r] / 2, maxSlack));
+        guide.slack[r] = static_cast<std::uint32_t>(std::min<std::size_t>(dist[r] / 4, maxSlack));
     return guide;
 }
 
