@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <unordered_map>
 #include <utility>
 
 namespace qm {
@@ -203,14 +204,21 @@ void AlignDictionary::Compact() {
     std::vector<Entry> entries;
     entries.reserve(headwords_);
     std::string keys, glosses;
+    // Where the glosses of a line went: the headword and the reading of an EDICT line, or the
+    // words of one dictd headword, share them.
+    std::unordered_map<std::uint64_t, std::uint32_t> copied;
     for (std::uint32_t& slot : slots_) {
         if (slot == kNone) continue;
         const Entry& e = entries_[slot];
         Entry kept = e;
         kept.keyOffset = static_cast<std::uint32_t>(keys.size());
         keys.append(std::string_view(keys_).substr(e.keyOffset, e.keySize));
-        kept.glossOffset = static_cast<std::uint32_t>(glosses.size());
-        glosses.append(BuiltGlosses(e));
+        const std::uint64_t from = std::uint64_t{e.place == GlossPlace::Merged} << 63 |
+                                   std::uint64_t{e.glossOffset} << 31 | e.glossSize;
+        const auto [at, added] =
+            copied.try_emplace(from, static_cast<std::uint32_t>(glosses.size()));
+        kept.glossOffset = at->second;
+        if (added) glosses.append(BuiltGlosses(e));
         kept.place = GlossPlace::Merged;
         kept.next = kNone;
         slot = static_cast<std::uint32_t>(entries.size());

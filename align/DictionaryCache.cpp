@@ -348,7 +348,8 @@ LoadedDictionary LoadDictionaryCached(const std::string& path, DictionaryFormat 
     CacheCheck check;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno != ENOENT) check = {CacheState::Unreadable, std::strerror(errno)};
+        if (errno != ENOENT && errno != ENOTDIR)
+            check = {CacheState::Unreadable, std::strerror(errno)};
     } else {
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
