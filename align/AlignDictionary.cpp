@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
-#include <unordered_map>
 #include <utility>
 
 namespace qm {
@@ -201,27 +200,33 @@ AlignDictionary AlignDictionary::LoadDictd(const std::string& indexPath) {
 }
 
 void AlignDictionary::Compact() {
+    // The first entry of each headword is the one its slot holds; they are kept in the file's
+    // order, which reads the glosses front to back.
+    std::vector<bool> first(entries_.size(), false);
+    for (const std::uint32_t slot : slots_)
+        if (slot != kNone) first[slot] = true;
     std::vector<Entry> entries;
     entries.reserve(headwords_);
     std::string keys, glosses;
-    // Where the glosses of a line went: the headword and the reading of an EDICT line, or the
-    // words of one dictd headword, share them.
-    std::unordered_map<std::uint64_t, std::uint32_t> copied;
-    for (std::uint32_t& slot : slots_) {
-        if (slot == kNone) continue;
-        const Entry& e = entries_[slot];
+    // The glosses copied last, and where they went: the headword and the reading of an EDICT
+    // line, or the words of one dictd headword, come one after the other and share them.
+    const Entry* copied = nullptr;
+    std::uint32_t copiedTo = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!first[i]) continue;
+        const Entry& e = entries_[i];
         Entry kept = e;
         kept.keyOffset = static_cast<std::uint32_t>(keys.size());
         keys.append(std::string_view(keys_).substr(e.keyOffset, e.keySize));
-        const std::uint64_t from = std::uint64_t{e.place == GlossPlace::Merged} << 63 |
-                                   std::uint64_t{e.glossOffset} << 31 | e.glossSize;
-        const auto [at, added] =
-            copied.try_emplace(from, static_cast<std::uint32_t>(glosses.size()));
-        kept.glossOffset = at->second;
-        if (added) glosses.append(BuiltGlosses(e));
+        if (!copied || copied->place != e.place || copied->glossOffset != e.glossOffset ||
+            copied->glossSize != e.glossSize) {
+            copied = &e;
+            copiedTo = static_cast<std::uint32_t>(glosses.size());
+            glosses.append(BuiltGlosses(e));
+        }
+        kept.glossOffset = copiedTo;
         kept.place = GlossPlace::Merged;
         kept.next = kNone;
-        slot = static_cast<std::uint32_t>(entries.size());
         entries.push_back(kept);
     }
     entries_ = std::move(entries);

@@ -59,6 +59,8 @@ constexpr const char* kUsageHead =
     "  quillmesh-cli propose [--dict FILE | --no-dict] [--lang-a CODE] [--lang-b CODE]\n"
     "                        [--confidence FILE] [--code CODE] [--return RET]\n"
     "                        A B OUT_A OUT_B\n"
+    "  quillmesh-cli propose --batch LIST [--jobs N] [the options of propose but\n"
+    "                        --confidence]\n"
     "  quillmesh-cli --help | --version\n"
     "\n"
     "Input files are read with automatic encoding detection (UTF-16, UTF-8, Shift_JIS,\n"
@@ -88,9 +90,14 @@ constexpr const char* kUsageTail =
     "The languages are those --lang-a and --lang-b name (en, fra, German, EN-US ...), else\n"
     "guessed from the texts.  --confidence writes each row's confidence, one number a line.\n"
     "propose writes its outputs only when all of them can be written, and never one file\n"
-    "twice.\n"
-    "Exit status: 0 done, 1 usage error, 2 file error (standard output included), 3 input\n"
-    "refused as binary.\n";
+    "twice.  propose --batch aligns every pair of LIST (- for standard input), one a line: A,\n"
+    "B, OUT_A, OUT_B and optionally a confidence file, separated by tabs; blank lines and\n"
+    "lines starting with # are skipped.  N pairs are aligned at once (default: one per\n"
+    "processor), each dictionary read once; a pair that fails is named on standard error\n"
+    "and the others go on.  Dictionaries are cached in $XDG_CACHE_HOME/quillmesh (or\n"
+    "~/.cache/quillmesh) so that the next run loads them at once.\n"
+    "Exit status: 0 done, 1 usage error, 2 file error (standard output included, or a pair\n"
+    "of a batch failed), 3 input refused as binary.\n";
 
 const std::string kUsageText = kUsageHead + DelimiterSetNames() + kUsageTail;
 

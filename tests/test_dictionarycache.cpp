@@ -212,6 +212,7 @@ TEST(DictionaryCache, ACacheThatCannotBeWrittenStillGivesTheDictionary) {
         EXPECT_FALSE(loaded.fromCache) << r.what;
         EXPECT_EQ(loaded.note.find("could not be written") != std::string::npos, r.noted)
             << r.what << ": " << loaded.note;
+        EXPECT_EQ(loaded.note.find("could not be read"), std::string::npos) << r.what;
         EXPECT_EQ(Found(loaded.dictionary), want) << r.what;
         EXPECT_EQ(dir.Count(), files) << r.what << ": left a file behind";
     }
