@@ -104,7 +104,7 @@ private:
     struct Entry {
         std::uint32_t keyOffset; // headword in keys_ (code page 932)
         std::uint32_t keySize;
-        std::uint32_t glossOffset; // glosses in text_, or in merged_ when merged
+        std::uint32_t glossOffset; // glosses in text_ or merged_, as place says
         std::uint32_t glossSize;
         std::uint32_t next; // next entry with the same headword while loading, then kNone
         GlossPlace place = GlossPlace::Text;

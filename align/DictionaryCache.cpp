@@ -132,7 +132,10 @@ std::optional<std::string_view> TableBytes(std::string_view file, const TablePla
                        static_cast<std::size_t>(place.bytes));
 }
 
-// The file's bytes mapped for reading; unmapped when the last holder lets go.
+// The file's bytes mapped for reading; unmapped when the last holder lets go.  A mapped file
+// that shrinks kills its reader (SIGBUS), which is why dictionaries themselves are read, not
+// mapped; a cache file never shrinks: it is only ever replaced whole, by renaming a new file
+// over its name, and the mapping keeps the old one.
 std::shared_ptr<const void> MapFile(int fd, std::size_t size) {
     void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (p == MAP_FAILED) return nullptr;
