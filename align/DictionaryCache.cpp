@@ -144,12 +144,17 @@ std::shared_ptr<const void> MapFile(int fd, std::size_t size) {
 }
 
 // Writes bytes to a temporary file in dir and renames it to file; the system's reason when
-// that fails (nothing is then left behind).
+// that fails (nothing is then left behind).  dir and its parent are made when missing, but
+// nothing above them: a home folder that does not exist is not made up.
 std::optional<std::string> WriteReplacing(const std::string& dir, const std::string& file,
                                           std::string_view bytes) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return ec.message();
+    std::filesystem::path folder = std::filesystem::path(dir).lexically_normal();
+    if (!folder.has_filename()) folder = folder.parent_path(); // a final "/"
+    for (const std::filesystem::path& made : {folder.parent_path(), folder}) {
+        std::error_code ec;
+        std::filesystem::create_directory(made, ec);
+        if (ec) return ec.message();
+    }
     std::string temp = dir + "/.dict-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return std::string(std::strerror(errno));

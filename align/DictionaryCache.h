@@ -33,11 +33,11 @@ std::string DictionaryCacheFile(const std::string& path, DictionaryFormat format
 // dictd index).  With a cacheDir and a regular file at path, the dictionary's cache file there
 // is mapped when it was built from the file as it is now (the same size and modification
 // time, and for dictd those of its data file too); otherwise the dictionary is read, and its
-// tables are written to the cache file (through a temporary file renamed into place, the
-// folder created when missing) for the next time.  A cache file that is damaged, cut short or
-// from another version is never trusted: every offset is checked against its size and a
-// checksum against its bytes, and it is rebuilt, which the note says, as it says a cache that
-// could not be written.  The dictionary is the same whichever way it came.  Throws
+// tables are written to the cache file (through a temporary file renamed into place; the
+// folder and its parent are made when missing, nothing above them) for the next time.  A cache file
+// that is damaged, cut short or from another version is never trusted: every offset is checked
+// against its size and a checksum against its bytes, and it is rebuilt, which the note says, as it
+// says a cache that could not be written.  The dictionary is the same whichever way it came. Throws
 // std::runtime_error as the loaders do when the dictionary itself cannot be read; problems
 // with the cache alone never throw.  An empty cacheDir: the dictionary is only read.
 LoadedDictionary LoadDictionaryCached(const std::string& path, DictionaryFormat format,

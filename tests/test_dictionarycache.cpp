@@ -203,6 +203,7 @@ TEST(DictionaryCache, ACacheThatCannotBeWrittenStillGivesTheDictionary) {
     } rows[] = {
         {"the folder is a file", plainFile, true},
         {"the folder would be inside a file", plainFile + "/quillmesh", true},
+        {"the folder's grandparent is missing", dir.File("home/.cache/quillmesh"), true},
         {"no folder at all", "", false},
     };
     const std::vector<std::string> want = Found(AlignDictionary::Load(path));
