@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 namespace qm {
 namespace {
@@ -21,7 +22,6 @@ namespace {
 constexpr std::size_t kMinKeyBytes = 4;     // two double-byte characters
 constexpr std::size_t kMinReadingBytes = 6; // three kana
 constexpr std::size_t kMaxKeyBytes = 24;    // longer headwords are phrases, not words
-constexpr unsigned kPrefixBits = 22;
 constexpr std::size_t kWordKeyChars = 6;    // letters a dictd key keeps
 constexpr std::size_t kMinWordKeyChars = 3; // shorter words have no key
 
@@ -42,8 +42,8 @@ std::uint64_t Hash(std::string_view s) noexcept {
 }
 
 // The hash of a key's first two bytes pairs, for the prefix filter.
-std::size_t PrefixSlot(std::string_view key) noexcept {
-    return static_cast<std::size_t>(Hash(key.substr(0, 4)) >> (64 - kPrefixBits));
+std::size_t PrefixSlot(std::string_view key, unsigned bits) noexcept {
+    return static_cast<std::size_t>(Hash(key.substr(0, 4)) >> (64 - bits));
 }
 
 // EUC-JP to code page 932 for one headword; false when it holds a character code page 932
@@ -72,8 +72,41 @@ bool EucKeyToCp932(std::string_view euc, std::string& out) {
 
 AlignDictionary::AlignDictionary() = default;
 AlignDictionary::~AlignDictionary() = default;
-AlignDictionary::AlignDictionary(AlignDictionary&&) noexcept = default;
-AlignDictionary& AlignDictionary::operator=(AlignDictionary&&) noexcept = default;
+AlignDictionary::AlignDictionary(AlignDictionary&& other) noexcept {
+    *this = std::move(other);
+}
+
+AlignDictionary& AlignDictionary::operator=(AlignDictionary&& other) noexcept {
+    if (this == &other) return *this;
+    file_ = std::move(other.file_);
+    owned_ = std::move(other.owned_);
+    merged_ = std::move(other.merged_);
+    keys_ = std::move(other.keys_);
+    entries_ = std::move(other.entries_);
+    slots_ = std::move(other.slots_);
+    prefixBits_ = std::move(other.prefixBits_);
+    mapping_ = std::move(other.mapping_);
+    text_ = std::exchange(other.text_, {}); // in file_ or owned_, which moved whole
+    glossView_ = std::exchange(other.glossView_, {});
+    keyView_ = std::exchange(other.keyView_, {});
+    entryView_ = std::exchange(other.entryView_, {});
+    slotView_ = std::exchange(other.slotView_, {});
+    prefixView_ = std::exchange(other.prefixView_, {});
+    maxKeySize_ = std::exchange(other.maxKeySize_, 0);
+    headwords_ = std::exchange(other.headwords_, 0);
+    format_ = other.format_;
+    // A short string's bytes move with it: views into the tables are taken again.
+    if (!mapping_) PointViews();
+    return *this;
+}
+
+void AlignDictionary::PointViews() noexcept {
+    glossView_ = merged_;
+    keyView_ = keys_;
+    entryView_ = entries_;
+    slotView_ = slots_;
+    prefixView_ = prefixBits_;
+}
 
 std::string AlignDictionary::InstalledPath() {
     static const char* const kPath = "/usr/share/edict/edict";
@@ -167,36 +200,51 @@ AlignDictionary AlignDictionary::LoadDictd(const std::string& indexPath) {
 }
 
 void AlignDictionary::Compact() {
+    // The first entry of each headword is the one its slot holds; they are kept in the file's
+    // order, which reads the glosses front to back.
+    std::vector<bool> first(entries_.size(), false);
+    for (const std::uint32_t slot : slots_)
+        if (slot != kNone) first[slot] = true;
     std::vector<Entry> entries;
     entries.reserve(headwords_);
     std::string keys, glosses;
-    for (std::uint32_t& slot : slots_) {
-        if (slot == kNone) continue;
-        const Entry& e = entries_[slot];
+    // The glosses copied last, and where they went: the headword and the reading of an EDICT
+    // line, or the words of one dictd headword, come one after the other and share them.
+    const Entry* copied = nullptr;
+    std::uint32_t copiedTo = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!first[i]) continue;
+        const Entry& e = entries_[i];
         Entry kept = e;
         kept.keyOffset = static_cast<std::uint32_t>(keys.size());
         keys.append(std::string_view(keys_).substr(e.keyOffset, e.keySize));
-        kept.glossOffset = static_cast<std::uint32_t>(glosses.size());
-        glosses.append(Glosses(slot));
-        kept.merged = true;
+        if (!copied || copied->place != e.place || copied->glossOffset != e.glossOffset ||
+            copied->glossSize != e.glossSize) {
+            copied = &e;
+            copiedTo = static_cast<std::uint32_t>(glosses.size());
+            glosses.append(BuiltGlosses(e));
+        }
+        kept.glossOffset = copiedTo;
+        kept.place = GlossPlace::Merged;
         kept.next = kNone;
-        slot = static_cast<std::uint32_t>(entries.size());
         entries.push_back(kept);
     }
     entries_ = std::move(entries);
     keys_ = std::move(keys);
     merged_ = std::move(glosses);
     owned_.reset();
+    file_.reset();
     text_ = {};
     // The table again, sized for the headwords alone.
     headwords_ = 0;
     maxKeySize_ = 0;
     slots_ = {};
     BuildIndex();
+    PointViews();
 }
 
 void AlignDictionary::LookupWord(std::string_view word, std::vector<std::uint32_t>& out) const {
-    if (format_ != DictionaryFormat::Dictd || slots_.empty()) return;
+    if (format_ != DictionaryFormat::Dictd || slotView_.empty()) return;
     const std::string key = WordKey(word);
     if (key.empty()) return;
     const std::uint32_t hit = Find(key, Hash(key));
@@ -245,6 +293,7 @@ AlignDictionary AlignDictionary::Load(const std::string& path) {
                                  "\" has no line of the form \"WORD [READING] /gloss/\"");
     d.BuildIndex();
     d.MergeSameHeadwords();
+    d.PointViews();
     return d;
 }
 
@@ -255,7 +304,7 @@ void AlignDictionary::MergeSameHeadwords() {
         glosses.clear();
         for (std::uint32_t e = first; e != kNone && glosses.size() < kMaxGlosses;
              e = entries_[e].next) {
-            const std::string_view all = Glosses(e);
+            const std::string_view all = BuiltGlosses(entries_[e]);
             for (std::size_t p = 0; p <= all.size() && glosses.size() < kMaxGlosses;) {
                 std::size_t end = all.find('/', p);
                 if (end == std::string_view::npos) end = all.size();
@@ -273,7 +322,7 @@ void AlignDictionary::MergeSameHeadwords() {
             merged_ += glosses[k];
         }
         head.glossSize = static_cast<std::uint32_t>(merged_.size() - head.glossOffset);
-        head.merged = true;
+        head.place = GlossPlace::Merged;
         head.next = kNone;
     }
 }
@@ -282,12 +331,12 @@ void AlignDictionary::BuildIndex() {
     std::size_t size = 1024;
     while (size < entries_.size() * 2) size *= 2;
     slots_.assign(size, kNone);
-    prefixBits_.assign((std::size_t{1} << kPrefixBits) / 64, 0);
+    prefixBits_.assign(kPrefixWords, 0);
     const std::string_view keys(keys_);
     for (std::uint32_t i = 0; i < entries_.size(); ++i) {
         const std::string_view key = keys.substr(entries_[i].keyOffset, entries_[i].keySize);
         if (key.size() > maxKeySize_) maxKeySize_ = key.size();
-        const std::size_t bit = PrefixSlot(key);
+        const std::size_t bit = PrefixSlot(key, kPrefixBits);
         prefixBits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
         for (std::size_t s = Hash(key) & (size - 1);; s = (s + 1) & (size - 1)) {
             if (slots_[s] == kNone) {
@@ -307,17 +356,16 @@ void AlignDictionary::BuildIndex() {
 }
 
 std::uint32_t AlignDictionary::Find(std::string_view key, std::uint64_t hash) const noexcept {
-    const std::size_t mask = slots_.size() - 1;
-    const std::string_view keys(keys_);
+    const std::size_t mask = slotView_.size() - 1;
     for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-        const std::uint32_t e = slots_[s];
+        const std::uint32_t e = slotView_[s];
         if (e == kNone) return kNone;
-        if (keys.substr(entries_[e].keyOffset, entries_[e].keySize) == key) return e;
+        if (keyView_.substr(entryView_[e].keyOffset, entryView_[e].keySize) == key) return e;
     }
 }
 
 void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& out) const {
-    if (format_ != DictionaryFormat::Edict || slots_.empty()) return;
+    if (format_ != DictionaryFormat::Edict || slotView_.empty()) return;
     // Character boundaries first, so matches never start or end inside a character.
     thread_local std::vector<std::size_t> starts;
     starts.clear();
@@ -330,8 +378,8 @@ void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& 
         const std::size_t from = starts[k];
         if (!IsCp932LeadByte(static_cast<unsigned char>(text[from]))) continue;
         if (from + kMinKeyBytes > text.size()) break;
-        const std::size_t bit = PrefixSlot(text.substr(from, 4));
-        if (!(prefixBits_[bit / 64] >> (bit % 64) & 1)) continue;
+        const std::size_t bit = PrefixSlot(text.substr(from, 4), kPrefixBits);
+        if (!(prefixView_[bit / 64] >> (bit % 64) & 1)) continue;
         std::uint64_t h = kHashStart;
         for (std::size_t e = k + 1; e < starts.size(); ++e) {
             const std::size_t size = starts[e] - from;

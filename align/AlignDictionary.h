@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,14 +27,18 @@ enum class DictionaryFormat : std::uint8_t {
 // lacks.  A kana reading of three or more characters is indexed too.  A headword that several
 // lines share is one entry, holding each of their glosses once, at most kMaxGlosses of them, so
 // that the work a headword brings stays bounded however often a file repeats it.  The file's
-// bytes stay in memory while the dictionary lives; the dictionary is immutable once loaded, so
-// one may serve several alignments at once.
+// bytes stay in memory while the dictionary lives (one loaded through LoadDictionaryCached
+// keeps only its tables, often mapped from a cache file); the dictionary is immutable once
+// loaded, so one may serve several alignments at once.
 class AlignDictionary {
 public:
     AlignDictionary();
     ~AlignDictionary();
     AlignDictionary(AlignDictionary&&) noexcept;
     AlignDictionary& operator=(AlignDictionary&&) noexcept;
+
+    AlignDictionary(const AlignDictionary&) = delete;
+    AlignDictionary& operator=(const AlignDictionary&) = delete;
 
     // Glosses kept for one headword at most.
     static constexpr std::size_t kMaxGlosses = 64;
@@ -83,20 +88,34 @@ public:
     // for a headword of several lines, their glosses joined with "/", each once.
     // Precondition: entry came from Lookup() on this dictionary.
     std::string_view Glosses(std::uint32_t entry) const noexcept {
-        const Entry& e = entries_[entry];
-        return std::string_view(e.merged ? merged_ : text_).substr(e.glossOffset, e.glossSize);
+        const Entry& e = entryView_[entry];
+        return (e.place == GlossPlace::Merged ? glossView_ : text_)
+            .substr(e.glossOffset, e.glossSize);
     }
 
 private:
+    friend struct DictionaryCacheAccess; // writes the tables to a cache file and maps them back
+
+    // Where an entry's glosses are kept.
+    enum class GlossPlace : std::uint32_t {
+        Text,   // in text_, the file's bytes
+        Merged, // in merged_
+    };
     struct Entry {
         std::uint32_t keyOffset; // headword in keys_ (code page 932)
         std::uint32_t keySize;
-        std::uint32_t glossOffset; // glosses in text_, or in merged_ when merged
+        std::uint32_t glossOffset; // glosses in text_ or merged_, as place says
         std::uint32_t glossSize;
         std::uint32_t next; // next entry with the same headword while loading, then kNone
-        bool merged = false;
+        GlossPlace place = GlossPlace::Text;
     };
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+    // Bits of the prefix filter, and the 64-bit words that hold them.
+    static constexpr unsigned kPrefixBits = 22;
+    static constexpr std::size_t kPrefixWords = (std::size_t{1} << kPrefixBits) / 64;
+    // The version of the tables below and of the rules that fill them, as a cache file keeps
+    // them: raise it with any change to either, so that cached copies are built again.
+    static constexpr std::uint32_t kTablesVersion = 1;
 
     // Reads the file's bytes into file_ or owned_ and points text_ at them.
     void ReadBytes(const std::string& path);
@@ -104,21 +123,39 @@ private:
     void BuildIndex();
     // Makes each chain of entries with one headword a single entry with their glosses.
     void MergeSameHeadwords();
-    // Keeps only the first entry of each headword, its key and its glosses, all in merged_.
+    // Keeps only the first entry of each headword, its key and its glosses, all in merged_;
+    // the file's bytes are let go.
     void Compact();
+    // The glosses of an entry while the tables are being built.
+    std::string_view BuiltGlosses(const Entry& e) const noexcept {
+        return std::string_view(e.place == GlossPlace::Merged ? merged_ : text_)
+            .substr(e.glossOffset, e.glossSize);
+    }
+    // Points the views the lookups read at the tables built.
+    void PointViews() noexcept;
     // The first entry of key, whose Hash() is hash, or kNone.
     std::uint32_t Find(std::string_view key, std::uint64_t hash) const noexcept;
 
+    // The tables as they are built; empty for a dictionary mapped from a cache file.
     std::unique_ptr<MappedFile> file_;   // a regular file's bytes: the glosses are read from here
     std::unique_ptr<std::string> owned_; // any other file's bytes, read in pieces
-    std::string_view text_;
-    std::string merged_; // the joined glosses of headwords that several lines share
-    std::string keys_;   // the headwords converted to code page 932, back to back
+    std::string merged_;                 // the joined glosses of headwords that several lines share
+    std::string keys_;                   // the headwords converted to code page 932, back to back
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> slots_;      // open-addressing table: first entry of a key
     std::vector<std::uint64_t> prefixBits_; // which hashed two-character prefixes exist
-    std::size_t maxKeySize_ = 0;            // bytes of the longest headword
-    std::size_t headwords_ = 0;             // distinct headwords
+    // A cache file's mapped bytes, which the views below point into, when it was loaded so.
+    std::shared_ptr<const void> mapping_;
+
+    // What the lookups read: the tables above, or a cache file's copy of them.
+    std::string_view text_;
+    std::string_view glossView_;
+    std::string_view keyView_;
+    std::span<const Entry> entryView_;
+    std::span<const std::uint32_t> slotView_;
+    std::span<const std::uint64_t> prefixView_;
+    std::size_t maxKeySize_ = 0; // bytes of the longest headword
+    std::size_t headwords_ = 0;  // distinct headwords
     DictionaryFormat format_ = DictionaryFormat::Edict;
 };
 

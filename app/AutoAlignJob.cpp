@@ -3,6 +3,7 @@
 
 #include "align/AlignDictionary.h"
 #include "align/BeadSearch.h"
+#include "align/DictionaryCache.h"
 
 #include <exception>
 
@@ -31,6 +32,7 @@ void AutoAlignJob::Work() {
                 cache_.dictdDir, cache_.edictPath);
             path = cache_.choice->path;
         }
+        cache_.cacheNote.clear();
         if (!cache_.loaded || cache_.path != path) {
             cache_.path = path;
             cache_.loaded = true;
@@ -38,8 +40,12 @@ void AutoAlignJob::Work() {
             cache_.failure.clear();
             if (!cache_.path.empty()) {
                 try {
-                    cache_.dictionary = std::make_shared<const qm::AlignDictionary>(
-                        qm::AlignDictionary::Load(cache_.path));
+                    const qm::NamedDictionary named = qm::DictionaryNamed(cache_.path);
+                    qm::LoadedDictionary loaded =
+                        qm::LoadDictionaryCached(named.path, named.format, cache_.cacheDir);
+                    cache_.cacheNote = QString::fromStdString(loaded.note);
+                    cache_.dictionary =
+                        std::make_shared<const qm::AlignDictionary>(std::move(loaded.dictionary));
                 } catch (const std::exception& e) {
                     cache_.failure = QString::fromUtf8(e.what());
                 }

@@ -27,8 +27,10 @@ struct AlignDictionaryCache {
     std::optional<qm::DictionaryChoice> choice;
     std::string path; // the file read last; empty: none
     std::shared_ptr<const qm::AlignDictionary> dictionary;
-    bool loaded = false; // path was read (or failed): do not read it again
-    QString failure;     // why it could not be read, when it could not
+    bool loaded = false;  // path was read (or failed): do not read it again
+    QString failure;      // why it could not be read, when it could not
+    std::string cacheDir; // where dictionaries are cached (LoadDictionaryCached); empty: not
+    QString cacheNote;    // what the cache had to say when the last run loaded the dictionary
 };
 
 class AutoAlignJob : public QObject {
@@ -38,9 +40,9 @@ public:
 
     // Starts ProposeAlignment(a, b) on a thread of its own.  The worker first chooses the
     // dictionary for the languages of a and b (unless the cache holds one set by hand) and
-    // loads it when the cache holds another file (a dictionary that cannot be read leaves the
-    // cache's failure set and the alignment goes on without one).  finished() is
-    // emitted on the thread that created the job once the worker is done.
+    // loads it, through the dictionary cache, when the cache holds another file (a dictionary
+    // that cannot be read leaves the cache's failure set and the alignment goes on without one).
+    // finished() is emitted on the thread that created the job once the worker is done.
     AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache);
     // Cancels the work and waits for the worker.
     ~AutoAlignJob() override;

@@ -9,6 +9,7 @@
 #include "QuillmeshVersion.h"
 #include "THelpCommands.h"
 #include "WindowLayout.h"
+#include "align/DictionaryCache.h"
 #include "editor/LfText.h"
 #include "editor/PaneFont.h"
 #include "editor/TEditor.h"
@@ -81,6 +82,7 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     pageControl_->addTab(combinePage_, QStringLiteral("Combine"));
     setCentralWidget(pageControl_);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    alignDictionary_.cacheDir = qm::DefaultDictionaryCacheDir();
     SetUpPanes();
     ConnectCommands();
     ShowAutoAlignRunning(false);

@@ -114,7 +114,8 @@ public:
     // and another) and its status note names it, or says why none fits.
     void SetAlignDictionaryPath(const std::string& path);
     // Where that choice looks: the FreeDict dictd files and the EDICT file (Debian's places by
-    // default).
+    // default).  Either setter also turns the dictionary cache off (by default the dictionaries
+    // are cached in DefaultDictionaryCacheDir()), so that files set by hand leave nothing behind.
     void SetAlignDictionaryPlaces(const std::string& dictdDir, const std::string& edictPath);
 
     QLineEdit* DelimiterBox(int n) const { return edits_[n]; } // Edit1 .. Edit20

@@ -137,6 +137,8 @@ void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
         note += QStringLiteral("; ") + QString::fromStdString(qm::ChoiceNote(*choice));
     if (!alignDictionary_.failure.isEmpty())
         note += QStringLiteral(" (without dictionary: %1)").arg(alignDictionary_.failure);
+    if (!alignDictionary_.cacheNote.isEmpty())
+        note += QStringLiteral(" (%1)").arg(alignDictionary_.cacheNote);
     statusBar()->showMessage(note);
     autoAlignNote_ = note;
 }

@@ -1,7 +1,9 @@
 // The sentence aligner on generated parallel texts: 10,000 sentence pairs without paragraph
-// markers and 100,000 with them, and the edict dictionary's loading when it is installed.
+// markers and 100,000 with them, and the loading of the installed dictionaries, plain and
+// through the dictionary cache.
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
+#include "align/DictionaryCache.h"
 #include "align/Lcg.h"
 #include "textio/CodePage932.h"
 
@@ -11,6 +13,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -198,5 +202,47 @@ void BM_DictdLoad(benchmark::State& state) {
     state.counters["entries"] = static_cast<double>(size);
 }
 BENCHMARK(BM_DictdLoad)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+// Loading EDICT (dict 0) and FreeDict's English-French and English-German (1, 2) through the
+// dictionary cache: the first time (read, then written to the cache) and every time after
+// (mapped and checked).
+void BM_DictionaryLoadCached(benchmark::State& state) {
+    static const char* const kPaths[] = {"/usr/share/edict/edict",
+                                         "/usr/share/dictd/freedict-eng-fra.index",
+                                         "/usr/share/dictd/freedict-eng-deu.index"};
+    const std::string path = kPaths[state.range(0)];
+    if (!std::filesystem::is_regular_file(path)) {
+        state.SkipWithError("the dictionary is not installed");
+        return;
+    }
+    const qm::DictionaryFormat format =
+        state.range(0) == 0 ? qm::DictionaryFormat::Edict : qm::DictionaryFormat::Dictd;
+    const bool first = state.range(1) != 0;
+    std::string dir = (std::filesystem::temp_directory_path() / "qmbench.XXXXXX").string();
+    if (!::mkdtemp(dir.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string file = qm::DictionaryCacheFile(path, format, dir);
+    if (!first) (void)qm::LoadDictionaryCached(path, format, dir);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            std::filesystem::remove(file);
+            state.ResumeTiming();
+        }
+        const qm::LoadedDictionary loaded = qm::LoadDictionaryCached(path, format, dir);
+        if (loaded.fromCache == first) state.SkipWithError("the cache was not used as meant");
+        benchmark::DoNotOptimize(loaded.dictionary.Size());
+    }
+    bytes = std::filesystem::file_size(file);
+    std::filesystem::remove_all(dir);
+    state.counters["cache_MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_DictionaryLoadCached)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->ArgNames({"dict", "first"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

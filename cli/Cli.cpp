@@ -3,6 +3,7 @@
 
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
+#include "align/DictionaryCache.h"
 #include "align/DictionaryChoice.h"
 #include "divide/DelimiterSets.h"
 #include "divide/DivideText.h"
@@ -19,11 +20,22 @@
 
 #include "QuillmeshVersion.h"
 
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace qm {
 
@@ -47,6 +59,8 @@ constexpr const char* kUsageHead =
     "  quillmesh-cli propose [--dict FILE | --no-dict] [--lang-a CODE] [--lang-b CODE]\n"
     "                        [--confidence FILE] [--code CODE] [--return RET]\n"
     "                        A B OUT_A OUT_B\n"
+    "  quillmesh-cli propose --batch LIST [--jobs N] [the options of propose but\n"
+    "                        --confidence]\n"
     "  quillmesh-cli --help | --version\n"
     "\n"
     "Input files are read with automatic encoding detection (UTF-16, UTF-8, Shift_JIS,\n"
@@ -76,9 +90,14 @@ constexpr const char* kUsageTail =
     "The languages are those --lang-a and --lang-b name (en, fra, German, EN-US ...), else\n"
     "guessed from the texts.  --confidence writes each row's confidence, one number a line.\n"
     "propose writes its outputs only when all of them can be written, and never one file\n"
-    "twice.\n"
-    "Exit status: 0 done, 1 usage error, 2 file error (standard output included), 3 input\n"
-    "refused as binary.\n";
+    "twice.  propose --batch aligns every pair of LIST (- for standard input), one a line: A,\n"
+    "B, OUT_A, OUT_B and optionally a confidence file, separated by tabs; blank lines and\n"
+    "lines starting with # are skipped.  N pairs are aligned at once (default: one per\n"
+    "processor), each dictionary read once; a pair that fails is named on standard error\n"
+    "and the others go on.  Dictionaries are cached in $XDG_CACHE_HOME/quillmesh (or\n"
+    "~/.cache/quillmesh) so that the next run loads them at once.\n"
+    "Exit status: 0 done, 1 usage error, 2 file error (standard output included, or a pair\n"
+    "of a batch failed), 3 input refused as binary.\n";
 
 const std::string kUsageText = kUsageHead + DelimiterSetNames() + kUsageTail;
 
@@ -634,47 +653,109 @@ void CheckDictionaryOptions(const Arguments& args) {
     if (given && given->empty()) throw UsageError("--dict needs a file name (--no-dict for none)");
 }
 
-// Reads the dictionary named; a dictionary that cannot be read is a file error, one from which
-// no entry could be read is said on err and not used.
-std::optional<AlignDictionary> ReadDictionary(const NamedDictionary& named, std::ostream& err) {
-    const bool dictd = named.format == DictionaryFormat::Dictd;
-    AlignDictionary dict =
-        dictd ? AlignDictionary::LoadDictd(named.path) : AlignDictionary::Load(named.path);
-    if (dict.Size() == 0) {
-        err << "quillmesh-cli: " << named.path << ": no dictionary entry could be read ("
-            << (dictd ? "one-word translations" : "EDICT in EUC-JP")
-            << " expected); aligning without a dictionary\n";
-        return std::nullopt;
-    }
-    return dict;
+// Where an aligning job takes its dictionary from, as the options say.
+struct DictionaryOptions {
+    bool none = false;                // --no-dict
+    std::optional<std::string> given; // --dict
+    TextLanguage langA = TextLanguage::Unknown, langB = TextLanguage::Unknown;
+    DictionaryPlaces places; // where the choice looks, and the cache folder
+};
+
+// The dictionary options; --dict with --no-dict and an empty --dict are usage errors.
+DictionaryOptions ParseDictionaryOptions(const Arguments& args, const DictionaryPlaces& places) {
+    CheckDictionaryOptions(args);
+    DictionaryOptions d;
+    d.none = args.Has("--no-dict");
+    d.given = args.Value("--dict");
+    d.langA = LanguageOfCode(args.Value("--lang-a").value_or(""));
+    d.langB = LanguageOfCode(args.Value("--lang-b").value_or(""));
+    d.places = places;
+    return d;
 }
+
+// Takes a note for standard error, without "quillmesh-cli: " and the line break.
+using NoteSink = std::function<void(const std::string&)>;
+
+// A NoteSink that prints every note on err.
+NoteSink NotesOn(std::ostream& err) {
+    return [&err](const std::string& note) { err << "quillmesh-cli: " << note << "\n"; };
+}
+
+// The dictionaries one run reads: each loaded once, through the cache, however many pairs use
+// it, and shared read-only by the threads that align them.
+class DictionaryStore {
+public:
+    explicit DictionaryStore(std::string cacheDir) : cacheDir_(std::move(cacheDir)) {}
+
+    // The dictionary named, loaded when first asked for; nullptr when no entry could be read
+    // from it.  What loading has to say (the cache's note, no entry read) goes to note, once.
+    // A dictionary that cannot be read throws the loader's error, again at every ask.
+    std::shared_ptr<const AlignDictionary> Get(const NamedDictionary& named, const NoteSink& note) {
+        Slot* slot = nullptr;
+        {
+            const std::lock_guard lock(mutex_);
+            std::unique_ptr<Slot>& s = slots_[{named.path, named.format}];
+            if (!s) s = std::make_unique<Slot>();
+            slot = s.get();
+        }
+        // Other dictionaries load meanwhile; asks for this one wait for it.
+        const std::lock_guard lock(slot->mutex);
+        if (!slot->loaded) {
+            slot->loaded = true;
+            try {
+                LoadedDictionary loaded = LoadDictionaryCached(named.path, named.format, cacheDir_);
+                if (!loaded.note.empty()) note(loaded.note);
+                if (loaded.dictionary.Size() > 0) {
+                    slot->dictionary =
+                        std::make_shared<const AlignDictionary>(std::move(loaded.dictionary));
+                } else {
+                    const bool dictd = named.format == DictionaryFormat::Dictd;
+                    note(named.path + ": no dictionary entry could be read (" +
+                         (dictd ? "one-word translations" : "EDICT in EUC-JP") +
+                         " expected); aligning without a dictionary");
+                }
+            } catch (const std::exception& e) {
+                slot->failure = e.what();
+            }
+        }
+        if (slot->failure) throw std::runtime_error(*slot->failure);
+        return slot->dictionary;
+    }
+
+private:
+    struct Slot {
+        std::mutex mutex;
+        bool loaded = false;
+        std::shared_ptr<const AlignDictionary> dictionary;
+        std::optional<std::string> failure;
+    };
+    std::string cacheDir_;
+    std::mutex mutex_; // slots_
+    std::map<std::pair<std::string, DictionaryFormat>, std::unique_ptr<Slot>> slots_;
+};
 
 // The dictionary for aligning a with b: none with --no-dict, the file of --dict, else the
 // installed one at places for the two languages (--lang-a and --lang-b where they name one,
-// else guessed from the lines), which err names, or says that none fits.
-std::optional<AlignDictionary> DictionaryFor(const Arguments& args, const LineList& a,
-                                             const LineList& b, const DictionaryPlaces& places,
-                                             std::ostream& err) {
-    CheckDictionaryOptions(args);
-    if (args.Has("--no-dict")) return std::nullopt;
-    if (const auto given = args.Value("--dict"))
-        return ReadDictionary(DictionaryNamed(*given), err);
-    const DictionaryChoice choice = ChooseDictionaryForTexts(
-        a.Views(), b.Views(), LanguageOfCode(args.Value("--lang-a").value_or("")),
-        LanguageOfCode(args.Value("--lang-b").value_or("")), places.dictdDir, places.edictPath);
+// else guessed from the lines), which a note names, or says that none fits.
+std::shared_ptr<const AlignDictionary> DictionaryFor(const DictionaryOptions& d, const LineList& a,
+                                                     const LineList& b, DictionaryStore& store,
+                                                     const NoteSink& note) {
+    if (d.none) return nullptr;
+    if (d.given) return store.Get(DictionaryNamed(*d.given), note);
+    const DictionaryChoice choice = ChooseDictionaryForTexts(a.Views(), b.Views(), d.langA, d.langB,
+                                                             d.places.dictdDir, d.places.edictPath);
     if (choice.path.empty()) {
-        err << "quillmesh-cli: " << ChoiceNote(choice) << "; aligning without one\n";
-        return std::nullopt;
+        note(ChoiceNote(choice) + "; aligning without one");
+        return nullptr;
     }
-    err << "quillmesh-cli: " << ChoiceNote(choice) << "\n";
-    return ReadDictionary(DictionaryNamed(choice.path), err);
+    note(ChoiceNote(choice));
+    return store.Get(DictionaryNamed(choice.path), note);
 }
 
-AlignResult Propose(const LineList& a, const LineList& b,
-                    const std::optional<AlignDictionary>& dict) {
+AlignResult Propose(const LineList& a, const LineList& b, const AlignDictionary* dict) {
     AlignOptions options;
     options.encoding = InternalEncoding::Utf8;
-    return ProposeAlignment(a, b, dict ? &*dict : nullptr, options);
+    return ProposeAlignment(a, b, dict, options);
 }
 
 int AlignCommand(const std::vector<std::string>& args, const DictionaryPlaces& places,
@@ -719,7 +800,10 @@ int AlignCommand(const std::vector<std::string>& args, const DictionaryPlaces& p
         left.RemoveIf(blank);
         right.RemoveIf(blank);
     }
-    AlignResult aligned = Propose(left, right, DictionaryFor(a, left, right, places, err));
+    DictionaryStore store(places.cacheDir);
+    const std::shared_ptr<const AlignDictionary> dict =
+        DictionaryFor(ParseDictionaryOptions(a, places), left, right, store, NotesOn(err));
+    AlignResult aligned = Propose(left, right, dict.get());
     left = std::move(aligned.a);
     right = std::move(aligned.b);
     SaveCombined(files[2], left, right, s, o, out);
@@ -738,38 +822,203 @@ std::string ConfidenceText(const std::vector<double>& confidence) {
     return text;
 }
 
-int ProposeCommand(const std::vector<std::string>& args, const DictionaryPlaces& places,
-                   std::ostream& out, std::ostream& err) {
-    const Arguments a(args,
-                      Merge(Merge(kProposeOptions,
-                                  {{"--confidence", true}, {"--lang-a", true}, {"--lang-b", true}}),
-                            kOutputOptions));
-    const auto& files = a.Positional(4);
-    const Output o = ParseOutput(a, err);
-    const std::optional<std::string> confidence = a.Value("--confidence");
-    std::vector<NamedOutput> named = {{"OUT_A", files[2]}, {"OUT_B", files[3]}};
-    if (confidence) named.push_back({"--confidence", *confidence});
+// One pair for propose: the two texts, and where their aligned rows and confidence go.
+struct ProposePair {
+    std::string a, b, outA, outB;
+    std::optional<std::string> confidence;
+};
+
+// Aligns one pair and writes its outputs, all of them or none.  Refusals and what the writing
+// lost go to err, the dictionary's notes to note.  Throws as the propose command fails: a
+// UsageError for two outputs naming one file, Refused, FileError ...
+void ProposeOnePair(const ProposePair& p, const Output& o, const DictionaryOptions& d,
+                    DictionaryStore& store, const NoteSink& note, std::ostream& out,
+                    std::ostream& err) {
+    std::vector<NamedOutput> named = {{"OUT_A", p.outA}, {"OUT_B", p.outB}};
+    if (p.confidence) named.push_back({"--confidence", *p.confidence});
     RefuseOneFileTwice(named);
-    CheckDictionaryOptions(a);
-    const LineList left = Load(files[0], err);
-    const LineList right = Load(files[1], err);
-    const AlignResult aligned = Propose(left, right, DictionaryFor(a, left, right, places, err));
+    const LineList left = Load(p.a, err);
+    const LineList right = Load(p.b, err);
+    const std::shared_ptr<const AlignDictionary> dict = DictionaryFor(d, left, right, store, note);
+    const AlignResult aligned = Propose(left, right, dict.get());
     // Everything is worked out before the first output is written, and the outputs are put in
     // place together.
     OutputBatch outputs;
-    outputs.Add(files[2], EncodedLines(aligned.a, o));
-    outputs.Add(files[3], EncodedLines(aligned.b, o));
-    if (confidence) {
-        outputs.Add(*confidence, [text = ConfidenceText(aligned.confidence)](const ByteSink& sink) {
-            sink(text);
-        });
+    outputs.Add(p.outA, EncodedLines(aligned.a, o));
+    outputs.Add(p.outB, EncodedLines(aligned.b, o));
+    if (p.confidence) {
+        outputs.Add(*p.confidence, [text = ConfidenceText(aligned.confidence)](
+                                       const ByteSink& sink) { sink(text); });
     }
     outputs.Write(out);
+}
+
+// A line of a --batch list: its pair, or why it gives none.
+struct BatchLine {
+    std::string name; // the pair's A, or for a line that is no pair, where it stands
+    ProposePair pair;
+    std::string error; // empty for a pair
+};
+
+// The lines of a --batch list ("-": read from in): one pair a line, A, B, OUT_A, OUT_B and an
+// optional confidence file, separated by tabs.  Blank lines and those starting with "#" are
+// skipped; a line with another number of fields, an empty one, or "-" for an output becomes a
+// line whose error says so.  Throws FileError when the list cannot be read.
+std::vector<BatchLine> ReadBatchList(const std::string& list, std::istream& in) {
+    std::string text;
+    if (list == "-") {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) throw FileError("Cannot read", "standard input", "the read failed");
+    } else {
+        text = ReadFileBytes(list);
+    }
+    const std::string where = list == "-" ? "standard input" : list;
+    std::vector<BatchLine> lines;
+    std::size_t number = 0;
+    for (std::size_t p = 0; p < text.size();) {
+        std::size_t end = text.find('\n', p);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line = std::string_view(text).substr(p, end - p);
+        p = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> fields;
+        for (std::size_t f = 0;;) {
+            const std::size_t tab = line.find('\t', f);
+            fields.emplace_back(line.substr(f, tab == std::string_view::npos ? tab : tab - f));
+            if (tab == std::string_view::npos) break;
+            f = tab + 1;
+        }
+        BatchLine b;
+        b.name = where + " line " + std::to_string(number);
+        if (fields.size() != 4 && fields.size() != 5) {
+            b.error = "expected A, B, OUT_A, OUT_B and an optional confidence file, separated "
+                      "by tabs; found " +
+                      std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields");
+        } else if (std::find(fields.begin(), fields.end(), "") != fields.end()) {
+            b.error = "a field is empty";
+        } else if (std::find(fields.begin() + 2, fields.end(), "-") != fields.end()) {
+            b.error = "standard output cannot take the outputs of a batch";
+        } else {
+            b.name = fields[0];
+            b.pair = {fields[0], fields[1], fields[2], fields[3], std::nullopt};
+            if (fields.size() == 5) b.pair.confidence = fields[4];
+        }
+        lines.push_back(std::move(b));
+    }
+    return lines;
+}
+
+// The --jobs value: the number of pairs aligned at once; by default one per processor.
+unsigned ParseJobs(const Arguments& args) {
+    const std::optional<std::string> v = args.Value("--jobs");
+    if (!v) return std::max(1u, std::thread::hardware_concurrency());
+    unsigned jobs = 0;
+    const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), jobs);
+    if (ec != std::errc() || end != v->data() + v->size() || jobs == 0 || jobs > 1024)
+        throw UsageError("--jobs takes a number from 1 to 1024: " + *v);
+    return jobs;
+}
+
+// How often at most a batch says how far it got.
+constexpr std::chrono::milliseconds kProgressInterval{500};
+
+// propose --batch: aligns the pairs the list names on jobs threads, each dictionary loaded
+// once.  A pair that fails is said on err, and the others go on; the status is CliFile when
+// any failed.  Each dictionary note is said once.
+int ProposeBatch(const std::string& list, const Arguments& args, const Output& o,
+                 const DictionaryOptions& d, std::istream& in, std::ostream& err) {
+    if (!args.Positional().empty())
+        throw UsageError("--batch takes its files from the list, not from the command line");
+    if (args.Has("--confidence"))
+        throw UsageError("--confidence does not go with --batch: a list line names its "
+                         "confidence file in a fifth field");
+    const unsigned jobs = ParseJobs(args);
+    const std::vector<BatchLine> lines = ReadBatchList(list, in);
+    DictionaryStore store(d.places.cacheDir);
+    std::mutex said; // err, notesSaid and the counts
+    std::set<std::string> notesSaid;
+    std::size_t done = 0, failed = 0;
+    auto lastSaid = std::chrono::steady_clock::now();
+    const NoteSink note = [&](const std::string& n) {
+        const std::lock_guard lock(said);
+        if (notesSaid.insert(n).second) err << "quillmesh-cli: " << n << "\n";
+    };
+    const auto finished = [&](const std::string& messages, bool ok) {
+        const std::lock_guard lock(said);
+        err << messages;
+        ++done;
+        if (!ok) ++failed;
+        const auto now = std::chrono::steady_clock::now();
+        if (done < lines.size() && now - lastSaid >= kProgressInterval) {
+            err << "quillmesh-cli: " << done << "/" << lines.size() << " pairs done, " << failed
+                << " failed\n";
+            lastSaid = now;
+        }
+    };
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < lines.size();) {
+            const BatchLine& line = lines[i];
+            std::ostringstream messages, out;
+            bool ok = false;
+            try {
+                if (!line.error.empty()) throw std::runtime_error(line.error);
+                ProposeOnePair(line.pair, o, d, store, note, out, messages);
+                ok = true;
+            } catch (const Refused&) {
+                // The refusal, which names the file, is in messages.
+            } catch (const std::exception& e) {
+                messages << "quillmesh-cli: " << line.name << ": " << e.what() << "\n";
+            } catch (...) {
+                messages << "quillmesh-cli: " << line.name << ": could not be aligned\n";
+            }
+            finished(messages.str(), ok);
+        }
+    };
+    std::vector<std::thread> workers;
+    const std::size_t threads = std::min<std::size_t>(jobs, lines.size());
+    for (std::size_t k = 1; k < threads; ++k) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break; // the threads already started do the rest
+        }
+    }
+    work();
+    for (std::thread& w : workers) w.join();
+    if (failed > 0) {
+        err << "quillmesh-cli: " << failed << " of " << lines.size() << " pairs failed\n";
+        return CliFile;
+    }
+    err << "quillmesh-cli: " << lines.size() << (lines.size() == 1 ? " pair" : " pairs")
+        << " aligned\n";
+    return CliOk;
+}
+
+int ProposeCommand(const std::vector<std::string>& args, const DictionaryPlaces& places,
+                   std::istream& in, std::ostream& out, std::ostream& err) {
+    const Arguments a(args, Merge(Merge(kProposeOptions, {{"--confidence", true},
+                                                          {"--lang-a", true},
+                                                          {"--lang-b", true},
+                                                          {"--batch", true},
+                                                          {"--jobs", true}}),
+                                  kOutputOptions));
+    const Output o = ParseOutput(a, err);
+    const DictionaryOptions d = ParseDictionaryOptions(a, places);
+    if (const std::optional<std::string> list = a.Value("--batch"))
+        return ProposeBatch(*list, a, o, d, in, err);
+    if (a.Has("--jobs")) throw UsageError("--jobs goes with --batch");
+    const auto& files = a.Positional(4);
+    DictionaryStore store(places.cacheDir);
+    ProposeOnePair({files[0], files[1], files[2], files[3], a.Value("--confidence")}, o, d, store,
+                   NotesOn(err), out, err);
     return CliOk;
 }
 
 int RunCommand(const std::vector<std::string>& args, const DictionaryPlaces& places,
-               std::ostream& out, std::ostream& err) {
+               std::istream& in, std::ostream& out, std::ostream& err) {
     if (args.empty()) throw UsageError("no command given");
     const std::string& command = args[0];
     if (command == "-h" || command == "--help") throw HelpRequested{};
@@ -782,7 +1031,7 @@ int RunCommand(const std::vector<std::string>& args, const DictionaryPlaces& pla
     if (command == "divide") return DivideCommand(args, out, err);
     if (command == "combine") return CombineCommand(args, out, err);
     if (command == "align") return AlignCommand(args, places, out, err);
-    if (command == "propose") return ProposeCommand(args, places, out, err);
+    if (command == "propose") return ProposeCommand(args, places, in, out, err);
     throw UsageError("unknown command " + command);
 }
 
@@ -790,10 +1039,16 @@ int RunCommand(const std::vector<std::string>& args, const DictionaryPlaces& pla
 
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const DictionaryPlaces& places) {
+    std::istringstream none;
+    return RunCli(args, none, out, err, places);
+}
+
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, const DictionaryPlaces& places) {
     int status = CliOk;
     bool outputFailureSaid = false;
     try {
-        status = RunCommand(args, places, out, err);
+        status = RunCommand(args, places, in, out, err);
     } catch (const HelpRequested&) {
         out << kCliUsage;
     } catch (const UsageError& e) {

@@ -3,6 +3,7 @@
 
 #include "align/DictionaryChoice.h"
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,12 +22,19 @@ enum CliStatus : int {
 struct DictionaryPlaces {
     std::string dictdDir{kDictdDir};   // the FreeDict dictd files ("freedict-eng-fra.index" ...)
     std::string edictPath{kEdictPath}; // the EDICT file
+    // Where the dictionaries read are cached (LoadDictionaryCached); empty: not cached.
+    std::string cacheDir;
 };
 
 // Runs quillmesh-cli with args (without the program name).  Results written to "-" go to out;
 // messages go to err.  out is flushed before returning; when it failed (a full disk, a closed
 // descriptor) the status is CliFile and err says so.  Without --dict or --no-dict, the
-// aligning commands choose among the dictionaries installed at places.  Never throws.
+// aligning commands choose among the dictionaries installed at places.  "-" as the list of
+// propose --batch reads in.  Never throws.
+int RunCli(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+           std::ostream& err, const DictionaryPlaces& places = {});
+
+// RunCli with nothing on standard input.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const DictionaryPlaces& places = {});
 

@@ -1,6 +1,8 @@
 // quillmesh-cli: divides, combines and converts Japanese and English texts from the shell.
 #include "cli/Cli.h"
 
+#include "align/DictionaryCache.h"
+
 #include <iostream>
 
 #include <fcntl.h>
@@ -23,7 +25,9 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const int status = qm::RunCli(args, std::cout, std::cerr);
+    qm::DictionaryPlaces places;
+    places.cacheDir = qm::DefaultDictionaryCacheDir();
+    const int status = qm::RunCli(args, std::cin, std::cout, std::cerr, places);
     // RunCli checked what it wrote; status 0 promises that all of it arrived, so anything
     // still held in the stream's buffer must reach its descriptor now.
     if (!std::cout.flush() && status == qm::CliOk) {

@@ -505,7 +505,7 @@ TEST(Cli, ChoosesTheDictionaryForTheTwoLanguages) {
     std::filesystem::rename(WriteDictd(other, "unnamed", ".dict.dz", words), unnamed);
     const std::string edict = dir.Write("edict", "\xc6\xfc\xcb\xdc [\xa4\xcb\xa4\xdb\xa4\xf3] "
                                                  "/(n) Japan/\n"); // 日本 [にほん]
-    const DictionaryPlaces places{dictd, edict};
+    const DictionaryPlaces places{dictd, edict, {}};
     const std::string en = dir.Write("en.txt", "The cat slept on the mat. It was warm, and the "
                                                "dog ran to the park with the cat.\n");
     const std::string fr = dir.Write("fr.txt", "Le chat dormait sur le tapis. Il faisait chaud, "
@@ -846,6 +846,109 @@ TEST(Cli, EndlessInputsAreRefusedAsBinary) {
         EXPECT_EQ(qm::test::RunLimited([&] { return Cli(args).status; }), CliBinary) << args[0];
     }
     EXPECT_EQ(dir.Count(), 1u) << "no output file may appear";
+}
+
+// RunCli with in as standard input.
+CliRun CliWithInput(std::vector<std::string> args, const std::string& in,
+                    const DictionaryPlaces& places = {}) {
+    std::istringstream input(in);
+    std::ostringstream out, err;
+    const int status = RunCli(args, input, out, err, places);
+    return {status, out.str(), err.str()};
+}
+
+// A batch keeps going past a pair that fails; the others are written as propose alone writes
+// them, and the status tells that one failed.
+TEST(Cli, ProposeBatchWritesTheGoodPairsAsProposeDoes) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "This is a pen.\nIt is red. It is also long.\n");
+    const std::string b = dir.Write("b.txt", kPen + "\r\n" + kRed + "\r\n" + kAsu + "\r\n");
+    const std::string c = dir.Write("c.txt", "One. Two.\nThree.\n");
+    const std::string missing = dir.File("missing.txt");
+    const std::string list = dir.Write(
+        "list", "# A\tB\tOUT_A\tOUT_B[\tCONFIDENCE]\n\n" + a + "\t" + b + "\t" + dir.File("1a") +
+                    "\t" + dir.File("1b") + "\n" + missing + "\t" + b + "\t" + dir.File("2a") +
+                    "\t" + dir.File("2b") + "\r\n" + c + "\t" + b + "\t" + dir.File("3a") + "\t" +
+                    dir.File("3b") + "\t" + dir.File("3c") + "\n");
+    const CliRun run =
+        Cli({"propose", "--batch", list, "--jobs", "2", "--no-dict", "--return", "lf"});
+    EXPECT_EQ(run.status, CliFile) << run.err;
+    EXPECT_NE(run.err.find("quillmesh-cli: " + missing + ": "), std::string::npos) << run.err;
+    EXPECT_TRUE(run.err.ends_with("quillmesh-cli: 1 of 3 pairs failed\n")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("2a")));
+    const struct {
+        std::string a, out;
+        bool confidence;
+    } good[] = {{a, "1", false}, {c, "3", true}};
+    for (const auto& g : good) {
+        std::vector<std::string> args = {"propose", "--no-dict", "--return", "lf"};
+        if (g.confidence) args.insert(args.end(), {"--confidence", dir.File("alone-c")});
+        args.insert(args.end(), {g.a, b, dir.File("alone-a"), dir.File("alone-b")});
+        ASSERT_EQ(Cli(args).status, CliOk) << g.out;
+        EXPECT_EQ(ReadAll(dir.File(g.out + "a")), ReadAll(dir.File("alone-a"))) << g.out;
+        EXPECT_EQ(ReadAll(dir.File(g.out + "b")), ReadAll(dir.File("alone-b"))) << g.out;
+        if (g.confidence) {
+            EXPECT_EQ(ReadAll(dir.File(g.out + "c")), ReadAll(dir.File("alone-c")));
+        }
+    }
+}
+
+// A line that is no pair fails alone; options that do not fit a batch are usage errors.
+TEST(Cli, ProposeBatchErrors) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "x\n");
+    const std::string good = a + "\t" + a + "\t" + dir.File("oa") + "\t" + dir.File("ob") + "\n";
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string list, said; // said: what standard error must hold
+        int status;
+    } rows[] = {
+        {"three fields", {}, good + a + "\t" + a + "\t" + dir.File("x") + "\n",
+         "list line 2: expected A, B, OUT_A, OUT_B", CliFile},
+        {"an output to standard output", {}, a + "\t" + a + "\t-\t" + dir.File("x") + "\n" + good,
+         "list line 1: standard output cannot", CliFile},
+        {"two outputs in one file", {}, a + "\t" + a + "\t" + dir.File("x") + "\t" + dir.File("x") + "\n",
+         a + ": OUT_A and OUT_B name the same file", CliFile},
+        {"file arguments as well", {a}, good, "--batch takes its files from the list", CliUsage},
+        {"--confidence", {"--confidence", dir.File("c")}, good, "fifth field", CliUsage},
+        {"no jobs", {"--jobs", "0"}, good, "--jobs takes a number", CliUsage},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> args = {"propose", "--no-dict", "--batch", dir.Write("list", r.list)};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        const CliRun run = Cli(args);
+        EXPECT_EQ(run.status, r.status) << r.what << ": " << run.err;
+        EXPECT_NE(run.err.find(r.said), std::string::npos) << r.what << ": " << run.err;
+    }
+    EXPECT_EQ(Cli({"propose", "--jobs", "2", a, a, dir.File("oa"), dir.File("ob")}).status, CliUsage);
+    EXPECT_EQ(Cli({"propose", "--batch", dir.File("none")}).status, CliFile);
+}
+
+// "-" reads the list from standard input; the pairs share one dictionary, whose note is said
+// once, and so is the cache's.
+TEST(Cli, ProposeBatchReadsStandardInputAndSaysEachNoteOnce) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "x\n");
+    const std::string dict = dir.Write("edict", "abc /(n) letters/\n\xc6\xfc /(n) day/\n");
+    std::string list;
+    for (const char* n : {"1", "2", "3"})
+        list += a + "\t" + a + "\t" + dir.File(std::string(n) + "a") + "\t" +
+                dir.File(std::string(n) + "b") + "\n";
+    DictionaryPlaces places;
+    places.cacheDir = a + "/cache"; // inside a file: cannot be written
+    const CliRun run = CliWithInput({"propose", "--batch", "-", "--dict", dict}, list, places);
+    EXPECT_EQ(run.status, CliOk) << run.err;
+    for (const char* n : {"3a", "3b"}) EXPECT_EQ(ReadAll(dir.File(n)), "x\r\n") << n;
+    const auto count = [&run](const std::string& s) {
+        std::size_t n = 0;
+        for (std::size_t at = run.err.find(s); at != std::string::npos; at = run.err.find(s, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("quillmesh-cli: " + dict + ": no dictionary entry could be read"), 1u) << run.err;
+    EXPECT_EQ(count("quillmesh-cli: the dictionary cache could not be written"), 1u) << run.err;
+    EXPECT_TRUE(run.err.ends_with("quillmesh-cli: 3 pairs aligned\n")) << run.err;
 }
 
 } // namespace
