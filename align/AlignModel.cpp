@@ -407,6 +407,7 @@ AlignModel::AlignModel(const AlignItems& items, const std::vector<AlignItem>& a,
     std::vector<std::uint32_t> fill(holderStart_.begin(), holderStart_.end() - 1);
     for (std::size_t j = 0; j < b.size(); ++j)
         for (const auto f : b[j].features) holders_[fill[f]++] = static_cast<std::uint32_t>(j);
+    holderCursor_.assign(holderStart_.begin(), holderStart_.end() - 1);
 }
 
 double AlignModel::Shared(std::size_t i, std::size_t j) const {
@@ -445,11 +446,9 @@ const AlignModel::BandRow& AlignModel::FillRow(std::size_t i) const {
     const std::size_t j0 = b0_ + lo - 1, j1 = b0_ + hi - 1;
     rowSums_.assign(row.shared.size(), 0.0);
     for (const auto f : a_[i].features) {
-        const auto first = holders_.begin() + holderStart_[f];
-        const auto last = holders_.begin() + holderStart_[f + 1];
-        for (auto h = std::lower_bound(first, last, static_cast<std::uint32_t>(j0));
-             h != last && *h <= j1; ++h)
-            rowSums_[*h - j0] += items_.weight[f];
+        const std::uint32_t last = holderStart_[f + 1];
+        for (std::uint32_t h = FirstHolderFrom(f, j0); h != last && holders_[h] <= j1; ++h)
+            rowSums_[holders_[h] - j0] += items_.weight[f];
     }
     row.length.resize(row.shared.size());
     for (std::size_t c = 0; c < row.shared.size(); ++c) {
@@ -457,6 +456,34 @@ const AlignModel::BandRow& AlignModel::FillRow(std::size_t i) const {
         row.length[c] = LengthCost(a_[i].length, b_[j0 + c].length);
     }
     return row;
+}
+
+std::uint32_t AlignModel::FirstHolderFrom(std::uint32_t f, std::size_t j) const {
+    // From where the last call for f ended: the rows a search asks for move steadily, so a
+    // few steps, or a gallop and a binary search, find the place.
+    const std::uint32_t first = holderStart_[f], last = holderStart_[f + 1];
+    std::uint32_t at = std::clamp(holderCursor_[f], first, last);
+    if (at < last && holders_[at] < j) {
+        std::uint32_t step = 1, lo = at;
+        while (at < last && holders_[at] < j) {
+            lo = at;
+            at = last - at > step ? at + step : last;
+            step *= 2;
+        }
+        at = static_cast<std::uint32_t>(
+            std::lower_bound(holders_.begin() + lo, holders_.begin() + at, j) - holders_.begin());
+    } else if (at > first && holders_[at - 1] >= j) {
+        std::uint32_t step = 1, hi = at;
+        while (at > first && holders_[at - 1] >= j) {
+            hi = at;
+            at = at - first > step ? at - step : first;
+            step *= 2;
+        }
+        at = static_cast<std::uint32_t>(
+            std::lower_bound(holders_.begin() + at, holders_.begin() + hi, j) - holders_.begin());
+    }
+    holderCursor_[f] = at;
+    return at;
 }
 
 inline const AlignModel::BandRow* AlignModel::RowHolding(std::size_t i, std::size_t j) const {

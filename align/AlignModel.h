@@ -148,6 +148,9 @@ private:
     // Side B's items holding each feature, in order: feature f's at
     // holders_[holderStart_[f] .. holderStart_[f + 1]).
     std::vector<std::uint32_t> holderStart_, holders_;
+    mutable std::vector<std::uint32_t> holderCursor_; // per feature: where the last look ended
+    // The place in holders_ of the first B item >= j that holds feature f (or the end of f's).
+    std::uint32_t FirstHolderFrom(std::uint32_t f, std::size_t j) const;
     mutable std::vector<double> rowSums_; // scratch for FillRow
 };
 

@@ -7,6 +7,7 @@
 #include <unicode/uscript.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,9 @@ std::string_view LanguageName(TextLanguage language) noexcept {
     return "unknown";
 }
 
+// How much of a text GuessLanguage reads at most (about).
+constexpr std::size_t kSampleBytes = 128 * 1024;
+
 TextLanguage GuessLanguage(const std::vector<std::string_view>& lines, InternalEncoding encoding) {
     std::size_t latin = 0, kana = 0, han = 0, hangul = 0, cyrillic = 0;
     std::array<std::size_t, kLatin.size()> hits{};
@@ -90,7 +94,12 @@ TextLanguage GuessLanguage(const std::vector<std::string_view>& lines, InternalE
                 if (w == word) ++hits[k];
         word.clear();
     };
-    for (const std::string_view raw : lines) {
+    // A long text is told by a sample: every step-th line, about kSampleBytes in all.
+    std::size_t bytes = 0;
+    for (const std::string_view line : lines) bytes += line.size();
+    const std::size_t step = std::max<std::size_t>(1, bytes / kSampleBytes);
+    for (std::size_t at = 0; at < lines.size(); at += step) {
+        const std::string_view raw = lines[at];
         const std::string converted =
             encoding == InternalEncoding::Cp932 ? Cp932ToUtf8(raw) : std::string();
         const std::string_view line =
