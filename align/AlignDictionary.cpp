@@ -85,6 +85,7 @@ AlignDictionary& AlignDictionary::operator=(AlignDictionary&& other) noexcept {
     entries_ = std::move(other.entries_);
     slots_ = std::move(other.slots_);
     prefixBits_ = std::move(other.prefixBits_);
+    startBits_ = std::move(other.startBits_);
     mapping_ = std::move(other.mapping_);
     text_ = std::exchange(other.text_, {}); // in file_ or owned_, which moved whole
     glossView_ = std::exchange(other.glossView_, {});
@@ -106,6 +107,22 @@ void AlignDictionary::PointViews() noexcept {
     entryView_ = entries_;
     slotView_ = slots_;
     prefixView_ = prefixBits_;
+}
+
+void AlignDictionary::MarkHeadwordStarts() {
+    startBits_.assign(kStartWords, 0);
+    for (const Entry& e : entryView_) {
+        const std::string_view key = keyView_.substr(e.keyOffset, e.keySize);
+        std::uint64_t h = kHashStart;
+        for (std::size_t p = 0; p < key.size();) {
+            const std::size_t size = Cp932CharLength(key, p);
+            h = HashMore(h, key.substr(p, size));
+            p += size;
+            if (p < kMinKeyBytes) continue;
+            const std::size_t bit = HashEnd(h) % (kStartWords * 64);
+            startBits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+        }
+    }
 }
 
 std::string AlignDictionary::InstalledPath() {
@@ -294,6 +311,7 @@ AlignDictionary AlignDictionary::Load(const std::string& path) {
     d.BuildIndex();
     d.MergeSameHeadwords();
     d.PointViews();
+    d.MarkHeadwordStarts();
     return d;
 }
 
@@ -386,7 +404,11 @@ void AlignDictionary::Lookup(std::string_view text, std::vector<std::uint32_t>& 
             if (size > maxKeySize_) break;
             h = HashMore(h, text.substr(starts[e - 1], starts[e] - starts[e - 1]));
             if (size < kMinKeyBytes) continue;
-            const std::uint32_t hit = Find(text.substr(from, size), HashEnd(h));
+            // No headword starts so: none goes on from here either.
+            const std::uint64_t end = HashEnd(h);
+            const std::size_t bit = end % (kStartWords * 64);
+            if (!startBits_.empty() && !(startBits_[bit / 64] >> (bit % 64) & 1)) break;
+            const std::uint32_t hit = Find(text.substr(from, size), end);
             if (hit != kNone) out.push_back(hit);
         }
     }

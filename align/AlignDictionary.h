@@ -133,6 +133,8 @@ private:
     }
     // Points the views the lookups read at the tables built.
     void PointViews() noexcept;
+    // Fills startBits_ from the headwords the views hold.
+    void MarkHeadwordStarts();
     // The first entry of key, whose Hash() is hash, or kNone.
     std::uint32_t Find(std::string_view key, std::uint64_t hash) const noexcept;
 
@@ -144,6 +146,11 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> slots_;      // open-addressing table: first entry of a key
     std::vector<std::uint64_t> prefixBits_; // which hashed two-character prefixes exist
+    // Which hashed beginnings of headwords (of two characters and more) exist, so that a
+    // lookup stops extending a match no headword begins with.  Built whenever the views are
+    // set, from them; empty (no filter) before.
+    static constexpr std::size_t kStartWords = std::size_t{1} << 17; // 8 million bits
+    std::vector<std::uint64_t> startBits_;
     // A cache file's mapped bytes, which the views below point into, when it was loaded so.
     std::shared_ptr<const void> mapping_;
 

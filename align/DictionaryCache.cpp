@@ -264,6 +264,7 @@ struct DictionaryCacheAccess {
         d.headwords_ = static_cast<std::size_t>(h.headwords);
         d.maxKeySize_ = static_cast<std::size_t>(h.maxKeySize);
         if (!HoldsTogether(d)) return damaged("its tables do not hold together");
+        if (d.format_ == DictionaryFormat::Edict) d.MarkHeadwordStarts();
         d.mapping_ = std::move(mapping);
         out = std::move(d);
         return {CacheState::Usable, {}};
