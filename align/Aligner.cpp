@@ -120,6 +120,24 @@ void AddRow(AlignResult& result, std::string left, std::string right, double con
 
 } // namespace
 
+void CapLoneRows(const LineList& a, const LineList& b, std::vector<double>& confidence) {
+    const auto text = [](std::string_view line) { return !line.empty() && !IsMarkerLine(line); };
+    const std::size_t rows = confidence.size();
+    // Down and then up, each side's last row with a sentence caps the other side's lone ones.
+    for (const bool down : {true, false}) {
+        double lastA = 1, lastB = 1;
+        for (std::size_t k = 0; k < rows; ++k) {
+            const std::size_t r = down ? k : rows - 1 - k;
+            const bool onA = text(a[r]), onB = text(b[r]);
+            double& c = confidence[r];
+            if (onA && !onB) c = std::min(c, lastB);
+            if (onB && !onA) c = std::min(c, lastA);
+            if (onA) lastA = c;
+            if (onB) lastB = c;
+        }
+    }
+}
+
 std::string JoinSentences(std::string_view left, std::string_view right,
                           InternalEncoding encoding) {
     if (left.empty()) return std::string(right);
@@ -201,7 +219,7 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
                 search.guide = pass > 0 ? &previous[gi] : nullptr;
                 search.guideSlack = nullptr;
                 AnchorGuide anchors;
-                if (pass == 0 && n >= kAnchorFromItems && m >= kAnchorFromItems) {
+                if (pass == 0 && o.anchors && n >= kAnchorFromItems && m >= kAnchorFromItems) {
                     const std::size_t wide = std::max(o.bandHalfWidth, kAnchorHalfWidth);
                     anchors = FindAnchorGuide(items, a0, n, b0, m,
                                               static_cast<std::uint32_t>(wide - kAnchorHalfWidth));
@@ -246,6 +264,7 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
             model.SetParams(refit);
         }
     }
+    CapLoneRows(result.a, result.b, result.confidence);
     if (progress && !progress(1.0)) throw AlignCancelled();
     return result;
 }

@@ -30,6 +30,9 @@ struct AlignOptions {
     int passes = 2;
     // The encoding of both panes' lines: code page 932 or UTF-8.
     InternalEncoding encoding = kInternalEncoding;
+    // The first pass over a long text (200 and more sentences a side) searches a narrow band
+    // around its anchors (AnchorGuide.h) where it has them; false: around the diagonal.
+    bool anchors = true;
 };
 
 struct AlignResult {
@@ -53,7 +56,8 @@ struct AlignResult {
 // with markers facing markers where that suits them, so a missing or extra paragraph break
 // costs only its own rows.  confidence[n] is the posterior probability of row n's pairing
 // under the model (1 for markers facing each other as walls, and for every row when one side
-// holds no line at all).
+// holds no line at all); for a sentence without partner, the probability that it has none,
+// capped by the rows beside it (CapLoneRows).
 //
 // Evidence besides the lengths: shared numbers, words (case-folded), format strings and
 // lasting punctuation; in UTF-8 text also the first letters of words in Latin letters
@@ -73,6 +77,13 @@ struct AlignResult {
 AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDictionary* dict,
                              const AlignOptions& opt = {},
                              const std::function<bool(double)>& progress = {});
+
+// Caps the confidence of each row that holds a sentence on one side only (markers and empty
+// lines are no sentences) at the confidences of the nearest rows before and after it that hold
+// one on the other side: a sentence left without partner is only as sure as the pairings
+// beside it, any of which it may belong to while that is in doubt.  Precondition: a, b and
+// confidence have as many rows.
+void CapLoneRows(const LineList& a, const LineList& b, std::vector<double>& confidence);
 
 // left and right on one line: with one space between them, or none when the last character
 // of left or the first of right is already a space (ASCII, a tab or the full-width space) or

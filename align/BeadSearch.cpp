@@ -288,21 +288,39 @@ void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>
 // the confidences were tuned with; the forward sweep uses the full cost, so the two sums can
 // differ in the last digits); a bead whose cost is +infinity, or that leaves a cell no path
 // reaches (whose forward sum is -infinity), adds nothing.
+//
+// alone[b], for each 1-0 or 0-1 bead b of path: the probability (z being the log of the sum
+// over all paths) that its item has no partner, wherever beside the other side it stands:
+// the summed posteriors of the 1-0 beads that take the same A item (or the 0-1 beads that
+// take the same B item) in every column (row) of the band.
 std::vector<double> BackwardAtPath(BeadCosts& costs, const SearchBand& band,
                                    const std::vector<BeadKind>& kinds, const Table& t,
-                                   const std::vector<PathBead>& path, Ticker& ticker) {
+                                   const std::vector<PathBead>& path, double z,
+                                   std::vector<double>& alone, Ticker& ticker) {
     const std::size_t n = band.Rows() - 1;
     const std::size_t m = band.Hi(n);
     const std::size_t nk = kinds.size();
     // The end cells of the beads, met in falling index order by the sweep below.
     std::vector<std::pair<std::size_t, std::size_t>> ends; // cell index, bead
-    for (std::size_t b = 0; b < path.size(); ++b)
+    // The rows of the 1-0 beads and the columns of the 0-1 beads, with their beads.
+    std::vector<std::pair<std::size_t, std::size_t>> aloneA, aloneB;
+    for (std::size_t b = 0; b < path.size(); ++b) {
         ends.emplace_back(band.Index(path[b].a + path[b].kind.a, path[b].b + path[b].kind.b), b);
+        if (path[b].kind == BeadKind{1, 0}) aloneA.emplace_back(path[b].a, b);
+        if (path[b].kind == BeadKind{0, 1}) aloneB.emplace_back(path[b].b, b);
+    }
     std::sort(ends.rbegin(), ends.rend());
     auto nextEnd = ends.begin();
+    auto nextAloneA = aloneA.rbegin();
     std::vector<double> atPath(path.size(), -kInf);
+    alone.assign(path.size(), 0);
     RecentRows back(band);
     double terms[16];
+    const auto share = [&](std::size_t i, std::size_t j, BeadKind kind, double backTo) {
+        if (backTo == -kInf || t.forward[band.Index(i, j)] == static_cast<float>(-kInf)) return 0.0;
+        const double c = costs.Cost(i, j, kind);
+        return c == kInf ? 0.0 : std::exp(t.Forward(band, i, j) - c + backTo - z);
+    };
     for (std::size_t i = band.Rows(); i-- > 0;) {
         back.Start(i, -kInf);
         for (std::size_t j = band.Hi(i) + 1; j-- > band.Lo(i);) {
@@ -327,8 +345,19 @@ std::vector<double> BackwardAtPath(BeadCosts& costs, const SearchBand& band,
                  nextEnd != ends.end() && nextEnd->first == here; ++nextEnd)
                 atPath[nextEnd->second] = value;
         }
+        // A item i alone, in every column that rows i and i + 1 share.
+        for (; nextAloneA != aloneA.rend() && nextAloneA->first == i; ++nextAloneA)
+            for (std::size_t j = std::max(band.Lo(i), band.Lo(i + 1));
+                 j <= std::min(band.Hi(i), band.Hi(i + 1)); ++j)
+                alone[nextAloneA->second] += share(i, j, {1, 0}, back.At(i + 1, j));
+        // B items alone in this row.
+        const auto first = std::lower_bound(aloneB.begin(), aloneB.end(),
+                                            std::pair<std::size_t, std::size_t>{band.Lo(i), 0});
+        for (auto it = first; it != aloneB.end() && it->first + 1 <= band.Hi(i); ++it)
+            alone[it->second] += share(i, it->first, {0, 1}, back.At(i, it->first + 1));
         ticker.Add(band.Hi(i) - band.Lo(i) + 1);
     }
+    for (double& p : alone) p = std::min(p, 1.0);
     return atPath;
 }
 
@@ -489,13 +518,17 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         }
         std::reverse(path.begin(), path.end());
         if (opt.posteriors) {
-            const std::vector<double> back =
-                BackwardAtPath(costs, band, opt.kinds, t, path, ticker);
             const double z = t.sumAtEnd;
+            std::vector<double> alone;
+            const std::vector<double> back =
+                BackwardAtPath(costs, band, opt.kinds, t, path, z, alone, ticker);
             for (std::size_t b = 0; b < path.size(); ++b) {
                 PathBead& bead = path[b];
                 const double logp = t.Forward(band, bead.a, bead.b) - bead.cost + back[b] - z;
                 bead.posterior = std::clamp(std::exp(logp), 0.0, 1.0);
+                // One side alone: that its item has no partner, wherever it stands.
+                if (bead.kind == BeadKind{1, 0} || bead.kind == BeadKind{0, 1})
+                    bead.posterior = std::max(bead.posterior, alone[b]);
             }
         }
         if (progress && !progress(1.0)) throw AlignCancelled();

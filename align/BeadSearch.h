@@ -25,7 +25,9 @@ struct PathBead {
     std::size_t a = 0, b = 0; // first item of the bead on each side
     BeadKind kind;
     double cost = 0;
-    double posterior = 1; // probability of this bead among all paths (1 when not computed)
+    // The probability of this bead among all paths (1 when not computed); for a 1-0 or 0-1
+    // bead, that its item has no partner, wherever beside the other side it stands.
+    double posterior = 1;
 };
 
 // The cells (i, j) of the search: i items of A and j items of B taken.  Row i holds the

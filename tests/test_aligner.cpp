@@ -116,8 +116,17 @@ void CheckAgainstBruteForce(BeadCosts& costs, std::size_t n, std::size_t m) {
     double sum = 0;
     for (const PathBead& b : path) {
         sum += b.cost;
-        const double expected = brute.through[{b.a, b.b, b.kind.a, b.kind.b}] / brute.total;
-        EXPECT_NEAR(b.posterior, expected, 1e-5); // costs are kept as float between sweeps
+        // A bead of one side alone: the paths that leave its item without partner, wherever
+        // it stands; any other bead: the paths through it.
+        double through = 0;
+        for (const auto& [bead, score] : brute.through) {
+            const auto& [i, j, ka, kb] = bead;
+            const bool same = b.kind == BeadKind{1, 0}   ? ka == 1 && kb == 0 && i == b.a
+                              : b.kind == BeadKind{0, 1} ? ka == 0 && kb == 1 && j == b.b
+                                                         : bead == std::make_tuple(b.a, b.b, int{b.kind.a}, int{b.kind.b});
+            if (same) through += score;
+        }
+        EXPECT_NEAR(b.posterior, through / brute.total, 1e-5); // costs kept as float between sweeps
     }
     EXPECT_NEAR(sum, brute.best, 1e-6);
 
