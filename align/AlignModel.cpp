@@ -60,28 +60,53 @@ bool IsLetter(char c) noexcept {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-double DoubleByteShare(const std::vector<SentenceScan>& scans) {
+// What the aligner needs of one side before it reads the features: each sentence's counts
+// (SentenceScan without its tokens, which are read again sentence by sentence) and how many of
+// the side's words are the commonest English function words.
+struct SideCounts {
+    struct Counts {
+        std::uint32_t chars = 0, wide = 0, ends = 0;
+    };
+    std::vector<Counts> sentences;
+    std::size_t words = 0, english = 0;
+};
+
+SideCounts CountSide(const std::vector<std::string_view>& text, const std::vector<bool>& marker,
+                     InternalEncoding encoding) {
+    static constexpr std::array<std::string_view, 16> kEnglish = {
+        "the", "of",   "to",   "and",  "is",  "in",  "for", "be",
+        "not", "this", "that", "with", "are", "can", "you", "an"};
+    SideCounts side;
+    side.sentences.resize(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (marker[i] || text[i].empty()) continue;
+        const SentenceScan scan = ScanSentence(text[i], encoding);
+        side.sentences[i] = {static_cast<std::uint32_t>(scan.chars),
+                             static_cast<std::uint32_t>(scan.doubleByte),
+                             static_cast<std::uint32_t>(scan.ends)};
+        for (const Token& t : scan.tokens) {
+            if (t.kind != TokenKind::Word) continue;
+            ++side.words;
+            if (std::find(kEnglish.begin(), kEnglish.end(), t.text) != kEnglish.end())
+                ++side.english;
+        }
+    }
+    return side;
+}
+
+double DoubleByteShare(const SideCounts& side) {
     std::size_t chars = 0, wide = 0;
-    for (const auto& s : scans) {
+    for (const auto& s : side.sentences) {
         chars += s.chars;
-        wide += s.doubleByte;
+        wide += s.wide;
     }
     return chars == 0 ? 0 : static_cast<double>(wide) / static_cast<double>(chars);
 }
 
 // The share of a side's words that are the commonest English function words.
-double EnglishShare(const std::vector<SentenceScan>& scans) {
-    static constexpr std::array<std::string_view, 16> kEnglish = {
-        "the", "of",   "to",   "and",  "is",  "in",  "for", "be",
-        "not", "this", "that", "with", "are", "can", "you", "an"};
-    std::size_t words = 0, english = 0;
-    for (const auto& s : scans)
-        for (const Token& t : s.tokens) {
-            if (t.kind != TokenKind::Word) continue;
-            ++words;
-            if (std::find(kEnglish.begin(), kEnglish.end(), t.text) != kEnglish.end()) ++english;
-        }
-    return words == 0 ? 0 : static_cast<double>(english) / static_cast<double>(words);
+double EnglishShare(const SideCounts& side) {
+    return side.words == 0 ? 0
+                           : static_cast<double>(side.english) / static_cast<double>(side.words);
 }
 
 double Median(std::vector<double>& v) {
@@ -100,20 +125,11 @@ char KindChar(TokenKind k) noexcept {
     return '?';
 }
 
-std::vector<SentenceScan> ScanSide(const std::vector<std::string_view>& text,
-                                   const std::vector<bool>& marker, InternalEncoding encoding) {
-    std::vector<SentenceScan> scans(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!marker[i]) scans[i] = ScanSentence(text[i], encoding);
-    return scans;
-}
-
 // The share of a side's characters (UTF-8) that are Hangul syllables.
-double HangulShare(const std::vector<SentenceScan>& scans,
-                   const std::vector<std::string_view>& text) {
+double HangulShare(const SideCounts& side, const std::vector<std::string_view>& text) {
     std::size_t chars = 0, hangul = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        chars += scans[i].chars;
+        chars += side.sentences[i].chars;
         const std::string_view s = text[i];
         for (std::size_t p = 0; p < s.size(); ++p) {
             // Hangul syllables are the three-byte sequences led by 0xEA..0xED.
@@ -128,8 +144,7 @@ double HangulShare(const std::vector<SentenceScan>& scans,
 // exactly one side is mostly double-byte text, and looks that side up; a dictd one (from
 // English) when one side holds clearly more English function words than the other, and looks
 // the other side up.
-int JapaneseSide(const AlignDictionary* dict, const std::vector<SentenceScan>& scanA,
-                 const std::vector<SentenceScan>& scanB) {
+int JapaneseSide(const AlignDictionary* dict, const SideCounts& scanA, const SideCounts& scanB) {
     if (dict == nullptr || dict->Size() == 0) return -1;
     if (dict->Format() == DictionaryFormat::Dictd) {
         const double englishA = EnglishShare(scanA), englishB = EnglishShare(scanB);
@@ -148,16 +163,15 @@ int JapaneseSide(const AlignDictionary* dict, const std::vector<SentenceScan>& s
 // names, digits, spaces, marks), a wide character stands for several narrow ones: the weight
 // that makes the sides' totals equal, taking each narrow character as its own twin, so that a
 // sentence's length no longer depends on how much of it is copied Latin text.
-std::pair<double, double> WideWeights(const std::vector<SentenceScan>& scanA,
-                                      const std::vector<SentenceScan>& scanB) {
+std::pair<double, double> WideWeights(const SideCounts& scanA, const SideCounts& scanB) {
     double charsA = 0, wideA = 0, charsB = 0, wideB = 0;
-    for (const auto& s : scanA) {
+    for (const auto& s : scanA.sentences) {
         charsA += static_cast<double>(s.chars);
-        wideA += static_cast<double>(s.doubleByte);
+        wideA += static_cast<double>(s.wide);
     }
-    for (const auto& s : scanB) {
+    for (const auto& s : scanB.sentences) {
         charsB += static_cast<double>(s.chars);
-        wideB += static_cast<double>(s.doubleByte);
+        wideB += static_cast<double>(s.wide);
     }
     // The other side's characters less this side's narrow ones, over this side's wide ones.
     const auto weight = [](double otherChars, double ownNarrow, double ownWide) {
@@ -179,21 +193,21 @@ public:
         : dict_(dict), japanese_(japanese), encoding_(encoding), skeletons_(skeletons) {}
 
     // wideWeight: what one wide character counts in the item's length.
-    std::vector<AlignItem> ReadSide(const std::vector<SentenceScan>& scans,
-                                    const std::vector<std::string_view>& text,
+    std::vector<AlignItem> ReadSide(const std::vector<std::string_view>& text,
                                     const std::vector<bool>& marker, int side, double wideWeight) {
-        std::vector<AlignItem> out(scans.size());
+        std::vector<AlignItem> out(text.size());
         glossIds_.clear();
-        for (std::size_t i = 0; i < scans.size(); ++i) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
             AlignItem& item = out[i];
             if (marker[i]) {
                 item.marker = true;
                 continue;
             }
-            item.length = static_cast<double>(scans[i].chars - scans[i].doubleByte) +
-                          wideWeight * static_cast<double>(scans[i].doubleByte);
-            item.ends = static_cast<double>(scans[i].ends);
-            for (const Token& t : scans[i].tokens) {
+            const SentenceScan scan = ScanSentence(text[i], encoding_);
+            item.length = static_cast<double>(scan.chars - scan.doubleByte) +
+                          wideWeight * static_cast<double>(scan.doubleByte);
+            item.ends = static_cast<double>(scan.ends);
+            for (const Token& t : scan.tokens) {
                 item.features.push_back(Intern(KindChar(t.kind) + t.text));
                 if (encoding_ == InternalEncoding::Utf8 && t.kind == TokenKind::Word) {
                     std::string prefix = CognatePrefix(t.text);
@@ -208,7 +222,7 @@ public:
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Edict)
                 AddGlossStems(text[i], item);
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Dictd)
-                for (const Token& t : scans[i].tokens)
+                for (const Token& t : scan.tokens)
                     if (t.kind == TokenKind::Word) AddWordStems(t.text, item);
             std::sort(item.features.begin(), item.features.end());
             item.features.erase(std::unique(item.features.begin(), item.features.end()),
@@ -344,8 +358,7 @@ double SpreadOf(std::vector<double>& deviations, double ratio) {
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
                      const AlignDictionary* dict, InternalEncoding encoding) {
-    const std::vector<SentenceScan> scanA = ScanSide(a, markerA, encoding),
-                                    scanB = ScanSide(b, markerB, encoding);
+    const SideCounts scanA = CountSide(a, markerA, encoding), scanB = CountSide(b, markerB, encoding);
     const int japanese = JapaneseSide(dict, scanA, scanB);
     const bool hangul =
         encoding == InternalEncoding::Utf8 &&
@@ -357,11 +370,11 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
     AlignItems items;
     // The English side first, so that the Japanese side looks up only stems it can share.
     if (japanese == 0) {
-        items.b = reader.ReadSide(scanB, b, markerB, 1, wideB);
-        items.a = reader.ReadSide(scanA, a, markerA, 0, wideA);
+        items.b = reader.ReadSide(b, markerB, 1, wideB);
+        items.a = reader.ReadSide(a, markerA, 0, wideA);
     } else {
-        items.a = reader.ReadSide(scanA, a, markerA, 0, wideA);
-        items.b = reader.ReadSide(scanB, b, markerB, 1, wideB);
+        items.a = reader.ReadSide(a, markerA, 0, wideA);
+        items.b = reader.ReadSide(b, markerB, 1, wideB);
     }
     WeighFeatures(items, reader.FeatureCount());
     return items;
