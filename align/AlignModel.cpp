@@ -227,6 +227,7 @@ public:
             std::sort(item.features.begin(), item.features.end());
             item.features.erase(std::unique(item.features.begin(), item.features.end()),
                                 item.features.end());
+            item.features.shrink_to_fit();
         }
         return out;
     }
@@ -339,7 +340,8 @@ void WeighFeatures(AlignItems& items, std::size_t featureCount) {
     // Features of no weight can never count: dropping them keeps the comparisons short.
     for (auto* side : {&items.a, &items.b})
         for (AlignItem& it : *side)
-            std::erase_if(it.features, [&](std::uint32_t f) { return items.weight[f] <= 0; });
+            if (std::erase_if(it.features, [&](std::uint32_t f) { return items.weight[f] <= 0; }))
+                it.features.shrink_to_fit();
 }
 
 // d^2 / mean of a pair of lengths under the ratio: what the spread is the median of.
@@ -358,7 +360,8 @@ double SpreadOf(std::vector<double>& deviations, double ratio) {
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
                      const AlignDictionary* dict, InternalEncoding encoding) {
-    const SideCounts scanA = CountSide(a, markerA, encoding), scanB = CountSide(b, markerB, encoding);
+    const SideCounts scanA = CountSide(a, markerA, encoding),
+                     scanB = CountSide(b, markerB, encoding);
     const int japanese = JapaneseSide(dict, scanA, scanB);
     const bool hangul =
         encoding == InternalEncoding::Utf8 &&

@@ -507,8 +507,14 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
                 reuse->changed = ChangedRows(band, next);
                 reuse->bestAtEnd = t.bestAtEnd;
                 reuse->sumAtEnd = t.sumAtEnd;
-                reuse->previous = checkpoints;
                 from = reuse->changed.front().first / kCheckpointEvery * kCheckpointEvery;
+                // The checkpoints the next sweep starts from stay; the later ones move over.
+                const auto later =
+                    std::find_if(checkpoints.begin(), checkpoints.end(),
+                                 [&](const Checkpoint& c) { return c.row + 1 > from; });
+                reuse->previous.assign(std::make_move_iterator(later),
+                                       std::make_move_iterator(checkpoints.end()));
+                checkpoints.erase(later, checkpoints.end());
                 MoveUnchanged(band, next, reuse->changed, t);
                 slack = std::move(wider);
                 ticker.Grow(static_cast<double>(next.Cells() - next.Index(from, next.Lo(from))) *
