@@ -140,8 +140,9 @@ RecentRows::Rows Shifted(RecentRows::Rows rows, double shift) {
 }
 
 // The amount by which every value of now exceeds the one of then, when it is one amount
-// (within rounding); nullopt otherwise.  Infinite values must match.
-std::optional<double> CommonShift(const RecentRows::Rows& now, const RecentRows::Rows& then) {
+// within tolerance (times 1 + the value); nullopt otherwise.  Infinite values must match.
+std::optional<double> CommonShift(const RecentRows::Rows& now, const RecentRows::Rows& then,
+                                  double tolerance) {
     std::optional<double> shift;
     for (std::size_t r = 0; r < now.size(); ++r) {
         if (now[r].size() != then[r].size()) return std::nullopt;
@@ -153,7 +154,7 @@ std::optional<double> CommonShift(const RecentRows::Rows& now, const RecentRows:
             }
             const double d = x - y;
             if (!shift) shift = d;
-            if (std::abs(d - *shift) > 1e-9 * (1 + std::abs(x))) return std::nullopt;
+            if (std::abs(d - *shift) > tolerance * (1 + std::abs(x))) return std::nullopt;
         }
     }
     return shift ? shift : 0.0;
@@ -247,9 +248,11 @@ void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>
         while (reused < reuse->previous.size() && reuse->previous[reused].row < i) ++reused;
         if (reused == reuse->previous.size() || reuse->previous[reused].row != i) continue;
         const Checkpoint& then = reuse->previous[reused];
-        const std::optional<double> shift = CommonShift(best.Saved(), then.rows);
+        // Both to rounding: their sums grow with the rows, and the differences between cells
+        // that decide the path and the confidences must stay as they are.
+        const std::optional<double> shift = CommonShift(best.Saved(), then.rows, 1e-12);
         const std::optional<double> shiftSums =
-            sums ? CommonShift(forward.Saved(), then.forward) : std::optional<double>(0.0);
+            sums ? CommonShift(forward.Saved(), then.forward, 1e-12) : std::optional<double>(0.0);
         if (!shift || !shiftSums) continue;
         // The rows up to the last checkpoint before the next change are the last sweep's,
         // their values moved by the shifts.
@@ -478,7 +481,7 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         std::vector<PathBead> path;
         std::vector<std::size_t> nearEdge; // rows where the path comes close to an edge
         for (std::size_t i = n, j = m; i > 0 || j > 0;) {
-            const std::size_t margin = std::max<std::size_t>(2, (band.HalfWidth() + slack[i]) / 4);
+            const std::size_t margin = std::max<std::size_t>(2, (band.HalfWidth() + slack[i]) / 8);
             if ((band.Lo(i) > 0 && j < band.Lo(i) + margin) ||
                 (band.Hi(i) < m && j + margin > band.Hi(i)))
                 nearEdge.push_back(i);

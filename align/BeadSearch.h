@@ -92,7 +92,7 @@ struct SearchOptions {
 
 // The path of least total cost from (0, 0) to (n, m) within the band, its beads in order.  The
 // band starts at opt.halfWidth (plus the guide's slack) and, while the best path comes within
-// a quarter of a row's reach of an edge, the reach doubles in the rows around those places
+// an eighth of a row's reach of an edge, the reach doubles in the rows around those places
 // and the search runs again, unless the wider band would exceed 8 million cells and 48 a row;
 // a full table
 // always gives the overall best path.  progress, when set,
