@@ -337,11 +337,24 @@ void WeighFeatures(AlignItems& items, std::size_t featureCount) {
     for (std::size_t f = 0; f < featureCount; ++f)
         if (dfA[f] > 0 && dfB[f] > 0)
             items.weight[f] = std::max(0.0, std::log((nA + nB) / (dfA[f] + dfB[f])));
-    // Features of no weight can never count: dropping them keeps the comparisons short.
-    for (auto* side : {&items.a, &items.b})
-        for (AlignItem& it : *side)
+    // Features of no weight can never count: dropping them keeps the comparisons short, and
+    // the others are numbered again from 0 so that the tables by feature stay small.
+    std::vector<std::uint32_t> renumbered(featureCount, 0);
+    std::vector<double> weight;
+    for (std::size_t f = 0; f < featureCount; ++f) {
+        if (items.weight[f] <= 0) continue;
+        renumbered[f] = static_cast<std::uint32_t>(weight.size());
+        weight.push_back(items.weight[f]);
+    }
+    for (auto* side : {&items.a, &items.b}) {
+        for (AlignItem& it : *side) {
             if (std::erase_if(it.features, [&](std::uint32_t f) { return items.weight[f] <= 0; }))
                 it.features.shrink_to_fit();
+            // The order stays: the new numbers rise with the old.
+            for (std::uint32_t& f : it.features) f = renumbered[f];
+        }
+    }
+    items.weight = std::move(weight);
 }
 
 // d^2 / mean of a pair of lengths under the ratio: what the spread is the median of.

@@ -165,6 +165,7 @@ std::optional<double> CommonShift(const RecentRows::Rows& now, const RecentRows:
 void MoveUnchanged(const SearchBand& band, const SearchBand& next,
                    const std::vector<std::pair<std::size_t, std::size_t>>& changed, Table& t) {
     const auto move = [&](auto& cells, auto fill) {
+        cells.reserve(next.Cells()); // exactly: a doubling would cost as much as the table
         cells.resize(next.Cells(), fill);
         // From the last stretch back: each moves right, past none still to be read.
         for (std::size_t k = changed.size(); k-- > 0;) {
@@ -195,8 +196,10 @@ void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>
            const Reuse* reuse) {
     const std::size_t cells = band.Cells(), nk = kinds.size();
     RecentRows best(band), forward(band);
+    t.back.reserve(cells);
     t.back.resize(cells, 0xFF);
     if (sums) {
+        t.forward.reserve(cells);
         t.forward.resize(cells, static_cast<float>(-kInf));
         t.rowBase.resize(band.Rows(), 0);
     }
