@@ -3,6 +3,7 @@
 
 #include "align/AlignDictionary.h"
 #include "textio/CharRule.h"
+#include "textio/LineList.h"
 
 #include <cstdint>
 #include <string>
@@ -39,9 +40,13 @@ std::string_view LanguageName(TextLanguage language) noexcept;
 // Japanese, Hangul Korean, Han without kana Chinese, Cyrillic Russian; Latin text is told by
 // its commonest function words.  Unknown when there is too little text or nothing decides.
 // Lines are in encoding; any bytes are accepted.  A long text is judged by a sample of its
-// lines spread over it, about 128 KB.
+// lines spread over it (LanguageSample).
 TextLanguage GuessLanguage(const std::vector<std::string_view>& lines,
                            InternalEncoding encoding = kInternalEncoding);
+
+// The lines of a text that GuessLanguage reads: all of a short text, every few lines of a long
+// one, about 128 KB and 16,384 lines at most.  Views into lines, valid while it is unchanged.
+std::vector<std::string_view> LanguageSample(const LineList& lines);
 
 struct DictionaryChoice {
     std::string path;   // the dictionary to load (AlignDictionary::Load), or empty

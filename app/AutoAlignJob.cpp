@@ -28,8 +28,8 @@ void AutoAlignJob::Work() {
             path = *cache_.fixedPath;
         } else {
             cache_.choice = qm::ChooseDictionaryForTexts(
-                a_.Views(), b_.Views(), qm::TextLanguage::Unknown, qm::TextLanguage::Unknown,
-                cache_.dictdDir, cache_.edictPath);
+                qm::LanguageSample(a_), qm::LanguageSample(b_), qm::TextLanguage::Unknown,
+                qm::TextLanguage::Unknown, cache_.dictdDir, cache_.edictPath);
             path = cache_.choice->path;
         }
         cache_.cacheNote.clear();

@@ -742,8 +742,9 @@ std::shared_ptr<const AlignDictionary> DictionaryFor(const DictionaryOptions& d,
                                                      const NoteSink& note) {
     if (d.none) return nullptr;
     if (d.given) return store.Get(DictionaryNamed(*d.given), note);
-    const DictionaryChoice choice = ChooseDictionaryForTexts(a.Views(), b.Views(), d.langA, d.langB,
-                                                             d.places.dictdDir, d.places.edictPath);
+    const DictionaryChoice choice =
+        ChooseDictionaryForTexts(LanguageSample(a), LanguageSample(b), d.langA, d.langB,
+                                 d.places.dictdDir, d.places.edictPath);
     if (choice.path.empty()) {
         note(ChoiceNote(choice) + "; aligning without one");
         return nullptr;

@@ -91,6 +91,18 @@ void LineList::TakeText(std::string&& text) {
     spans_.clear();
     lastOpen_ = false;
     const std::string_view all(buffer_);
+    // The lines counted first, so that the list takes no more room than they need.
+    std::size_t lines = 0;
+    for (std::size_t from = 0; from < all.size(); ++lines) {
+        const LineEnd e = NextBreak(all, from);
+        if (e.breakLength == 0) {
+            ++lines;
+            break;
+        }
+        from = e.end + e.breakLength;
+    }
+    spans_.shrink_to_fit();
+    spans_.reserve(lines);
     for (std::size_t from = 0; from < all.size();) {
         const LineEnd e = NextBreak(all, from);
         spans_.push_back({from, e.end - from});
