@@ -33,34 +33,7 @@ find "$mandir" -name '*.gz' | LC_ALL=C sort >"$tmp/pages"
 while IFS= read -r page; do
   gzip -dc "$page" 2>/dev/null || true
   printf '\n.\\" end of page\n'
-done <"$tmp/pages" | perl -CSD -ne '
-  BEGIN { $para = ""; $page = ""; }
-  sub flush {
-    $para =~ s/^ +| +$//g;
-    $page .= "$para\n" if $para =~ /[^\x00-\x7F]/;
-    $para = "";
-  }
-  if (/^[.\x27]/) {                         # requests and macros end a paragraph
-    flush();
-    if (/end of page/ && $page ne "") { print "$page\n"; $page = ""; }
-    next;
-  }
-  chomp;
-  s/\\".*$//;                               # comments
-  s/\\f(?:\[[^\]]*\]|\(..|.)//g;            # font changes
-  s/\\s[-+]?\d+//g;                         # size changes
-  s/\\\*(?:\[[^\]]*\]|\(..|.)//g;           # strings
-  s/\\\((?:em|en)/\x{2014}/g; s/\\\(aq/\x27/g; s/\\\((?:lq|rq)/"/g; s/\\\(bu/\x{30FB}/g;
-  s/\\\(..//g;                              # other special characters
-  s/\\\[[^\]]*\]//g;
-  s/\\-/-/g; s/\\e/\\/g; s/\\ / /g; s/\\[&%|^c0~]//g; s/\\(.)/$1/g;
-  s/[ \t]+/ /g; s/^ //; s/ $//;
-  if ($_ eq "") { flush(); next; }
-  if ($para eq "") { $para = $_; }
-  elsif ($para =~ /[^\x00-\x7F]$/ && /^[^\x00-\x7F]/) { $para .= $_; }
-  else { $para .= " $_"; }
-  END { flush(); print "$page\n" if $page ne ""; }
-' >"$tmp/prose.utf8"
+done <"$tmp/pages" | perl -CSD "$(dirname "$0")/roff_prose.pl" --non-ascii >"$tmp/prose.utf8"
 
 # Keep only the text that all four encodings can carry, so the files say the same thing.
 iconv -c -f UTF-8 -t CP932 "$tmp/prose.utf8" | iconv -c -f CP932 -t UTF-8 |

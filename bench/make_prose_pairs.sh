@@ -32,30 +32,10 @@ mkdir -p "$dir"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-# The prose of one page on standard input: requests and comments go, escapes become the
-# characters they stand for or go, and the filled lines between two requests are joined into
-# one paragraph a line (without a space between two Japanese characters).  Paragraphs without
-# a letter go.
+# The prose of one page on standard input, one paragraph a line (roff_prose.pl), paragraphs
+# without a letter left out.
 prose() {
-  perl -CSD -ne '
-    BEGIN { $para = ""; }
-    sub flush { $para =~ s/^ +| +$//g; print "$para\n" if $para =~ /[[:alpha:]]/; $para = ""; }
-    if (/^[.\x27]/) { flush(); next; }
-    chomp;
-    s/\\".*$//;
-    s/\\f(?:\[[^\]]*\]|\(..|.)//g;
-    s/\\s[-+]?\d+//g;
-    s/\\\*(?:\[[^\]]*\]|\(..|.)//g;
-    s/\\\((?:em|en)/\x{2014}/g; s/\\\(aq/\x27/g; s/\\\((?:lq|rq)/"/g; s/\\\(bu/\x{30FB}/g;
-    s/\\\(..//g;
-    s/\\\[[^\]]*\]//g;
-    s/\\-/-/g; s/\\e/\\/g; s/\\ / /g; s/\\[&%|^c0~]//g; s/\\(.)/$1/g;
-    s/[ \t]+/ /g; s/^ //; s/ $//;
-    if ($_ eq "") { flush(); next; }
-    if ($para eq "") { $para = $_; }
-    elsif ($para =~ /[^\x00-\x7F]$/ && /^[^\x00-\x7F]/) { $para .= $_; }
-    else { $para .= " $_"; }
-    END { flush(); }'
+  perl -CSD "$(dirname "$0")/roff_prose.pl" --letters | sed '/^$/d'
 }
 
 # Every page with both forms, divided; one file pair per page.
