@@ -1,11 +1,14 @@
-// The sentence aligner on generated parallel texts: 10,000 sentence pairs without paragraph
-// markers and 100,000 with them, and the loading of the installed dictionaries, plain and
-// through the dictionary cache.
+// The sentence aligner on generated parallel texts (10,000 sentence pairs without paragraph
+// markers and 100,000 with them) and on real prose (make_prose_pairs.sh's texts, in the folder
+// QM_PROSE_DIR names), and the loading of the installed dictionaries, plain and through the
+// dictionary cache.
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
 #include "align/DictionaryCache.h"
+#include "align/DictionaryChoice.h"
 #include "align/Lcg.h"
 #include "textio/CodePage932.h"
+#include "textio/FileBytes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -243,6 +246,40 @@ void BM_DictionaryLoadCached(benchmark::State& state) {
 BENCHMARK(BM_DictionaryLoadCached)
     ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->ArgNames({"dict", "first"})
+    ->Unit(benchmark::kMillisecond);
+
+// Real prose: en.N[.nomark].txt against ja.N[.nomark].txt from QM_PROSE_DIR (UTF-8, one
+// sentence a line), with EDICT (dict 1) or without (dict 0).  The dictionary is loaded once,
+// outside the timing.
+void BM_AlignProse(benchmark::State& state) {
+    const char* dir = getenv("QM_PROSE_DIR");
+    const std::string n = std::to_string(state.range(0));
+    const std::string tail = state.range(0) <= 10000 ? ".nomark.txt" : ".txt";
+    const std::filesystem::path en = std::string(dir ? dir : "") + "/en." + n + tail;
+    const std::filesystem::path ja = std::string(dir ? dir : "") + "/ja." + n + tail;
+    if (!dir || !std::filesystem::exists(en) || !std::filesystem::exists(ja)) {
+        state.SkipWithError("QM_PROSE_DIR names no folder of make_prose_pairs.sh's texts");
+        return;
+    }
+    qm::LineList a, b;
+    a.TakeText(qm::ReadFileBytes(en.string()));
+    b.TakeText(qm::ReadFileBytes(ja.string()));
+    std::optional<qm::AlignDictionary> d;
+    if (state.range(1) != 0) {
+        if (!std::filesystem::exists(qm::kEdictPath)) {
+            state.SkipWithError("the edict package is not installed");
+            return;
+        }
+        d = qm::AlignDictionary::Load(std::string(qm::kEdictPath));
+    }
+    for (auto _ : state) {
+        const qm::AlignResult r = qm::ProposeAlignment(a, b, d ? &*d : nullptr);
+        benchmark::DoNotOptimize(r);
+    }
+}
+BENCHMARK(BM_AlignProse)
+    ->ArgsProduct({{10000, 100000}, {1, 0}})
+    ->ArgNames({"sentences", "dict"})
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
