@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 namespace qm {
 namespace {
@@ -33,11 +34,17 @@ void LineList::AddLine(std::string_view line) {
     const std::size_t offset = buffer_.size();
     if (std::less_equal<>()(buffer_.data(), line.data()) &&
         std::less<>()(line.data(), buffer_.data() + buffer_.size())) {
-        spans_.push_back({static_cast<std::size_t>(line.data() - buffer_.data()), line.size()});
+        PushSpan(static_cast<std::size_t>(line.data() - buffer_.data()), line.size());
         return;
     }
     buffer_.append(line);
-    spans_.push_back({offset, line.size()});
+    PushSpan(offset, line.size());
+}
+
+void LineList::PushSpan(std::size_t offset, std::size_t size) {
+    if (offset > kMaxTextBytes || size > kMaxTextBytes - offset)
+        throw std::length_error("A text of 4 GiB or more cannot be held as lines");
+    spans_.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(size)});
 }
 
 void LineList::AddSegments(std::size_t from, std::size_t to) {
@@ -47,10 +54,10 @@ void LineList::AddSegments(std::size_t from, std::size_t to) {
     for (;;) {
         const std::size_t cr = all.substr(0, to).find(kCrLf, from);
         if (cr == std::string_view::npos) break;
-        spans_.push_back({from, cr - from});
+        PushSpan(from, cr - from);
         from = cr + kCrLf.size();
     }
-    spans_.push_back({from, to - from});
+    PushSpan(from, to - from);
 }
 
 void LineList::Add(std::string_view s) {
@@ -66,6 +73,10 @@ void LineList::Add(std::string_view s) {
 }
 
 void LineList::AddPieces(std::string text, const std::vector<std::size_t>& cuts) {
+    if (text.size() > kMaxTextBytes || buffer_.size() > kMaxTextBytes - text.size()) {
+        Clear();
+        throw std::length_error("A text of 4 GiB or more cannot be held as lines");
+    }
     std::size_t base = buffer_.size();
     if (buffer_.empty()) {
         buffer_ = std::move(text);
@@ -87,6 +98,10 @@ void LineList::SetText(std::string_view text) {
 }
 
 void LineList::TakeText(std::string&& text) {
+    if (text.size() > kMaxTextBytes) {
+        Clear();
+        throw std::length_error("A text of 4 GiB or more cannot be held as lines");
+    }
     buffer_ = std::move(text);
     spans_.clear();
     lastOpen_ = false;
@@ -105,7 +120,7 @@ void LineList::TakeText(std::string&& text) {
     spans_.reserve(lines);
     for (std::size_t from = 0; from < all.size();) {
         const LineEnd e = NextBreak(all, from);
-        spans_.push_back({from, e.end - from});
+        PushSpan(from, e.end - from);
         if (e.breakLength == 0) {
             lastOpen_ = true;
             break;

@@ -4,6 +4,7 @@
 #include "textio/LineBreak.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ namespace qm {
 // text.  A line read with operator[] stays valid until the list is next changed.
 class LineList {
 public:
+    // The most text a list holds, breaks included: past it, the calls that add text throw
+    // std::length_error (and TakeText, SetText and AddPieces leave the list empty).
+    static constexpr std::size_t kMaxTextBytes = 0xFFFFFFFFu;
+
     LineList() = default;
     LineList(std::initializer_list<std::string_view> lines);
 
@@ -124,11 +129,14 @@ public:
     friend bool operator==(const LineList& a, const LineList& b) noexcept;
 
 private:
+    // Four bytes each, so that a text of many short lines costs little more than its bytes.
     struct Span {
-        std::size_t offset;
-        std::size_t size;
+        std::uint32_t offset;
+        std::uint32_t size;
     };
 
+    // Appends the line buffer_[offset, offset + size); std::length_error past kMaxTextBytes.
+    void PushSpan(std::size_t offset, std::size_t size);
     // Appends the CR LF separated segments of buffer_[from, to) as lines.
     void AddSegments(std::size_t from, std::size_t to);
 
