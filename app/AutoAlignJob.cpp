@@ -1,6 +1,7 @@
 // AutoAlignJob: runs the aligner on a worker thread and hands the result to the window.
 #include "AutoAlignJob.h"
 
+#include "PaneText.h"
 #include "align/AlignDictionary.h"
 #include "align/BeadSearch.h"
 
@@ -49,6 +50,7 @@ void AutoAlignJob::Work() {
             progress_ = int(f * 1000);
             return !cancel_.load();
         });
+        paneText_ = {PaneTextOf(result_.a), PaneTextOf(result_.b)};
     } catch (const qm::AlignCancelled&) {
         outcome = Outcome::Cancelled;
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -53,6 +54,9 @@ public:
     // Valid once finished() was emitted.
     Outcome Result() const { return outcome_; }
     qm::AlignResult& Aligned() { return result_; }
+    // The rows of side 0 (A) or 1 (B) of the result as a pane's text, converted by the worker
+    // as well; they are handed over once.
+    QString TakePaneText(int side) { return std::move(paneText_[std::size_t(side)]); }
     const QString& Error() const { return error_; }
     const AlignDictionaryCache& Cache() const { return cache_; }
 
@@ -66,6 +70,7 @@ private:
     qm::LineList a_, b_;
     AlignDictionaryCache cache_;
     qm::AlignResult result_;
+    std::array<QString, 2> paneText_;
     Outcome outcome_ = Outcome::Running;
     QString error_;
     std::atomic<bool> cancel_{false};

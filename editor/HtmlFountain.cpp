@@ -225,6 +225,11 @@ void HtmlFountain::Change(const LineChange& change) {
         ++generation_; // every block is worked out afresh when it is painted
         return;
     }
+    // The blocks whose states are known always run from the first block on (a state is only
+    // worked out from the one before it), so past an unknown block none is known: the
+    // change's blocks are worked out when they are painted, and lines appended or taken away
+    // far below the painted ones (a text that comes in steps) cost nothing here.
+    if (const QTextBlock previous = first.previous(); previous.isValid() && !Info(previous)) return;
     const BlockInfo* before = Info(last);
     const int oldEnd = before ? before->endState : -1;
     int state = StartState(first);

@@ -54,6 +54,7 @@ private slots:
     void markersFollowTheirLines();
     void reservedKeysGoToTheHost();
     void stepwiseFill();
+    void stepwiseFillAsOneUndoStep();
     void rowsFitTheViewport_data();
     void rowsFitTheViewport();
     void fontDialogStartsFromThePaneFont();
@@ -390,6 +391,48 @@ void TestTEditor::stepwiseFill() {
     pane->SetWholeTextInSteps(QStringLiteral("short\n"));
     QVERIFY(!pane->Filling());
     QCOMPARE(pane->WholeText(), QStringLiteral("short\n"));
+}
+
+void TestTEditor::stepwiseFillAsOneUndoStep() {
+    QWidget window;
+    auto* pane = new TEditor(&window);
+    pane->SetMarkerSymbols({{MarkerShape::Dot, Qt::blue}, {MarkerShape::Diamond, Qt::red}});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // A longer old text than the new one, so that its lines go in steps of their own too.
+    QString old, text, between;
+    for (int i = 0; i < 60000; ++i) old += QStringLiteral("old line %1\n").arg(i);
+    for (int i = 0; i < 40000; ++i) text += QStringLiteral("line %1 of a long result\n").arg(i);
+    for (int i = 0; i < 30000; ++i) between += QStringLiteral("given up %1\n").arg(i);
+    std::vector<int> markers(40000, -1);
+    for (int i = 0; i < 40000; i += 7) markers[std::size_t(i)] = i % 2;
+    pane->SetWholeText(old);
+    pane->SetWholeTextInSteps(between, {0, 0, true, {}});
+    QVERIFY(pane->Filling());
+    // A fill over one under way joins its undo step.
+    pane->SetWholeTextInSteps(text, {30000, 5, true, markers});
+    QVERIFY(pane->Filling());
+    QVERIFY(pane->isReadOnly());
+    pane->setReadOnly(false); // taken once the text is complete
+    QVERIFY(pane->isReadOnly());
+    QTRY_VERIFY(!pane->Filling());
+    QVERIFY(!pane->isReadOnly());
+    QCOMPARE(pane->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
+    QCOMPARE(pane->Row(), 30000);
+    QCOMPARE(pane->Col(), 5);
+    QList<int> got;
+    for (int line = 0; line < 40000; ++line) got.append(pane->LineMarker(line));
+    QCOMPARE(got, QList<int>(markers.begin(), markers.end()));
+    pane->undo();
+    QCOMPARE(pane->WholeText(), old);
+    QVERIFY(!pane->document()->isUndoAvailable());
+    pane->redo();
+    QCOMPARE(pane->WholeText(), text);
+    // Reading the text completes it at once, the old text's rest gone too.
+    pane->SetWholeTextInSteps(QStringLiteral("short\n").repeated(10000), {0, 0, true, {}});
+    QVERIFY(pane->Filling());
+    QCOMPARE(pane->WholeText(), QStringLiteral("short\n").repeated(10000));
+    QVERIFY(!pane->Filling());
 }
 
 void TestTEditor::rowsFitTheViewport_data() {
