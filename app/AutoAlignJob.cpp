@@ -9,8 +9,8 @@
 
 namespace qm::gui {
 
-AutoAlignJob::AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache)
-    : a_(std::move(a)), b_(std::move(b)), cache_(std::move(cache)) {
+AutoAlignJob::AutoAlignJob(QString a, QString b, AlignDictionaryCache cache)
+    : paneA_(std::move(a)), paneB_(std::move(b)), cache_(std::move(cache)) {
     worker_ = std::thread([this] { Work(); });
 }
 
@@ -23,12 +23,14 @@ void AutoAlignJob::Work() {
     // Everything the worker touches is the job's own until Done() runs on the window's thread.
     Outcome outcome = Outcome::Aligned;
     try {
+        const qm::LineList a = PaneLines(paneA_), b = PaneLines(paneB_);
+        paneA_ = paneB_ = QString();
         std::string path;
         if (cache_.fixedPath) {
             path = *cache_.fixedPath;
         } else {
             cache_.choice = qm::ChooseDictionaryForTexts(
-                a_.Views(), b_.Views(), qm::TextLanguage::Unknown, qm::TextLanguage::Unknown,
+                a.Views(), b.Views(), qm::TextLanguage::Unknown, qm::TextLanguage::Unknown,
                 cache_.dictdDir, cache_.edictPath);
             path = cache_.choice->path;
         }
@@ -46,7 +48,7 @@ void AutoAlignJob::Work() {
                 }
             }
         }
-        result_ = qm::ProposeAlignment(a_, b_, cache_.dictionary.get(), {}, [this](double f) {
+        result_ = qm::ProposeAlignment(a, b, cache_.dictionary.get(), {}, [this](double f) {
             progress_ = int(f * 1000);
             return !cancel_.load();
         });

@@ -37,12 +37,13 @@ class AutoAlignJob : public QObject {
 public:
     enum class Outcome { Running, Aligned, Cancelled, Failed };
 
-    // Starts ProposeAlignment(a, b) on a thread of its own.  The worker first chooses the
+    // Starts ProposeAlignment(a, b) on a thread of its own, a and b the texts of the sentence
+    // panes (converted to the core's lines by the worker too).  The worker first chooses the
     // dictionary for the languages of a and b (unless the cache holds one set by hand) and
     // loads it when the cache holds another file (a dictionary that cannot be read leaves the
     // cache's failure set and the alignment goes on without one).  finished() is
     // emitted on the thread that created the job once the worker is done.
-    AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache);
+    AutoAlignJob(QString a, QString b, AlignDictionaryCache cache);
     // Cancels the work and waits for the worker.
     ~AutoAlignJob() override;
 
@@ -67,7 +68,7 @@ private:
     void Work();
     void Done();
 
-    qm::LineList a_, b_;
+    QString paneA_, paneB_;
     AlignDictionaryCache cache_;
     qm::AlignResult result_;
     std::array<QString, 2> paneText_;

@@ -71,14 +71,11 @@ void TQuillmesh::LockSentencePanes() {
 
 void TQuillmesh::ExeAutoAlignExecute() {
     if (AutoAligning()) return;
-    qm::LineList lines[2];
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < 2; ++side)
         autoAlignFrom_[side] = PaneOf(SentenceOf(Side(side)))->WholeText();
-        lines[side].SetText(ToCoreCrLf(autoAlignFrom_[side]));
-    }
     autoAlign_.reset(); // the last job, long finished
     autoAlign_ =
-        std::make_unique<AutoAlignJob>(std::move(lines[0]), std::move(lines[1]), alignDictionary_);
+        std::make_unique<AutoAlignJob>(autoAlignFrom_[0], autoAlignFrom_[1], alignDictionary_);
     connect(autoAlign_.get(), &AutoAlignJob::finished, this, &TQuillmesh::AutoAlignFinished);
     ShowAutoAlignRunning(true);
     statusBar()->showMessage(QStringLiteral("Auto Align: aligning the sentence panes..."));

@@ -238,8 +238,9 @@ void HtmlFountain::Change(const LineChange& change) {
         SetInfo(b, state, false);
         if (b == last) break;
     }
-    // A comment opened or closed here changes the blocks after it as well.
-    if (state != oldEnd && last.next().isValid()) ++generation_;
+    // A comment opened or closed here changes the blocks after it as well, when they are
+    // known: after an unknown one none is.
+    if (before && state != oldEnd && last.next().isValid()) ++generation_;
 }
 
 const QList<QTextLayout::FormatRange>& HtmlFountain::Formats(const QTextBlock& block) {

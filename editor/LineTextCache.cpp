@@ -116,9 +116,12 @@ const std::vector<int>& LineTextCache::RowStarts(const QTextBlock& block, int wr
 }
 
 void LineTextCache::Change(const LineChange& change) {
+    // A line before the change keeps its number and its text (lines taken away or added
+    // after a long one, as a text that comes in steps does, leave it kept); one after it
+    // moves when the change adds or takes away lines.
     const bool moved = change.removed != change.inserted;
     const auto touched = [&](int block) {
-        return moved || (block >= change.first && block <= change.first + change.inserted);
+        return block >= change.first && (moved || block <= change.first + change.inserted);
     };
     if (touched(rowsKey_.block)) rowsKey_.block = -1;
     if (touched(textKey_.block)) textKey_.block = -1;

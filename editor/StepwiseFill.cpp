@@ -7,13 +7,11 @@ namespace qm::gui {
 
 namespace {
 
-// The end of the step that starts at from: just after the line break that ends its
-// StepwiseFill::kStepLines-th line or the first one at or past from + size, whichever comes
-// first, or the end of the text.
-qsizetype StepEnd(const QString& text, qsizetype from) {
+// The end of the step that starts at from: just after the line break that ends its lines-th
+// line or the first one at or past from + size, whichever comes first, or the end of the text.
+qsizetype StepEnd(const QString& text, qsizetype from, qsizetype size, int lines) {
     qsizetype end = from;
-    for (int line = 0; line < StepwiseFill::kStepLines && end - from < StepwiseFill::kStep;
-         ++line) {
+    for (int line = 0; line < lines && end - from < size; ++line) {
         const qsizetype lf = text.indexOf(u'\n', end);
         if (lf < 0) return text.size();
         end = lf + 1;
@@ -24,7 +22,7 @@ qsizetype StepEnd(const QString& text, qsizetype from) {
 } // namespace
 
 qsizetype StepwiseFill::FirstStepEnd(const QString& text) {
-    return StepEnd(text, 0);
+    return StepEnd(text, 0, kStep, kStepLines);
 }
 
 void StepwiseFill::Start(QString text, qsizetype shown, qsizetype oldLeft, Options options,
@@ -32,10 +30,16 @@ void StepwiseFill::Start(QString text, qsizetype shown, qsizetype oldLeft, Optio
     text_ = std::move(text);
     wasReadOnly_ = readOnly;
     marked_ = 0;
+    scale_ = 1;
     from_ = shown;
     oldLeft_ = std::max<qsizetype>(0, oldLeft);
     options_ = std::move(options);
     Took(0);
+}
+
+void StepwiseFill::Timed(double ms) {
+    const double factor = std::clamp(kStepMs / std::max(ms, 0.1), 0.5, 2.0);
+    scale_ = std::clamp(scale_ * factor, 0.25, 4.0);
 }
 
 void StepwiseFill::Stop() {
@@ -48,7 +52,7 @@ void StepwiseFill::Stop() {
 QStringView StepwiseFill::Take(bool whole) {
     if (!Active()) return {};
     const qsizetype from = from_;
-    from_ = whole ? text_.size() : StepEnd(text_, from);
+    from_ = whole ? text_.size() : StepEnd(text_, from, StepChars(), StepLines());
     return QStringView(text_).mid(from, from_ - from);
 }
 

@@ -22,13 +22,20 @@ public:
         std::vector<int> markers; // the marker symbol of each line of the text (-1 none)
     };
 
-    // At most about this many characters and this many lines make a step (of new text, and
-    // of old text taken away).
+    // At first at most about this many characters and this many lines make a step (of new
+    // text, and of old text taken away); the steps then grow or shrink (by up to 4 times) to
+    // take about kStepMs each, since what a line costs depends on the pane and the machine.
     static constexpr qsizetype kStep = 256 * 1024;
     static constexpr int kStepLines = 2500;
+    static constexpr double kStepMs = 20;
 
     // The end of the first step of text (its size when the text is one step).
     static qsizetype FirstStepEnd(const QString& text);
+    // The characters and lines a step takes now.
+    qsizetype StepChars() const { return qsizetype(double(kStep) * scale_); }
+    int StepLines() const { return int(kStepLines * scale_); }
+    // A step took ms milliseconds: the next ones are sized after it.
+    void Timed(double ms);
 
     // Holds text, of which [0, shown) is in the pane already, followed there by oldLeft
     // characters of the old text that are still to go; the pane goes back to readOnly when the
@@ -42,7 +49,9 @@ public:
     qsizetype At() const { return from_; }
     // The old text the next step may take away (with whole, all of it); the pane takes that
     // much or up to the next line start, and tells how much it took by Took().
-    qsizetype OldWanted(bool whole) const { return whole ? oldLeft_ : std::min(oldLeft_, kStep); }
+    qsizetype OldWanted(bool whole) const {
+        return whole ? oldLeft_ : std::min(oldLeft_, StepChars());
+    }
     // The next step of the text (with whole, all the rest), taken from what is left; the view
     // is valid until the next call.  Empty once the text is all shown.
     QStringView Take(bool whole);
@@ -63,6 +72,7 @@ private:
     qsizetype oldLeft_ = 0;
     Options options_;
     int marked_ = 0;
+    double scale_ = 1; // of the first step's size
     bool wasReadOnly_ = false;
 };
 

@@ -117,6 +117,8 @@ void TEditor::StopFill() {
 
 void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
     if (!Filling()) return;
+    QElapsedTimer timer;
+    timer.start();
     const bool undoable = fill_.Settings().undoable;
     // Without undo, the rows belong to the text just set: no step of the undo history (which
     // is empty after setting a whole text).  With it, the steps make one step together.  The
@@ -156,7 +158,10 @@ void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
     cursor_.setKeepPositionOnInsert(keep);
     if (!undoable) doc_->setUndoRedoEnabled(true);
     MarkFilledLines();
-    if (Filling()) return;
+    if (Filling()) {
+        fill_.Timed(double(timer.nsecsElapsed()) / 1e6);
+        return;
+    }
     if (fillTimer_) fillTimer_->stop();
     SetReadOnlyNow(fill_.WasReadOnly());
     // The caret may have stood on a line of the old text, or beyond the lines there were.

@@ -300,7 +300,7 @@ template <class Done> double LongestStepUntil(Done done) {
     while (!done()) {
         QElapsedTimer step;
         step.start();
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QApplication::processEvents();
         longest = std::max(longest, Ms(step));
     }
     return longest;
