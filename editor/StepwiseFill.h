@@ -10,9 +10,9 @@ namespace qm::gui {
 
 // The text is handed out in steps of some thousand lines (fewer when they are long), each
 // ending after a line break, so that each step costs the document a few tens of milliseconds:
-// its work goes by the line more than by the character.  A fill that
-// replaces the old text as one step of the undo history takes the old text away in steps of
-// the same size as well, just after what the fill has shown so far.
+// its work goes by the line more than by the character.  A fill that replaces the old text as
+// one step of the undo history takes the old text away in steps of the same size as well, just
+// after what the fill has shown so far.
 class StepwiseFill {
 public:
     // What a fill puts in the pane besides the text.

@@ -72,6 +72,7 @@ public:
     // (SetLineMarker), as soon as the line is shown.
     void SetWholeTextInSteps(QString lfText, int row = 0, int col = 0);
     void SetWholeTextInSteps(QString lfText, StepwiseFill::Options options);
+    // Appends at once what a stepwise fill still holds back; nothing when none is under way.
     void CompleteFill();
     bool Filling() const { return fill_.Active(); }
 
