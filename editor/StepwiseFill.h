@@ -60,6 +60,8 @@ public:
     void Took(qsizetype oldTaken);
 
     const Options& Settings() const { return options_; }
+    // The whole text, at the positions it takes in the document.
+    const QString& Text() const { return text_; }
     // The lines that have their markers already; the pane marks the rest as they come.
     int MarkedLines() const { return marked_; }
     void Marked(int lines) { marked_ = std::max(marked_, lines); }

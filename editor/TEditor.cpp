@@ -151,8 +151,11 @@ void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
         Place(c, oldEnd, QTextCursor::KeepAnchor);
     }
     const QStringView text = fill_.Take(whole);
+    // The document then holds the text up to the end of this step where the text has it.
+    cache_.SettingText(&fill_.Text(), at + text.size());
     if (!text.isEmpty() || c.hasSelection()) c.insertText(text.toString());
     c.endEditBlock();
+    cache_.SettingText(nullptr);
     fill_.Took(oldEnd - at);
     quietFill_ = false;
     cursor_.setKeepPositionOnInsert(keep);
