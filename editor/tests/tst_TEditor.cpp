@@ -395,6 +395,12 @@ void TestTEditor::stepwiseFill() {
     pane->SetWholeTextInSteps(QStringLiteral("short\n"));
     QVERIFY(!pane->Filling());
     QCOMPARE(pane->WholeText(), QStringLiteral("short\n"));
+    // The focus coming in (a click, a tab) leaves the text coming in its steps.
+    pane->clearFocus();
+    pane->SetWholeTextInSteps(text);
+    pane->setFocus();
+    QVERIFY(pane->hasFocus());
+    QVERIFY(pane->Filling());
 }
 
 void TestTEditor::stepwiseFillAsOneUndoStep() {
