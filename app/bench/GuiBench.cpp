@@ -306,10 +306,11 @@ template <class Done> double LongestStepUntil(Done done) {
     return longest;
 }
 
-// A book-length text through the window: DIVIDING of 10 MB of prose (a file given, else the
-// made-up English) and the panes filled with 200,000 aligned rows and their confidence marks,
-// as Auto Align does when its worker is done.  Each step's time until the window answers
-// again, the time until the panes are complete, and the longest step in between.
+// A book-length text through the window: DIVIDING of 10 MB of prose (a file given, such as
+// manual pages rendered as text and joined by paragraph, else the made-up English) and the panes
+// filled with 200,000 aligned rows and their confidence marks, as Auto Align does when its worker
+// is done.  Each step's time until the window answers again, the time until the panes are complete,
+// and the longest step in between.
 void Book(const QString& prose) {
     qm::gui::ScriptedDialogs dialogs;
     TQuillmesh window(&dialogs);
