@@ -1,6 +1,7 @@
 // AutoAlignJob: runs the aligner on a worker thread and hands the result to the window.
 #include "AutoAlignJob.h"
 
+#include "PaneText.h"
 #include "align/AlignDictionary.h"
 #include "align/BeadSearch.h"
 #include "align/DictionaryCache.h"
@@ -9,8 +10,8 @@
 
 namespace qm::gui {
 
-AutoAlignJob::AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache)
-    : a_(std::move(a)), b_(std::move(b)), cache_(std::move(cache)) {
+AutoAlignJob::AutoAlignJob(QString a, QString b, AlignDictionaryCache cache)
+    : paneA_(std::move(a)), paneB_(std::move(b)), cache_(std::move(cache)) {
     worker_ = std::thread([this] { Work(); });
 }
 
@@ -23,12 +24,14 @@ void AutoAlignJob::Work() {
     // Everything the worker touches is the job's own until Done() runs on the window's thread.
     Outcome outcome = Outcome::Aligned;
     try {
+        const qm::LineList a = PaneLines(paneA_), b = PaneLines(paneB_);
+        paneA_ = paneB_ = QString();
         std::string path;
         if (cache_.fixedPath) {
             path = *cache_.fixedPath;
         } else {
             cache_.choice = qm::ChooseDictionaryForTexts(
-                qm::LanguageSample(a_), qm::LanguageSample(b_), qm::TextLanguage::Unknown,
+                qm::LanguageSample(a), qm::LanguageSample(b), qm::TextLanguage::Unknown,
                 qm::TextLanguage::Unknown, cache_.dictdDir, cache_.edictPath);
             path = cache_.choice->path;
         }
@@ -51,10 +54,11 @@ void AutoAlignJob::Work() {
                 }
             }
         }
-        result_ = qm::ProposeAlignment(a_, b_, cache_.dictionary.get(), {}, [this](double f) {
+        result_ = qm::ProposeAlignment(a, b, cache_.dictionary.get(), {}, [this](double f) {
             progress_ = int(f * 1000);
             return !cancel_.load();
         });
+        paneText_ = {PaneTextOf(result_.a), PaneTextOf(result_.b)};
     } catch (const qm::AlignCancelled&) {
         outcome = Outcome::Cancelled;
     } catch (const std::exception& e) {

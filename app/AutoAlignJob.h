@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -38,12 +39,13 @@ class AutoAlignJob : public QObject {
 public:
     enum class Outcome { Running, Aligned, Cancelled, Failed };
 
-    // Starts ProposeAlignment(a, b) on a thread of its own.  The worker first chooses the
+    // Starts ProposeAlignment(a, b) on a thread of its own, a and b the texts of the sentence
+    // panes (converted to the core's lines by the worker too).  The worker first chooses the
     // dictionary for the languages of a and b (unless the cache holds one set by hand) and
     // loads it, through the dictionary cache, when the cache holds another file (a dictionary
     // that cannot be read leaves the cache's failure set and the alignment goes on without one).
     // finished() is emitted on the thread that created the job once the worker is done.
-    AutoAlignJob(qm::LineList a, qm::LineList b, AlignDictionaryCache cache);
+    AutoAlignJob(QString a, QString b, AlignDictionaryCache cache);
     // Cancels the work and waits for the worker.
     ~AutoAlignJob() override;
 
@@ -55,6 +57,9 @@ public:
     // Valid once finished() was emitted.
     Outcome Result() const { return outcome_; }
     qm::AlignResult& Aligned() { return result_; }
+    // The rows of side 0 (A) or 1 (B) of the result as a pane's text, converted by the worker
+    // as well; they are handed over once.
+    QString TakePaneText(int side) { return std::move(paneText_[std::size_t(side)]); }
     const QString& Error() const { return error_; }
     const AlignDictionaryCache& Cache() const { return cache_; }
 
@@ -65,9 +70,10 @@ private:
     void Work();
     void Done();
 
-    qm::LineList a_, b_;
+    QString paneA_, paneB_;
     AlignDictionaryCache cache_;
     qm::AlignResult result_;
+    std::array<QString, 2> paneText_;
     Outcome outcome_ = Outcome::Running;
     QString error_;
     std::atomic<bool> cancel_{false};

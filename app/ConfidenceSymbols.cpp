@@ -23,8 +23,16 @@ ConfidenceClass ConfidenceSymbols::ClassOfSymbol(int symbol) {
 
 void ConfidenceSymbols::Show(TEditor& pane, const std::vector<double>& confidence) {
     pane.ClearLineMarkers();
-    for (std::size_t row = 0; row < confidence.size(); ++row)
-        pane.SetLineMarker(int(row), SymbolOf(ClassOf(confidence[row])));
+    const std::vector<int> symbols = Symbols(confidence);
+    for (std::size_t row = 0; row < symbols.size(); ++row)
+        pane.SetLineMarker(int(row), symbols[row]);
+}
+
+std::vector<int> ConfidenceSymbols::Symbols(const std::vector<double>& confidence) {
+    std::vector<int> symbols;
+    symbols.reserve(confidence.size());
+    for (const double c : confidence) symbols.push_back(SymbolOf(ClassOf(c)));
+    return symbols;
 }
 
 ConfidenceClass ConfidenceSymbols::At(const TEditor& pane, int row) {

@@ -3,6 +3,7 @@
 
 #include "Actions.h"
 #include "AutoAlignJob.h"
+#include "DivideJob.h"
 #include "PaneSlots.h"
 #include "divide/DelimiterSets.h"
 #include "divide/DivideText.h"
@@ -105,6 +106,13 @@ public:
     // until either sentence pane changes.
     void ExeAutoAlignExecute();
     bool AutoAligning() const;
+    // What Auto Align does with its worker's result: the rows of each side (as pane text)
+    // into its sentence pane, line n marked with confidence[n], and the note in the status bar.
+    void ApplyAutoAlign(QString a, QString b, const std::vector<double>& confidence);
+    // DIVIDING of big texts runs on a worker thread (the sentence panes read-only and the
+    // button disabled meanwhile); this tells that it does.  The panes then take the lines in
+    // steps (TEditor::Filling).
+    bool Dividing() const { return divideJob_ && divideJob_->Running(); }
     // Both carets to the start of the next row after the current one that is marked doubtful
     // in either sentence pane, from the top again after the last; a note when there is none.
     void ExeNextDoubtfulExecute();
@@ -200,7 +208,11 @@ private:
     void PasteInto(TEditor* pane);
     void AutoAlignFinished();
     void ShowAutoAlignRunning(bool running);
-    void ApplyAutoAlign(qm::AlignResult& aligned);
+    // The sentence panes are read-only while Auto Align or DIVIDING works on them.
+    void LockSentencePanes();
+    void DivideFinished();
+    // Puts a side's divided lines in its sentence pane, read from the top.
+    void ShowDivided(Side side, QString lines);
     // Runs f; a failure is shown in the error box and the window waits for the next command.
     void Guarded(const std::function<void()>& f);
     // Shows what failed in the error box, ending as a sentence ends.
@@ -261,6 +273,10 @@ private:
     QPushButton* alignCancel_ = nullptr;
     QTimer* alignTimer_ = nullptr;
     AlignDictionaryCache alignDictionary_;
+    // DIVIDING in the background: the job while it runs, and the widget
+    // that had the focus before the button was disabled and the one the focus moved to then.
+    std::unique_ptr<DivideJob> divideJob_;
+    QPointer<QWidget> divideFocus_, divideFocusMovedTo_;
     THelpCommands* help_ = nullptr;
 };
 

@@ -27,11 +27,9 @@ namespace qm::gui {
 
 namespace {
 
-// The whole text of a pane as the core's CR LF separated internal text.
-std::string PaneBytes(TEditor& pane) {
-    pane.CompleteFill();
-    return ToCoreCrLf(pane.document()->toRawText());
-}
+// Source texts of up to this many characters together are divided at once: that takes a few
+// milliseconds.  Bigger ones are divided on a worker thread.
+constexpr qsizetype kDivideAtOnce = 1'000'000;
 
 } // namespace
 
@@ -43,27 +41,63 @@ qm::DelimiterList TQuillmesh::Delimiters(Side side) const {
 }
 
 void TQuillmesh::ButtonDivideClick() {
+    if (Dividing()) return;
+    std::array<DivideJob::Source, 2> sources;
+    qsizetype size = 0;
+    for (Side side : {Side::A, Side::B}) {
+        TEditor& pane = *PaneOf(SourceOf(side));
+        pane.CompleteFill();
+        sources[std::size_t(side)] = {pane.document()->toRawText(), Delimiters(side)};
+        size += sources[std::size_t(side)].text.size();
+    }
     // Disabling the button that has the focus moves the focus on; it goes back where it was.
-    QPointer<QWidget> focused = QApplication::focusWidget();
-    struct Reenable {
-        QPushButton* button;
-        QPointer<QWidget>& focused;
-        ~Reenable() {
-            button->setEnabled(true);
-            if (focused) focused->setFocus(Qt::OtherFocusReason);
-        }
-    } reenable{buttonDivide_, focused};
+    divideFocus_ = QApplication::focusWidget();
     buttonDivide_->setEnabled(false);
-    Guarded([this] {
+    divideFocusMovedTo_ = QApplication::focusWidget();
+    if (size > kDivideAtOnce) {
+        divideJob_ = std::make_unique<DivideJob>(std::move(sources), cbPara_->isChecked());
+        connect(divideJob_.get(), &DivideJob::finished, this, &TQuillmesh::DivideFinished);
+        LockSentencePanes();
+        statusBar()->showMessage(QStringLiteral("DIVIDING: dividing the source panes..."));
+        return;
+    }
+    Guarded([&] {
         // Each side is divided as a whole and its pane replaced in one step of its undo history.
+        std::array<QString, 2> divided;
         for (Side side : {Side::A, Side::B}) {
-            const std::string divided = qm::DividedText(PaneBytes(*PaneOf(SourceOf(side))),
-                                                        Delimiters(side), cbPara_->isChecked());
-            TEditor* pane = PaneOf(SentenceOf(side));
-            pane->SetWholeText(FromCoreLf(divided), true);
-            pane->moveCursor(QTextCursor::Start); // the new sentences are read from the top
+            DivideJob::Source& source = sources[std::size_t(side)];
+            divided[std::size_t(side)] = FromCoreLf(
+                qm::DividedText(ToCoreCrLf(source.text), source.delimiters, cbPara_->isChecked()));
         }
+        for (Side side : {Side::A, Side::B}) ShowDivided(side, divided[std::size_t(side)]);
     });
+    DivideFinished();
+}
+
+void TQuillmesh::DivideFinished() {
+    buttonDivide_->setEnabled(true);
+    // Unless the user has put the focus elsewhere meanwhile.
+    if (divideFocus_ && QApplication::focusWidget() == divideFocusMovedTo_)
+        divideFocus_->setFocus(Qt::OtherFocusReason);
+    if (!divideJob_ || divideJob_->Running()) return;
+    // The job goes once the window has finished with it (its signal brought us here).
+    DivideJob* job = divideJob_.release();
+    job->deleteLater();
+    LockSentencePanes();
+    statusBar()->clearMessage();
+    if (!job->Error().isEmpty()) {
+        ShowFailure(job->Error());
+        return;
+    }
+    // Each side's pane replaced in one step of its undo history.
+    for (Side side : {Side::A, Side::B}) ShowDivided(side, job->TakeDivided(int(side)));
+}
+
+void TQuillmesh::ShowDivided(Side side, QString lines) {
+    // The pane takes a book's lines in steps while the window waits for input.
+    TEditor* pane = PaneOf(SentenceOf(side));
+    pane->SetWholeTextInSteps(std::move(lines), {0, 0, true, {}});
+    pane->moveCursor(QTextCursor::Start); // the new sentences are read from the top
 }
 
 bool TQuillmesh::EditorKeyDown(TEditor& pane, QKeyEvent& key) {

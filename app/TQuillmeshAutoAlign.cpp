@@ -61,19 +61,21 @@ void TQuillmesh::ShowAutoAlignRunning(bool running) {
     running ? alignTimer_->start() : alignTimer_->stop();
     // Nothing edits the sentence panes under the aligner, and it runs once at a time.
     commands_[Command::ExeAutoAlign]->setEnabled(!running);
-    for (Side side : {Side::A, Side::B}) PaneOf(SentenceOf(side))->setReadOnly(running);
+    LockSentencePanes();
+}
+
+void TQuillmesh::LockSentencePanes() {
+    const bool locked = AutoAligning() || Dividing();
+    for (Side side : {Side::A, Side::B}) PaneOf(SentenceOf(side))->setReadOnly(locked);
 }
 
 void TQuillmesh::ExeAutoAlignExecute() {
     if (AutoAligning()) return;
-    qm::LineList lines[2];
-    for (int side = 0; side < 2; ++side) {
+    for (int side = 0; side < 2; ++side)
         autoAlignFrom_[side] = PaneOf(SentenceOf(Side(side)))->WholeText();
-        lines[side].SetText(ToCoreCrLf(autoAlignFrom_[side]));
-    }
     autoAlign_.reset(); // the last job, long finished
     autoAlign_ =
-        std::make_unique<AutoAlignJob>(std::move(lines[0]), std::move(lines[1]), alignDictionary_);
+        std::make_unique<AutoAlignJob>(autoAlignFrom_[0], autoAlignFrom_[1], alignDictionary_);
     connect(autoAlign_.get(), &AutoAlignJob::finished, this, &TQuillmesh::AutoAlignFinished);
     ShowAutoAlignRunning(true);
     statusBar()->showMessage(QStringLiteral("Auto Align: aligning the sentence panes..."));
@@ -105,33 +107,34 @@ void TQuillmesh::AutoAlignFinished() {
             "Auto Align: the sentence panes changed meanwhile, so they were left as they are"));
         return;
     }
-    ApplyAutoAlign(job.Aligned());
+    ApplyAutoAlign(job.TakePaneText(0), job.TakePaneText(1), job.Aligned().confidence);
 }
 
-void TQuillmesh::ApplyAutoAlign(qm::AlignResult& aligned) {
-    // Each pane is replaced as one step of its undo history; its caret keeps its row.  The
-    // pane with the focus moves its partner along while its text is replaced, so the rows
-    // are put back afterwards: the partner's last.
-    TEditor* a = PaneOf(Pane::SentenceA);
-    TEditor* b = PaneOf(Pane::SentenceB);
-    const int rowA = a->Row(), rowB = b->Row();
-    a->SetWholeText(PaneTextOf(aligned.a), true);
-    b->SetWholeText(PaneTextOf(aligned.b), true);
-    const bool bLeads = b->hasFocus();
-    TEditor* lead = bLeads ? b : a;
-    TEditor* partner = bLeads ? a : b;
+void TQuillmesh::ApplyAutoAlign(QString a, QString b, const std::vector<double>& confidence) {
+    // Each pane is replaced as one step of its undo history, in steps while the window waits
+    // for input (a book's rows take the text document some seconds); its caret keeps its row,
+    // and each line gets its pair's mark as it comes.  The pane with the focus moves its
+    // partner along while its text is replaced, so the rows are put back afterwards: the
+    // partner's last.
+    TEditor* paneA = PaneOf(Pane::SentenceA);
+    TEditor* paneB = PaneOf(Pane::SentenceB);
+    const int rowA = paneA->Row(), rowB = paneB->Row();
+    const std::vector<int> symbols = ConfidenceSymbols::Symbols(confidence);
+    paneA->SetWholeTextInSteps(std::move(a), {rowA, 0, true, symbols});
+    paneB->SetWholeTextInSteps(std::move(b), {rowB, 0, true, symbols});
+    const bool bLeads = paneB->hasFocus();
+    TEditor* lead = bLeads ? paneB : paneA;
+    TEditor* partner = bLeads ? paneA : paneB;
     lead->SetRow(bLeads ? rowB : rowA);
     partner->SetRow(bLeads ? rowA : rowB);
     // The pane in front shows its caret row, and with Synclonize its partner the same rows.
     lead->BringCaretIntoView();
     ScrollFrom(*lead, *partner);
-    for (int n : {1, 2}) ConfidenceSymbols::Show(*editors_[n], aligned.confidence);
     int doubtful = 0;
-    for (const double c : aligned.confidence)
+    for (const double c : confidence)
         if (ClassOf(c) == ConfidenceClass::Doubtful) ++doubtful;
-    QString note = QStringLiteral("Auto Align: %1 rows, %2 doubtful")
-                       .arg(aligned.confidence.size())
-                       .arg(doubtful);
+    QString note =
+        QStringLiteral("Auto Align: %1 rows, %2 doubtful").arg(confidence.size()).arg(doubtful);
     // What the choice found for the texts' languages: the file, or why none fits.
     if (const auto& choice = alignDictionary_.choice)
         note += QStringLiteral("; ") + QString::fromStdString(qm::ChoiceNote(*choice));

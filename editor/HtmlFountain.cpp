@@ -225,6 +225,11 @@ void HtmlFountain::Change(const LineChange& change) {
         ++generation_; // every block is worked out afresh when it is painted
         return;
     }
+    // The blocks whose states are known always run from the first block on (a state is only
+    // worked out from the one before it), so past an unknown block none is known: the
+    // change's blocks are worked out when they are painted, and lines appended or taken away
+    // far below the painted ones (a text that comes in steps) cost nothing here.
+    if (const QTextBlock previous = first.previous(); previous.isValid() && !Info(previous)) return;
     const BlockInfo* before = Info(last);
     const int oldEnd = before ? before->endState : -1;
     int state = StartState(first);
@@ -233,8 +238,9 @@ void HtmlFountain::Change(const LineChange& change) {
         SetInfo(b, state, false);
         if (b == last) break;
     }
-    // A comment opened or closed here changes the blocks after it as well.
-    if (state != oldEnd && last.next().isValid()) ++generation_;
+    // A comment opened or closed here changes the blocks after it as well, when they are
+    // known: after an unknown one none is.
+    if (before && state != oldEnd && last.next().isValid()) ++generation_;
 }
 
 const QList<QTextLayout::FormatRange>& HtmlFountain::Formats(const QTextBlock& block) {

@@ -35,7 +35,7 @@ QStringView LineTextCache::BlockView(const QTextBlock& block) {
         // While a whole text is being set the document holds exactly that text, so a long
         // line is seen in it, without a copy, rather than gathered from the document.
         const qsizetype length = block.length() - 1;
-        if (settingText_ && block.position() + length <= settingText_->size()) {
+        if (settingText_ && block.position() + length <= settingEnd_) {
             text_ = *settingText_;
             textFrom_ = block.position();
         } else {
@@ -90,8 +90,14 @@ int LineTextCache::IndexAtCell(const QTextBlock& block, int cell) {
 
 int LineTextCache::Measure(const QTextBlock& block, int wrapCells) {
     if (block.length() <= kLongRow) {
-        const QString text = block.text();
-        return wrapCells > 0 ? RowCount(text, wrapCells) : LineCells(text);
+        const auto measure = [&](QStringView text) {
+            return wrapCells > 0 ? RowCount(text, wrapCells) : LineCells(text);
+        };
+        // A line of a text being set is measured where it stands there, without a copy.
+        const qsizetype length = block.length() - 1;
+        if (settingText_ && block.position() + length <= settingEnd_)
+            return measure(QStringView(*settingText_).mid(block.position(), length));
+        return measure(block.text());
     }
     if (wrapCells <= 0) return LineCells(BlockView(block));
     // The rows of a long line are kept for painting it.
@@ -116,9 +122,12 @@ const std::vector<int>& LineTextCache::RowStarts(const QTextBlock& block, int wr
 }
 
 void LineTextCache::Change(const LineChange& change) {
+    // A line before the change keeps its number and its text (lines taken away or added
+    // after a long one, as a text that comes in steps does, leave it kept); one after it
+    // moves when the change adds or takes away lines.
     const bool moved = change.removed != change.inserted;
     const auto touched = [&](int block) {
-        return moved || (block >= change.first && block <= change.first + change.inserted);
+        return block >= change.first && (moved || block <= change.first + change.inserted);
     };
     if (touched(rowsKey_.block)) rowsKey_.block = -1;
     if (touched(textKey_.block)) textKey_.block = -1;

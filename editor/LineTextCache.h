@@ -38,8 +38,13 @@ public:
     // valid until the next call.
     const std::vector<int>& RowStarts(const QTextBlock& block, int wrapCells);
 
-    // While a whole text is being set, the document holds exactly *text (or nullptr after).
-    void SettingText(const QString* text) { settingText_ = text; }
+    // While a whole text is being set, the document holds exactly *text (or nullptr after);
+    // while a text comes in steps, its first `end` characters at the same positions.  Lines
+    // in there are read from it rather than copied out of the document.
+    void SettingText(const QString* text, qsizetype end = -1) {
+        settingText_ = text;
+        settingEnd_ = text && end < 0 ? text->size() : end;
+    }
     // After an edit of the document: what is kept of a line the change touched (or of any line,
     // when the lines moved) goes.
     void Change(const LineChange& change);
@@ -65,6 +70,7 @@ private:
     qsizetype textFrom_ = 0;
     QString shortText_;                    // the last short block viewed
     const QString* settingText_ = nullptr; // the text SetWholeText is putting in
+    qsizetype settingEnd_ = 0;             // how much of it the document holds
     // Every kCellMark characters of the kept text: its position and the cells before it.
     std::vector<std::pair<int, int>> cellMarks_;
 };

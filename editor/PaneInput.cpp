@@ -23,8 +23,8 @@ bool PaneInput::Event(QEvent* e) {
     case QEvent::ShortcutOverride:
     case QEvent::KeyPress:
     case QEvent::InputMethod:
-    case QEvent::FocusIn:
-        // The user reaches for the text: all of it is there first.
+        // The user reaches for the text: all of it is there first.  (Only the focus coming in,
+        // a click or a tab, leaves the text coming in its steps.)
         pane_.CompleteFill();
         break;
     default: break;

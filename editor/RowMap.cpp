@@ -21,7 +21,7 @@ void RowMap::Reset(const QTextDocument& doc, int wrapCells) {
     perBlock_.reserve(std::size_t(doc.blockCount()));
     for (QTextBlock b = doc.firstBlock(); b.isValid(); b = b.next())
         perBlock_.push_back(ValueOf(b));
-    dirty_ = true;
+    validUpTo_ = 0;
     maxCells_ = -1;
 }
 
@@ -36,26 +36,33 @@ void RowMap::Change(const QTextDocument& doc, const LineChange& change) {
     QTextBlock b = doc.findBlockByNumber(change.first);
     for (int i = 0; i < change.inserted; ++i, b = b.next()) values.push_back(ValueOf(b));
     const auto at = perBlock_.begin() + change.first;
+    // The longest line stays known unless one as long goes: lines appended in steps cost
+    // only their own.
+    if (maxCells_ >= 0 && std::find(at, at + change.removed, maxCells_) == at + change.removed)
+        for (const int v : values) maxCells_ = std::max(maxCells_, v);
+    else
+        maxCells_ = -1;
     if (change.removed == change.inserted) {
         std::copy(values.begin(), values.end(), at);
     } else {
         perBlock_.erase(at, at + change.removed);
         perBlock_.insert(perBlock_.begin() + change.first, values.begin(), values.end());
     }
-    dirty_ = true;
-    maxCells_ = -1;
+    validUpTo_ = std::min(validUpTo_, std::size_t(change.first) + 1);
 }
 
 void RowMap::Prefix() const {
-    if (!dirty_) return;
+    if (validUpTo_ == perBlock_.size() + 1) return;
     first_.resize(perBlock_.size() + 1);
-    int sum = 0;
-    for (std::size_t i = 0; i < perBlock_.size(); ++i) {
+    // From the first block a change touched on: the first rows up to it stand.
+    const std::size_t from = std::min(validUpTo_ == 0 ? 0 : validUpTo_ - 1, perBlock_.size());
+    int sum = from == 0 ? 0 : first_[from];
+    for (std::size_t i = from; i < perBlock_.size(); ++i) {
         first_[i] = sum;
         sum += perBlock_[i];
     }
     first_[perBlock_.size()] = sum;
-    dirty_ = false;
+    validUpTo_ = perBlock_.size() + 1;
 }
 
 int RowMap::Total() const {

@@ -14,7 +14,8 @@ namespace qm::gui {
 
 // Without wrapping every block is one row, and the map keeps each block's width in cells
 // instead (for the horizontal scroll range).  With wrapping it keeps each block's row count;
-// the first row of every block is summed up again only when asked after a change.
+// the first row of every block is summed up again only when asked after a change, from the
+// change's first block on; the widest block stays known through changes that keep it.
 class RowMap {
 public:
     // What the map keeps of a block at a wrap width: its rows (wrapCells > 0) or its cells.
@@ -50,8 +51,9 @@ private:
     int wrap_ = 0;
     std::vector<int> perBlock_; // rows with wrapping, cells without
     mutable std::vector<int> first_;
-    mutable bool dirty_ = true;
-    mutable int maxCells_ = -1;
+    // How many leading entries of first_ hold: a change leaves those up to its first block.
+    mutable std::size_t validUpTo_ = 0;
+    mutable int maxCells_ = -1; // -1: to be worked out
 };
 
 } // namespace qm::gui

@@ -1,47 +1,69 @@
 // StepwiseFill: a big text that a pane takes in step by step while the window waits for input.
 #include "editor/StepwiseFill.h"
 
+#include <algorithm>
+
 namespace qm::gui {
 
 namespace {
 
-// Characters appended in one step of a stepwise fill: some thousands of lines, a few tens of
-// milliseconds of the text document's work.
-constexpr qsizetype kFillStep = 256 * 1024;
-
-// The end of the step that starts at from: just after a line break at or past from + size, or
-// the end of the text.
-qsizetype StepEnd(const QString& text, qsizetype from, qsizetype size) {
-    if (text.size() - from <= size) return text.size();
-    const qsizetype lf = text.indexOf(u'\n', from + size);
-    return lf < 0 ? text.size() : lf + 1;
+// The end of the step that starts at from: just after the line break that ends its lines-th
+// line or the first one at or past from + size, whichever comes first, or the end of the text.
+qsizetype StepEnd(const QString& text, qsizetype from, qsizetype size, int lines) {
+    qsizetype end = from;
+    for (int line = 0; line < lines && end - from < size; ++line) {
+        const qsizetype lf = text.indexOf(u'\n', end);
+        if (lf < 0) return text.size();
+        end = lf + 1;
+    }
+    return end;
 }
 
 } // namespace
 
 qsizetype StepwiseFill::FirstStepEnd(const QString& text) {
-    return StepEnd(text, 0, kFillStep);
+    return StepEnd(text, 0, kStep, kStepLines);
 }
 
-void StepwiseFill::Start(QString text, qsizetype shown, int row, int col, bool readOnly) {
+void StepwiseFill::Start(QString text, qsizetype shown, qsizetype oldLeft, Options options,
+                         bool readOnly) {
     text_ = std::move(text);
-    from_ = shown;
-    row_ = row;
-    col_ = col;
     wasReadOnly_ = readOnly;
+    marked_ = 0;
+    scale_ = 1;
+    from_ = shown;
+    oldLeft_ = std::max<qsizetype>(0, oldLeft);
+    options_ = std::move(options);
+    Took(0);
+}
+
+void StepwiseFill::Timed(double ms) {
+    const double factor = std::clamp(kStepMs / std::max(ms, 0.1), 0.5, 2.0);
+    scale_ = std::clamp(scale_ * factor, 0.25, 4.0);
 }
 
 void StepwiseFill::Stop() {
     from_ = -1;
+    oldLeft_ = 0;
     text_ = QString();
+    options_.markers = {};
 }
 
 QStringView StepwiseFill::Take(bool whole) {
     if (!Active()) return {};
     const qsizetype from = from_;
-    const qsizetype end = StepEnd(text_, from, whole ? text_.size() : kFillStep);
-    from_ = end < text_.size() ? end : -1;
-    return QStringView(text_).mid(from, end - from);
+    from_ = whole ? text_.size() : StepEnd(text_, from, StepChars(), StepLines());
+    return QStringView(text_).mid(from, from_ - from);
+}
+
+void StepwiseFill::Took(qsizetype oldTaken) {
+    if (!Active()) return;
+    oldLeft_ = std::max<qsizetype>(0, oldLeft_ - oldTaken);
+    if (from_ == text_.size() && oldLeft_ == 0) {
+        // Done: what the pane still needs (caret, read-only state) stays readable.
+        from_ = -1;
+        text_ = QString();
+    }
 }
 
 } // namespace qm::gui

@@ -3,35 +3,78 @@
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
+#include <vector>
 
 namespace qm::gui {
 
-// The text is handed out in steps of some hundred thousand characters, each ending after a
-// line break, so that each step costs the document a few tens of milliseconds.
+// The text is handed out in steps of some thousand lines (fewer when they are long), each
+// ending after a line break, so that each step costs the document a few tens of milliseconds:
+// its work goes by the line more than by the character.  A fill that replaces the old text as
+// one step of the undo history takes the old text away in steps of the same size as well, just
+// after what the fill has shown so far.
 class StepwiseFill {
 public:
+    // What a fill puts in the pane besides the text.
+    struct Options {
+        int row = 0, col = 0;     // where the caret goes when the fill is done
+        bool undoable = false;    // one step of the undo history; else the history starts afresh
+        std::vector<int> markers; // the marker symbol of each line of the text (-1 none)
+    };
+
+    // At first at most about this many characters and this many lines make a step (of new
+    // text, and of old text taken away); the steps then grow or shrink (by up to 4 times) to
+    // take about kStepMs each, since what a line costs depends on the pane and the machine.
+    static constexpr qsizetype kStep = 256 * 1024;
+    static constexpr int kStepLines = 2500;
+    static constexpr double kStepMs = 20;
+
     // The end of the first step of text (its size when the text is one step).
     static qsizetype FirstStepEnd(const QString& text);
+    // The characters and lines a step takes now.
+    qsizetype StepChars() const { return qsizetype(double(kStep) * scale_); }
+    int StepLines() const { return int(kStepLines * scale_); }
+    // A step took ms milliseconds: the next ones are sized after it.
+    void Timed(double ms);
 
-    // Holds text, of which [0, shown) is in the pane already; the caret goes to (row, col) when
-    // the fill is done, and the pane goes back to readOnly.
-    void Start(QString text, qsizetype shown, int row, int col, bool readOnly);
+    // Holds text, of which [0, shown) is in the pane already, followed there by oldLeft
+    // characters of the old text that are still to go; the pane goes back to readOnly when the
+    // fill is done.
+    void Start(QString text, qsizetype shown, qsizetype oldLeft, Options options, bool readOnly);
     // Forgets the rest of the text.
     void Stop();
     bool Active() const { return from_ >= 0; }
 
+    // Where the next step goes: the document position after the text shown so far.
+    qsizetype At() const { return from_; }
+    // The old text the next step may take away (with whole, all of it); the pane takes that
+    // much or up to the next line start, and tells how much it took by Took().
+    qsizetype OldWanted(bool whole) const {
+        return whole ? oldLeft_ : std::min(oldLeft_, StepChars());
+    }
     // The next step of the text (with whole, all the rest), taken from what is left; the view
-    // is valid until the next call.  The fill stops after its last step.
+    // is valid until the next call.  Empty once the text is all shown.
     QStringView Take(bool whole);
+    // Ends the step: oldTaken characters of the old text went.  The fill stops when neither
+    // text nor old text is left.
+    void Took(qsizetype oldTaken);
 
-    int Row() const { return row_; }
-    int Col() const { return col_; }
+    const Options& Settings() const { return options_; }
+    // The whole text, at the positions it takes in the document.
+    const QString& Text() const { return text_; }
+    // The lines that have their markers already; the pane marks the rest as they come.
+    int MarkedLines() const { return marked_; }
+    void Marked(int lines) { marked_ = std::max(marked_, lines); }
     bool WasReadOnly() const { return wasReadOnly_; }
+    void SetReadOnlyAfter(bool readOnly) { wasReadOnly_ = readOnly; }
 
 private:
     QString text_;
     qsizetype from_ = -1; // where the next step starts; -1 when no fill is under way
-    int row_ = 0, col_ = 0;
+    qsizetype oldLeft_ = 0;
+    Options options_;
+    int marked_ = 0;
+    double scale_ = 1; // of the first step's size
     bool wasReadOnly_ = false;
 };
 

@@ -69,49 +69,123 @@ TEditor::~TEditor() = default;
 // ---- Text ----
 
 void TEditor::SetWholeTextInSteps(QString lfText, int row, int col) {
-    if (Filling()) {
-        fillTimer_->stop();
-        setReadOnly(fill_.WasReadOnly());
-        fill_.Stop();
+    StepwiseFill::Options options;
+    options.row = row;
+    options.col = col;
+    SetWholeTextInSteps(std::move(lfText), std::move(options));
+}
+
+void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options) {
+    // A replacement still under way goes into this one's undo step, so that undo never gives
+    // back a text half replaced.
+    const bool join = Filling() && fill_.Settings().undoable && options.undoable;
+    StopFill();
+    const int row = options.row, col = options.col;
+    if (!options.undoable) {
+        // Setting the whole text starts the history afresh, and costs the old text nothing.
+        const qsizetype first = StepwiseFill::FirstStepEnd(lfText);
+        SetWholeText(first == lfText.size() ? lfText : lfText.left(first));
+        fill_.Start(std::move(lfText), first, 0, std::move(options), isReadOnly());
+        MarkFilledLines();
+    } else {
+        ClearLineMarkers(); // they belong to the lines that go
+        fill_.Start(std::move(lfText), 0, doc_->characterCount() - 1, std::move(options),
+                    isReadOnly());
+        FillStep(false, true, join);
     }
-    const qsizetype first = StepwiseFill::FirstStepEnd(lfText);
-    if (first == lfText.size()) {
-        SetWholeText(lfText);
-        SetRow(row);
-        SetCol(col);
+    SetRow(row);
+    SetCol(col);
+    if (!Filling()) {
+        fill_.Stop();
         return;
     }
+    SetReadOnlyNow(true);
     if (!fillTimer_) {
         fillTimer_ = new QTimer(this);
         fillTimer_->setInterval(0);
         connect(fillTimer_, &QTimer::timeout, this, [this] { FillStep(false); });
     }
-    SetWholeText(lfText.left(first));
-    fill_.Start(std::move(lfText), first, row, col, isReadOnly());
-    setReadOnly(true);
-    SetRow(row);
-    SetCol(col);
     fillTimer_->start();
 }
 
-void TEditor::FillStep(bool whole) {
+void TEditor::StopFill() {
     if (!Filling()) return;
-    // The appended rows belong to the text just set: no step of the undo history (which is
-    // empty after setting a whole text), no caret move (the cursor is one of its own).
-    doc_->setUndoRedoEnabled(false);
+    if (fillTimer_) fillTimer_->stop();
+    SetReadOnlyNow(fill_.WasReadOnly());
+    fill_.Stop();
+}
+
+void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
+    if (!Filling()) return;
+    QElapsedTimer timer;
+    timer.start();
+    const bool undoable = fill_.Settings().undoable;
+    // Without undo, the rows belong to the text just set: no step of the undo history (which
+    // is empty after setting a whole text).  With it, the steps make one step together.  The
+    // caret keeps its place: the cursor is one of the pane's own.
+    if (!undoable) doc_->setUndoRedoEnabled(false);
+    const bool keep = cursor_.keepPositionOnInsert();
+    cursor_.setKeepPositionOnInsert(true);
+    quietFill_ = !first; // the first step tells that the text changed, for all of them
+    const int at = int(fill_.At());
     QTextCursor c(doc_);
-    c.beginEditBlock();
-    c.movePosition(QTextCursor::End);
-    c.insertText(fill_.Take(whole).toString());
-    c.endEditBlock();
-    doc_->setUndoRedoEnabled(true);
-    if (Filling()) return;
-    fillTimer_->stop();
-    setReadOnly(fill_.WasReadOnly());
-    if (Row() != fill_.Row()) {
-        SetRow(fill_.Row());
-        SetCol(fill_.Col());
+    if (undoable && (!first || joinRunning))
+        c.joinPreviousEditBlock();
+    else
+        c.beginEditBlock();
+    Place(c, at);
+    int oldEnd = at;
+    if (const qsizetype want = fill_.OldWanted(whole); want > 0) {
+        // Whole lines of the old text: as many as a step of new text holds at most, up to the
+        // first line start at least `want` further on.
+        const int end = doc_->characterCount() - 1;
+        oldEnd = end;
+        if (at + want < end) {
+            const QTextBlock byLines = doc_->findBlockByNumber(doc_->findBlock(at).blockNumber() +
+                                                               StepwiseFill::kStepLines);
+            QTextBlock byChars = doc_->findBlock(at + int(want));
+            if (byChars.position() <= at) byChars = byChars.next();
+            for (const QTextBlock& b : {byLines, byChars})
+                if (b.isValid()) oldEnd = std::min(oldEnd, b.position());
+        }
+        Place(c, oldEnd, QTextCursor::KeepAnchor);
     }
+    const QStringView text = fill_.Take(whole);
+    // The document then holds the text up to the end of this step where the text has it.
+    cache_.SettingText(&fill_.Text(), at + text.size());
+    if (!text.isEmpty() || c.hasSelection()) c.insertText(text.toString());
+    c.endEditBlock();
+    cache_.SettingText(nullptr);
+    fill_.Took(oldEnd - at);
+    quietFill_ = false;
+    cursor_.setKeepPositionOnInsert(keep);
+    if (!undoable) doc_->setUndoRedoEnabled(true);
+    MarkFilledLines();
+    if (Filling()) {
+        fill_.Timed(double(timer.nsecsElapsed()) / 1e6);
+        return;
+    }
+    if (fillTimer_) fillTimer_->stop();
+    SetReadOnlyNow(fill_.WasReadOnly());
+    // The caret may have stood on a line of the old text, or beyond the lines there were.
+    if (Row() != fill_.Settings().row || Col() != fill_.Settings().col) {
+        SetRow(fill_.Settings().row);
+        SetCol(fill_.Settings().col);
+    }
+    fill_.Stop();
+}
+
+void TEditor::MarkFilledLines() {
+    const std::vector<int>& markers = fill_.Settings().markers;
+    if (markers.empty()) return;
+    // The lines of the new text shown so far: those before the one where the next step goes.
+    const int lines = doc_->blockCount();
+    const int shown = std::min(Filling() ? doc_->findBlock(int(fill_.At())).blockNumber() : lines,
+                               int(markers.size()));
+    for (int line = fill_.MarkedLines(); line < shown; ++line)
+        if (markers[std::size_t(line)] >= 0) markers_.Set(line, markers[std::size_t(line)], lines);
+    fill_.Marked(shown);
+    bar_->update();
 }
 
 void TEditor::CompleteFill() {
@@ -125,6 +199,7 @@ QString TEditor::WholeText() const {
 }
 
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
+    StopFill();         // what it held back goes with the rest
     ClearLineMarkers(); // they belong to the lines that go
     // Positions in the document are those of lfText: each break is one position there too.
     cache_.SettingText(&lfText);
@@ -162,7 +237,7 @@ void TEditor::LinesChanged(const LineChange& change) {
     UpdateScrollBars();
     viewport()->update();
     bar_->update();
-    emit textChanged();
+    if (!quietFill_) emit textChanged();
     if (QAccessible::isActive()) {
         QAccessibleEvent changed(this, QAccessible::TextUpdated);
         QAccessible::updateAccessibility(&changed);
@@ -594,6 +669,14 @@ void TEditor::changeEvent(QEvent* e) {
 }
 
 void TEditor::setReadOnly(bool on) {
+    // A fill keeps the pane read-only until its text is complete, and then leaves it as asked.
+    if (Filling())
+        fill_.SetReadOnlyAfter(on);
+    else
+        SetReadOnlyNow(on);
+}
+
+void TEditor::SetReadOnlyNow(bool on) {
     readOnly_ = on;
     setAttribute(Qt::WA_InputMethodEnabled, !on);
     viewport()->update();

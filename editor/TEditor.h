@@ -63,9 +63,15 @@ public:
     // SetWholeText for results that may be big: the first rows are shown at once and the rest
     // is appended in steps while the window waits for input, so a long text never freezes the
     // window.  Until the text is complete the pane is read-only; any input to it, and reading
-    // its text through WholeText() or Lines(), completes it first.  The caret goes to (row,
-    // col) as far as the text allows.
+    // its text through WholeText() or Lines(), completes it first, and setting a whole text
+    // drops what is still held back.  The caret goes to (row, col) as far as the text allows,
+    // and to (row, col) again when the text is complete.  The pane tells textChanged once, at
+    // the start.  The undo history starts afresh, or with options.undoable the replacement is
+    // one step of it (the old text goes in steps too, after the new rows; a replacement still
+    // under way joins that step).  options.markers gives each line of the text its marker
+    // (SetLineMarker), as soon as the line is shown.
     void SetWholeTextInSteps(QString lfText, int row = 0, int col = 0);
+    void SetWholeTextInSteps(QString lfText, StepwiseFill::Options options);
     // Appends at once what a stepwise fill still holds back; nothing when none is under way.
     void CompleteFill();
     bool Filling() const { return fill_.Active(); }
@@ -166,6 +172,7 @@ public:
     QString toPlainText() const { return WholeText(); }
     void setPlainText(const QString& text) { SetWholeText(text); }
     bool isReadOnly() const { return readOnly_; }
+    // While a stepwise fill is under way the pane stays read-only and takes `on` when it ends.
     void setReadOnly(bool on);
     void cut();
     void copy();
@@ -262,8 +269,14 @@ private:
     // the caret is in view, and the caret's move is told if the edit did not tell it.
     void AfterEdit(bool keepColumn = false);
     QMimeData* SelectionMimeData() const;
-    // Appends the next step of a stepwise fill (with whole, all the rest).
-    void FillStep(bool whole);
+    // Appends the next step of a stepwise fill (with whole, all the rest).  The first step of
+    // an undoable fill begins its undo step, or with joinRunning joins the one before.
+    void FillStep(bool whole, bool first = false, bool joinRunning = false);
+    // Ends a stepwise fill where it stands.
+    void StopFill();
+    void SetReadOnlyNow(bool on);
+    // Gives the lines a stepwise fill has shown the markers it holds for them.
+    void MarkFilledLines();
     QStringView BlockView(const QTextBlock& block) const { return cache_.BlockView(block); }
     QString SliceOf(const QTextBlock& block, qsizetype from, qsizetype length) const {
         return cache_.SliceOf(block, from, length);
@@ -297,6 +310,7 @@ private:
     std::vector<MarkerSymbol> symbols_;
     StepwiseFill fill_; // a text that comes in steps, while it does
     QTimer* fillTimer_ = nullptr;
+    bool quietFill_ = false; // a step of a fill edits the text: no textChanged
     PaneInput input_{*this}; // handles the events of keys, mouse, input methods, drops
     PaneView view_{*this};   // paints the rows and the gutter, and finds points in them
 };

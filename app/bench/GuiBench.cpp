@@ -1,5 +1,6 @@
 // GuiBench: drives the real window offscreen and prints the speed figures of the big-text paths.
-// Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench [file-road | auto-align | long-lines]
+// Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench
+//          [file-road | auto-align | long-lines | book [prose.txt]]
 #include "DialogSeam.h"
 #include "TQuillmesh.h"
 #include "editor/TEditor.h"
@@ -57,6 +58,13 @@ double Ms(const QElapsedTimer& t) {
 
 void Settle() {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Settles until DIVIDING has put all its lines in the sentence panes.
+void SettleDivided(TQuillmesh& window) {
+    Settle();
+    while (window.Dividing() || window.Editor(1)->Filling() || window.Editor(2)->Filling())
+        QApplication::processEvents();
 }
 
 // A field of /proc/self/status in kB ("VmRSS", "VmHWM").
@@ -277,12 +285,74 @@ void LongLines(TQuillmesh& window) {
         Settle();
         t.start();
         window.findChild<QPushButton*>(QStringLiteral("ButtonDivide"))->click();
-        Settle();
+        SettleDivided(window);
         const double divided = Ms(t);
         std::printf("20 MB line, %-24s divided %8.1f ms shown (goal < 1000), key %6.1f ms\n",
                     kind.name, divided, typed(window.Editor(1)));
         std::fflush(stdout);
     }
+}
+
+// Runs the window's event loop until done() holds; the longest single step is the longest the
+// window kept a user waiting meanwhile.
+template <class Done> double LongestStepUntil(Done done) {
+    double longest = 0;
+    while (!done()) {
+        QElapsedTimer step;
+        step.start();
+        QApplication::processEvents();
+        longest = std::max(longest, Ms(step));
+    }
+    return longest;
+}
+
+// A book-length text through the window: DIVIDING of 10 MB of prose (a file given, such as
+// manual pages rendered as text and joined by paragraph, else the made-up English) and the panes
+// filled with 200,000 aligned rows and their confidence marks, as Auto Align does when its worker
+// is done.  Each step's time until the window answers again, the time until the panes are complete,
+// and the longest step in between.
+void Book(const QString& prose) {
+    qm::gui::ScriptedDialogs dialogs;
+    TQuillmesh window(&dialogs);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return;
+    window.Editor(3)->SetWholeText(prose);
+    window.Editor(4)->SetWholeText(JapaneseLines(50000));
+    Settle();
+    auto busy = [&] {
+        return window.Editor(1)->Filling() || window.Editor(2)->Filling() || window.Dividing();
+    };
+    QElapsedTimer t;
+    t.start();
+    window.findChild<QPushButton*>(QStringLiteral("ButtonDivide"))->click();
+    const double back = Ms(t);
+    double longest = LongestStepUntil([&] { return !busy(); });
+    std::printf("DIVIDING %5.1f MB + %4.1f MB:       %8.1f ms back (goal < 100), %8.1f ms complete"
+                " (goal < 500), longest step %.1f ms, %d + %d lines\n",
+                double(prose.toUtf8().size()) / 1e6,
+                double(window.Editor(4)->WholeText().toUtf8().size()) / 1e6, back, Ms(t), longest,
+                window.Editor(1)->Lines().Count(), window.Editor(2)->Lines().Count());
+
+    // 200,000 rows: the divided sentences on side A, Japanese on side B, every fifth row
+    // doubtful; as the aligner's worker hands them over.
+    constexpr int kRows = 200000;
+    QStringList sentences = window.Editor(1)->WholeText().split(u'\n', Qt::SkipEmptyParts);
+    while (sentences.size() < kRows) sentences += sentences;
+    QString a = sentences.mid(0, kRows).join(u'\n') + u'\n';
+    QString b = JapaneseLines(kRows);
+    sentences.clear();
+    std::vector<double> confidence;
+    for (int i = 0; i < kRows; ++i) confidence.push_back(i % 5 ? 0.9 : 0.1);
+    Settle();
+    t.start();
+    window.ApplyAutoAlign(std::move(a), std::move(b), confidence);
+    const double shown = Ms(t);
+    longest = LongestStepUntil([&] { return !busy(); });
+    std::printf("Auto Align result, %d rows:     %8.1f ms back (goal < 200), %8.1f ms complete,"
+                " longest step %.1f ms, %d + %d lines, row %d marked %d\n",
+                kRows, shown, Ms(t), longest, window.Editor(1)->Lines().Count(),
+                window.Editor(2)->Lines().Count(), kRows - 5,
+                window.Editor(1)->LineMarker(kRows - 5));
 }
 
 } // namespace
@@ -295,6 +365,16 @@ int main(int argc, char* argv[]) {
     const bool fileRoadOnly = argc > 1 && std::string(argv[1]) == "file-road";
     if (fileRoadOnly) {
         FileRoad(EnglishText(10 * 1000 * 1000));
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "book") {
+        QString prose = EnglishText(10 * 1000 * 1000);
+        if (argc > 2) {
+            QFile f(QString::fromLocal8Bit(argv[2]));
+            if (!f.open(QIODevice::ReadOnly)) return 1;
+            prose = QString::fromUtf8(f.readAll());
+        }
+        Book(prose);
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "auto-align") {
@@ -320,7 +400,7 @@ int main(int argc, char* argv[]) {
 
     t.start();
     window.findChild<QPushButton*>(QStringLiteral("ButtonDivide"))->click();
-    Settle();
+    SettleDivided(window);
     std::printf("DIVIDING 10 MB into %6d lines:    %8.1f ms  (goal < 1000)\n",
                 window.Editor(1)->Lines().Count(), Ms(t));
 

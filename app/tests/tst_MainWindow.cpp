@@ -61,6 +61,7 @@ private slots:
     void dividing_data();
     void dividing();
     void dividingFromTheCommand();
+    void dividingABookInTheBackground();
     void dividingAndPastingCanBeUndone();
     void dividingKeepsTheFocus();
     void charactersWithoutShiftJisForm();
@@ -457,6 +458,42 @@ void TestMainWindow::dividingFromTheCommand() {
     Act("ExeDivide")->trigger();
     QCOMPARE(LinesOf(E(1)), (QStringList{QString(200, QLatin1Char('x')) + QStringLiteral("."),
                                          QStringLiteral(" y")}));
+}
+
+void TestMainWindow::dividingABookInTheBackground() {
+    // Source texts of over a million characters are divided on a worker thread: the lines are
+    // those the same text gets at once (here a short piece, and the book is that piece over
+    // and over), the sentence panes stay read-only until they hold them all, and one undo
+    // gives back what they held before.
+    const QString piece = QString::fromUtf8(
+        "The first sentence. A second one! \xe7\xbf\xbb\xe8\xa8\xb3\xe3\x80\x82 The last\n");
+    E(3)->SetWholeText(piece);
+    E(4)->SetWholeText(QStringLiteral("Side B.\n"));
+    Find<QCheckBox>("CBPara")->setChecked(false); // no numbered paragraph marks
+    Act("ExeDivide")->trigger();
+    QVERIFY(!window->Dividing());
+    // The text's final break leaves an empty last line, once for the whole book.
+    const QString pieceLines = E(1)->WholeText().chopped(1);
+    E(1)->SetWholeText(QStringLiteral("hours of alignment\n"));
+    E(2)->SetWholeText(QStringLiteral("side B's own\n"));
+    const int times = 1'000'000 / int(piece.size()) + 1;
+    E(3)->SetWholeText(piece.repeated(times));
+    Focus(E(1));
+    auto* button = Find<QPushButton>("ButtonDivide");
+    button->click();
+    QVERIFY(window->Dividing());
+    QVERIFY(!button->isEnabled());
+    QVERIFY(E(1)->isReadOnly());
+    QVERIFY(E(2)->isReadOnly());
+    QTest::keyClick(E(1), Qt::Key_X); // goes nowhere: the pane's text is on its way
+    QTRY_VERIFY_WITH_TIMEOUT(!window->Dividing() && !E(1)->Filling(), 20000);
+    QVERIFY(button->isEnabled());
+    QVERIFY(!E(1)->isReadOnly());
+    QCOMPARE(E(1)->WholeText(), pieceLines.repeated(times) + u'\n');
+    QCOMPARE(E(2)->WholeText(), QStringLiteral("Side B.\n\n"));
+    QCOMPARE(E(1)->Row(), 0);
+    Act("MnuUndo")->trigger();
+    QCOMPARE(E(1)->WholeText(), QStringLiteral("hours of alignment\n"));
 }
 
 void TestMainWindow::altArrows_data() {

@@ -3,6 +3,7 @@
 #include "editor/HtmlFountain.h"
 #include "editor/PaneFont.h"
 #include "editor/RowBreaks.h"
+#include "editor/RowMap.h"
 #include "editor/TEditor.h"
 #include "editor/TEditorProp.h"
 
@@ -16,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QTextLayout>
 
 using namespace qm::gui;
@@ -54,6 +56,9 @@ private slots:
     void markersFollowTheirLines();
     void reservedKeysGoToTheHost();
     void stepwiseFill();
+    void stepwiseFillAsOneUndoStep();
+    void rowMapFollowsChanges_data();
+    void rowMapFollowsChanges();
     void rowsFitTheViewport_data();
     void rowsFitTheViewport();
     void fontDialogStartsFromThePaneFont();
@@ -390,6 +395,95 @@ void TestTEditor::stepwiseFill() {
     pane->SetWholeTextInSteps(QStringLiteral("short\n"));
     QVERIFY(!pane->Filling());
     QCOMPARE(pane->WholeText(), QStringLiteral("short\n"));
+    // The focus coming in (a click, a tab) leaves the text coming in its steps.
+    pane->clearFocus();
+    pane->SetWholeTextInSteps(text);
+    pane->setFocus();
+    QVERIFY(pane->hasFocus());
+    QVERIFY(pane->Filling());
+}
+
+void TestTEditor::stepwiseFillAsOneUndoStep() {
+    QWidget window;
+    auto* pane = new TEditor(&window);
+    pane->SetMarkerSymbols({{MarkerShape::Dot, Qt::blue}, {MarkerShape::Diamond, Qt::red}});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // A longer old text than the new one, so that its lines go in steps of their own too.
+    QString old, text, between;
+    for (int i = 0; i < 60000; ++i) old += QStringLiteral("old line %1\n").arg(i);
+    for (int i = 0; i < 40000; ++i) text += QStringLiteral("line %1 of a long result\n").arg(i);
+    for (int i = 0; i < 30000; ++i) between += QStringLiteral("given up %1\n").arg(i);
+    std::vector<int> markers(40000, -1);
+    for (int i = 0; i < 40000; i += 7) markers[std::size_t(i)] = i % 2;
+    pane->SetWholeText(old);
+    pane->SetWholeTextInSteps(between, {0, 0, true, {}});
+    QVERIFY(pane->Filling());
+    // A fill over one under way joins its undo step.
+    pane->SetWholeTextInSteps(text, {30000, 5, true, markers});
+    QVERIFY(pane->Filling());
+    QVERIFY(pane->isReadOnly());
+    pane->setReadOnly(false); // taken once the text is complete
+    QVERIFY(pane->isReadOnly());
+    QTRY_VERIFY(!pane->Filling());
+    QVERIFY(!pane->isReadOnly());
+    QCOMPARE(pane->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
+    QCOMPARE(pane->Row(), 30000);
+    QCOMPARE(pane->Col(), 5);
+    QList<int> got;
+    for (int line = 0; line < 40000; ++line) got.append(pane->LineMarker(line));
+    QCOMPARE(got, QList<int>(markers.begin(), markers.end()));
+    pane->undo();
+    QCOMPARE(pane->WholeText(), old);
+    QVERIFY(!pane->document()->isUndoAvailable());
+    pane->redo();
+    QCOMPARE(pane->WholeText(), text);
+    // Reading the text completes it at once, the old text's rest gone too.
+    pane->SetWholeTextInSteps(QStringLiteral("short\n").repeated(10000), {0, 0, true, {}});
+    QVERIFY(pane->Filling());
+    QCOMPARE(pane->WholeText(), QStringLiteral("short\n").repeated(10000));
+    QVERIFY(!pane->Filling());
+}
+
+void TestTEditor::rowMapFollowsChanges_data() {
+    QTest::addColumn<int>("wrap");
+    QTest::addColumn<int>("line");    // where lines are replaced
+    QTest::addColumn<int>("removed"); // how many
+    QTest::addColumn<QString>("put"); // and what takes their place
+    // lines appended after the last one, with a new widest one
+    QTest::newRow("appended") << 0 << 6 << 0 << QStringLiteral("a wider line than all\nx\n");
+    QTest::newRow("appended, wrapped") << 5 << 6 << 0 << QStringLiteral("a wider line\nx\n");
+    // the widest line taken away: the next widest counts
+    QTest::newRow("widest gone") << 0 << 2 << 1 << QString();
+    QTest::newRow("widest gone, wrapped") << 5 << 2 << 1 << QString();
+    // lines in the middle replaced by more lines
+    QTest::newRow("middle") << 0 << 1 << 2 << QStringLiteral("p\nqq\nrrr\n");
+    QTest::newRow("middle, wrapped") << 5 << 1 << 2 << QStringLiteral("p\nqq\nrrrrrrr\n");
+}
+
+void TestTEditor::rowMapFollowsChanges() {
+    // After a change the map is the one worked out afresh for the document it leaves.
+    QFETCH(int, wrap);
+    QFETCH(int, line);
+    QFETCH(int, removed);
+    QFETCH(QString, put);
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("one\ntwo two\nthe widest line here\nfour\nfive\nsix\n"));
+    RowMap rows;
+    rows.Reset(doc, wrap);
+    // The first rows summed up and the widest line found once, before the change.
+    QCOMPARE(rows.Total(), rows.FirstRow(rows.Blocks()));
+    QCOMPARE(rows.MaxCells(), wrap ? 0 : 20);
+    QTextCursor c(doc.findBlockByNumber(line));
+    c.setPosition(doc.findBlockByNumber(line + removed).position(), QTextCursor::KeepAnchor);
+    c.insertText(put);
+    rows.Change(doc, {line, removed, int(put.count(u'\n'))});
+    RowMap fresh;
+    fresh.Reset(doc, wrap);
+    QCOMPARE(rows.Blocks(), fresh.Blocks());
+    for (int block = 0; block <= fresh.Blocks(); ++block)
+        QCOMPARE(rows.FirstRow(block), fresh.FirstRow(block));
+    QCOMPARE(rows.MaxCells(), fresh.MaxCells());
 }
 
 void TestTEditor::rowsFitTheViewport_data() {
@@ -501,6 +595,13 @@ void TestTEditor::colouringFollowsEdits() {
     d.insertText(QStringLiteral("a = b "));
     QCOMPARE(formatsOf(1).size(), 1);
     QCOMPARE(formatsOf(1).front().start, 2);
+    // a comment opened far below the lines painted is found when the lines after it are
+    pane.SetWholeText(QStringLiteral("plain\n").repeated(3000));
+    QCOMPARE(formatsOf(0).size(), 0);
+    QTextCursor e(pane.document()->findBlockByNumber(2500));
+    e.insertText(QStringLiteral("<!-- "));
+    QCOMPARE(formatsOf(2501).size(), 1);
+    QCOMPARE(formatsOf(2499).size(), 0);
 }
 
 void TestTEditor::sourceWrap_data() {
