@@ -3,8 +3,10 @@
 
 #include "align/AlignDictionary.h"
 #include "align/AlignTokens.h"
+#include "align/Aligner.h"
 #include "align/Lcg.h"
 #include "textio/CodePage932.h"
+#include "textio/ParagraphMarker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -368,6 +370,24 @@ double SpreadOf(std::vector<double>& deviations, double ratio) {
     return std::max(kMinRelativeSpread * ratio * ratio, Median(deviations) / kMedianChiSquare1);
 }
 
+// Sets AlignItem::joinable: a bead joins the sentences of its side on one row (JoinSentences),
+// and a row that begins as a paragraph marker line does would be taken for one.  Only a
+// sentence shorter than the marker prefix can begin such a row.
+void MarkJoins(const std::vector<std::string_view>& text, const std::vector<bool>& marker,
+               InternalEncoding encoding, std::vector<AlignItem>& items) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (marker[i] || text[i].size() >= kMarkerPrefix.size()) continue;
+        std::string joined(text[i]);
+        for (std::size_t k = 1; k < 3 && i + k < text.size() && !marker[i + k]; ++k) {
+            joined = JoinSentences(joined, text[i + k], encoding);
+            if (IsMarkerLine(joined)) {
+                items[i].joinable = static_cast<std::uint8_t>(k);
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
@@ -393,6 +413,8 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
         items.b = reader.ReadSide(b, markerB, 1, wideB);
     }
     WeighFeatures(items, reader.FeatureCount());
+    MarkJoins(a, markerA, encoding, items.a);
+    MarkJoins(b, markerB, encoding, items.b);
     return items;
 }
 
@@ -417,11 +439,13 @@ AlignModel::AlignModel(const AlignItems& items, const std::vector<AlignItem>& a,
         lengthA_.push_back(it.length);
         endsA_.push_back(it.ends);
         markerA_.push_back(it.marker ? 1 : 0);
+        joinableA_.push_back(it.joinable);
     }
     for (const auto& it : b) {
         lengthB_.push_back(it.length);
         endsB_.push_back(it.ends);
         markerB_.push_back(it.marker ? 1 : 0);
+        joinableB_.push_back(it.joinable);
     }
     totalA_.reserve(a.size());
     totalB_.reserve(b.size());
@@ -570,6 +594,8 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
         if (k.a + k.b == 1) return p_.loneMarker;
         return k == BeadKind{1, 1} && markers == 2 ? 0 : kInf;
     }
+    // Sentences whose joined text would read as a marker line never share a row.
+    if ((k.a > 1 && k.a > joinableA_[i0]) || (k.b > 1 && k.b > joinableB_[j0])) return kInf;
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
     // One walk over the bead's items: lengths, sentence ends and feature totals.

@@ -22,6 +22,9 @@ struct AlignItem {
     double ends = 0;   // sentence and clause ends (SentenceScan::ends)
     std::vector<std::uint32_t> features;
     bool marker = false;
+    // How many items from this one on a bead may join (1 to 3): fewer where their joined text
+    // would read as a paragraph marker line.
+    std::uint8_t joinable = 3;
 };
 
 struct AlignItems {
@@ -51,7 +54,8 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
 //   prior(kind)                                   (one side empty: no length to compare)
 //   0                                             (a marker facing a marker, 1-1)
 //   loneMarker                                    (a marker alone, 1-0 or 0-1)
-//   +infinity                                     (any other bead holding a marker)
+//   +infinity                                     (any other bead holding a marker, or
+//                                                  joining more items than AlignItem::joinable)
 // length is the Gale-Church cost -log 2(1 - Phi(|z|)), z = (c la - lb) / sqrt(s2 (la + lb/c)/2)
 // with c = ratio and s2 = spread; similarity is the weighted Dice overlap of the features.
 struct ModelParams {
@@ -121,7 +125,7 @@ private:
     ModelParams p_;
     // The items' lengths, ends, marker flags and feature weight totals, side by side.
     std::vector<double> lengthA_, lengthB_, endsA_, endsB_;
-    std::vector<std::uint8_t> markerA_, markerB_;
+    std::vector<std::uint8_t> markerA_, markerB_, joinableA_, joinableB_;
     std::vector<double> totalA_, totalB_;
     std::size_t a0_ = 0, b0_ = 0;
     // What the pairs of one row of the band share and their 1-1 length cost, worked out when a

@@ -137,3 +137,30 @@ TEST(ProposeAlignmentUtf8, AlignsChineseWithEnglish) {
 }
 
 } // namespace
+
+// Sentences that would read as a paragraph marker line once joined on one row stay on rows of
+// their own, however well their lengths would fit joined.
+TEST(ProposeAlignmentUtf8, NeverJoinsSentencesIntoAMarkerLine) {
+    const struct {
+        const char* what;
+        std::vector<std::string> a, b;
+    } rows[] = {
+        // the second begins with a space, so the join adds none
+        {"space in the second", {"=", " Par(\x01"}, {"\x04\t\xec"}},
+        // the join puts a space between them
+        {"space added", {"=", "Par(7) and more"}, {"=, Par(7) and more"}},
+        // three short pieces
+        {"three pieces", {"=", "Pa", "r(1)"}, {"xx"}},
+    };
+    for (const auto& r : rows) {
+        AlignOptions opt;
+        opt.encoding = kUtf8;
+        opt.bandHalfWidth = 2;
+        opt.passes = 1;
+        const AlignResult result = ProposeAlignment(ToList(r.a), ToList(r.b), nullptr, opt);
+        for (std::size_t row = 0; row < result.a.Count(); ++row) {
+            EXPECT_FALSE(IsMarkerLine(result.a[row])) << r.what << " row " << row;
+            EXPECT_FALSE(IsMarkerLine(result.b[row])) << r.what << " row " << row;
+        }
+    }
+}
