@@ -12,7 +12,7 @@ packages="
   manpages-ja adwaita-icon-theme librsvg2-bin
   lintian desktop-file-utils appstream dpkg-dev file
 "
-[ "${1:-}" = bench ] && packages="$packages nkf time"
+[ "${1:-}" = bench ] && packages="$packages nkf time manpages"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
