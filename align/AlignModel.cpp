@@ -210,11 +210,11 @@ public:
                           wideWeight * static_cast<double>(scan.doubleByte);
             item.ends = static_cast<double>(scan.ends);
             for (const Token& t : scan.tokens) {
-                item.features.push_back(Intern(KindChar(t.kind) + t.text));
+                item.features.push_back(Intern(KindChar(t.kind), t.text));
                 if (encoding_ == InternalEncoding::Utf8 && t.kind == TokenKind::Word) {
                     std::string prefix = CognatePrefix(t.text);
                     if (!prefix.empty() && prefix.size() < t.text.size())
-                        item.features.push_back(Intern("x" + prefix));
+                        item.features.push_back(Intern('x', prefix));
                 }
                 if (skeletons_ && t.kind == TokenKind::Word) AddSkeleton(t.text, item);
                 if (japanese_ >= 0 && side != japanese_ && t.kind == TokenKind::Word)
@@ -237,16 +237,21 @@ public:
     std::size_t FeatureCount() const noexcept { return ids_.size(); }
 
 private:
-    std::uint32_t Intern(std::string key) {
-        const auto [it, added] =
-            ids_.try_emplace(std::move(key), static_cast<std::uint32_t>(ids_.size()));
-        (void)added;
-        return it->second;
+    // The id of the feature kind followed by text, a new one the first time.  The key is put
+    // together in a buffer kept from call to call, so that a known feature costs no allocation.
+    std::uint32_t Intern(char kind, std::string_view text) {
+        key_.assign(1, kind);
+        key_.append(text);
+        const auto found = ids_.find(key_);
+        if (found != ids_.end()) return found->second;
+        const auto id = static_cast<std::uint32_t>(ids_.size());
+        ids_.emplace(key_, id);
+        return id;
     }
 
     void AddSkeleton(std::string_view word, AlignItem& item) {
         const std::string skeleton = ConsonantSkeleton(word);
-        if (!skeleton.empty()) item.features.push_back(Intern("s" + skeleton));
+        if (!skeleton.empty()) item.features.push_back(Intern('s', skeleton));
     }
 
     // The skeleton of each run of Hangul syllables: Hangul words are never Word tokens.
@@ -271,7 +276,7 @@ private:
             while (q < word.size() && IsLetter(word[q])) ++q;
             if (q > p) {
                 const std::string stem = EnglishStem(std::string_view(word).substr(p, q - p));
-                if (!stem.empty()) item.features.push_back(Intern("c" + stem));
+                if (!stem.empty()) item.features.push_back(Intern('c', stem));
             }
             p = q + 1;
         }
@@ -306,7 +311,9 @@ private:
         stems_.clear();
         GlossStems(dict_->Glosses(entry), stems_);
         for (const auto& s : stems_) {
-            const auto found = ids_.find("c" + s);
+            key_.assign(1, 'c');
+            key_.append(s);
+            const auto found = ids_.find(key_);
             if (found != ids_.end()) out.push_back(found->second);
         }
     }
@@ -316,6 +323,7 @@ private:
     InternalEncoding encoding_;
     bool skeletons_;
     std::unordered_map<std::string, std::uint32_t> ids_;
+    std::string key_; // Intern's buffer
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> glossIds_;
     std::vector<std::uint32_t> entries_;
     std::vector<std::string> stems_;
