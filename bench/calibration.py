@@ -14,9 +14,9 @@ import importlib.util, json, os, sys
 
 
 def load(path):
-    spec = importlib.util.spec_from_file_location("evaluate", path)
-    mod = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(mod)
+    found = importlib.util.spec_from_file_location("evaluate", path)
+    mod = importlib.util.module_from_spec(found)
+    found.loader.exec_module(mod)
     return mod
 
 
