@@ -140,9 +140,8 @@ RecentRows::Rows Shifted(RecentRows::Rows rows, double shift) {
 }
 
 // The amount by which every value of now exceeds the one of then, when it is one amount
-// within tolerance (times 1 + the value); nullopt otherwise.  Infinite values must match.
-std::optional<double> CommonShift(const RecentRows::Rows& now, const RecentRows::Rows& then,
-                                  double tolerance) {
+// to rounding (1e-12 of the value); nullopt otherwise.  Infinite values must match.
+std::optional<double> CommonShift(const RecentRows::Rows& now, const RecentRows::Rows& then) {
     std::optional<double> shift;
     for (std::size_t r = 0; r < now.size(); ++r) {
         if (now[r].size() != then[r].size()) return std::nullopt;
@@ -154,7 +153,7 @@ std::optional<double> CommonShift(const RecentRows::Rows& now, const RecentRows:
             }
             const double d = x - y;
             if (!shift) shift = d;
-            if (std::abs(d - *shift) > tolerance * (1 + std::abs(x))) return std::nullopt;
+            if (std::abs(d - *shift) > 1e-12 * (1 + std::abs(x))) return std::nullopt;
         }
     }
     return shift ? shift : 0.0;
@@ -253,9 +252,9 @@ void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>
         const Checkpoint& then = reuse->previous[reused];
         // Both to rounding: their sums grow with the rows, and the differences between cells
         // that decide the path and the confidences must stay as they are.
-        const std::optional<double> shift = CommonShift(best.Saved(), then.rows, 1e-12);
+        const std::optional<double> shift = CommonShift(best.Saved(), then.rows);
         const std::optional<double> shiftSums =
-            sums ? CommonShift(forward.Saved(), then.forward, 1e-12) : std::optional<double>(0.0);
+            sums ? CommonShift(forward.Saved(), then.forward) : std::optional<double>(0.0);
         if (!shift || !shiftSums) continue;
         // The rows up to the last checkpoint before the next change are the last sweep's,
         // their values moved by the shifts.
@@ -461,8 +460,6 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
                 "The bead kinds must be distinct, non-empty and at most 3-3");
 
     const std::size_t halfWidth = std::max<std::size_t>(opt.halfWidth, 4);
-    if (opt.guideSlack && opt.guideSlack->size() != n + 1)
-        throw std::invalid_argument("The band's slack needs one value per row");
     // Extra columns either side, per row: the guide's, then more where the path met an edge.
     std::vector<std::uint32_t> slack =
         opt.guideSlack ? *opt.guideSlack : std::vector<std::uint32_t>(n + 1, 0);

@@ -81,14 +81,9 @@ std::string_view LanguageName(TextLanguage language) noexcept {
     return "unknown";
 }
 
-// How much of a text GuessLanguage reads at most (about): bytes, and lines.
+// How much of a text LanguageSample keeps at most (about): bytes, and lines.
 constexpr std::size_t kSampleBytes = 128 * 1024;
 constexpr std::size_t kSampleLines = 16 * 1024;
-
-// Every how many lines a text of so many bytes and lines is sampled.
-std::size_t SampleStep(std::size_t bytes, std::size_t lines) noexcept {
-    return std::max({std::size_t{1}, bytes / kSampleBytes, lines / kSampleLines});
-}
 
 TextLanguage GuessLanguage(const std::vector<std::string_view>& lines, InternalEncoding encoding) {
     std::size_t latin = 0, kana = 0, han = 0, hangul = 0, cyrillic = 0;
@@ -100,12 +95,7 @@ TextLanguage GuessLanguage(const std::vector<std::string_view>& lines, InternalE
                 if (w == word) ++hits[k];
         word.clear();
     };
-    // A long text is told by a sample: every step-th line, about kSampleBytes in all.
-    std::size_t bytes = 0;
-    for (const std::string_view line : lines) bytes += line.size();
-    const std::size_t step = SampleStep(bytes, lines.size());
-    for (std::size_t at = 0; at < lines.size(); at += step) {
-        const std::string_view raw = lines[at];
+    for (const std::string_view raw : lines) {
         const std::string converted =
             encoding == InternalEncoding::Cp932 ? Cp932ToUtf8(raw) : std::string();
         const std::string_view line =
@@ -270,7 +260,8 @@ std::string ChoiceNote(const DictionaryChoice& choice) {
 }
 
 std::vector<std::string_view> LanguageSample(const LineList& lines) {
-    const std::size_t step = SampleStep(lines.TextSize(0), lines.Count());
+    const std::size_t step =
+        std::max({std::size_t{1}, lines.TextSize(0) / kSampleBytes, lines.Count() / kSampleLines});
     std::vector<std::string_view> sample;
     sample.reserve(lines.Count() / step + 1);
     for (std::size_t at = 0; at < lines.Count(); at += step) sample.push_back(lines[at]);

@@ -39,8 +39,8 @@ std::string_view LanguageName(TextLanguage language) noexcept;
 // The language most of lines are written in, from their scripts and common words: kana makes
 // Japanese, Hangul Korean, Han without kana Chinese, Cyrillic Russian; Latin text is told by
 // its commonest function words.  Unknown when there is too little text or nothing decides.
-// Lines are in encoding; any bytes are accepted.  A long text is judged by a sample of its
-// lines spread over it (LanguageSample).
+// Lines are in encoding; any bytes are accepted.  Every line given is read: give a long text's
+// LanguageSample.
 TextLanguage GuessLanguage(const std::vector<std::string_view>& lines,
                            InternalEncoding encoding = kInternalEncoding);
 
