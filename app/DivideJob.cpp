@@ -16,14 +16,17 @@ DivideJob::~DivideJob() {
     if (worker_.joinable()) worker_.join();
 }
 
+QString DivideJob::Divided(Source source, bool markers) {
+    const std::string text = ToCoreCrLf(source.text);
+    source.text = QString();
+    return FromCoreLf(qm::DividedText(text, source.delimiters, markers));
+}
+
 void DivideJob::Work() {
     // Everything the worker touches is the job's own until the window's thread hears of it.
     try {
         for (std::size_t side = 0; side < 2; ++side) {
-            Source& source = sources_[side];
-            const std::string text = ToCoreCrLf(source.text);
-            source.text = QString();
-            divided_[side] = FromCoreLf(qm::DividedText(text, source.delimiters, markers_));
+            divided_[side] = Divided(std::move(sources_[side]), markers_);
         }
     } catch (const std::exception& e) {
         divided_ = {};

@@ -19,6 +19,12 @@ public:
         qm::DelimiterList delimiters;
     };
 
+    // The sentence lines of one source as LF separated pane text (qm::DividedText, with
+    // paragraph marker lines when markers): what the job works out for each side, and what the
+    // window works out at once for small texts.  The source's text is let go as soon as it is
+    // converted.  Throws as qm::DividedText does.
+    static QString Divided(Source source, bool markers);
+
     // Starts qm::DividedText of each source (with paragraph marker lines when markers) on a
     // thread of its own; finished() is emitted on the thread that created the job once both are
     // divided, or once one failed.

@@ -65,9 +65,8 @@ void TQuillmesh::ButtonDivideClick() {
         // Each side is divided as a whole and its pane replaced in one step of its undo history.
         std::array<QString, 2> divided;
         for (Side side : {Side::A, Side::B}) {
-            DivideJob::Source& source = sources[std::size_t(side)];
-            divided[std::size_t(side)] = FromCoreLf(
-                qm::DividedText(ToCoreCrLf(source.text), source.delimiters, cbPara_->isChecked()));
+            divided[std::size_t(side)] =
+                DivideJob::Divided(std::move(sources[std::size_t(side)]), cbPara_->isChecked());
         }
         for (Side side : {Side::A, Side::B}) ShowDivided(side, divided[std::size_t(side)]);
     });
