@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace qm {
 namespace {
 
@@ -87,6 +89,7 @@ AlignDictionary& AlignDictionary::operator=(AlignDictionary&& other) noexcept {
     prefixBits_ = std::move(other.prefixBits_);
     startBits_ = std::move(other.startBits_);
     mapping_ = std::move(other.mapping_);
+    mappingSize_ = other.mappingSize_;
     text_ = std::exchange(other.text_, {}); // in file_ or owned_, which moved whole
     glossView_ = std::exchange(other.glossView_, {});
     keyView_ = std::exchange(other.keyView_, {});
@@ -123,6 +126,12 @@ void AlignDictionary::MarkHeadwordStarts() {
             startBits_[bit / 64] |= std::uint64_t{1} << (bit % 64);
         }
     }
+}
+
+void AlignDictionary::ReleaseResidentPages() const noexcept {
+    // The mapping is private and never written, so its pages are the file's: dropping them
+    // loses nothing.
+    if (mapping_) ::madvise(const_cast<void*>(mapping_.get()), mappingSize_, MADV_DONTNEED);
 }
 
 std::string AlignDictionary::InstalledPath() {

@@ -74,6 +74,12 @@ public:
     // Number of entries indexed: one per headword.
     std::size_t Size() const noexcept { return headwords_; }
 
+    // A hint for a dictionary mapped from a cache file, when it will not be read for a while:
+    // its pages leave the process's resident memory, to come back from the system's file cache
+    // when they are read again.  Lookups stay valid and give what they gave; safe while other
+    // threads look up.  Nothing for a dictionary read from its file.
+    void ReleaseResidentPages() const noexcept;
+
     // Appends to out the entry of every headword that occurs in the code page 932 text, once
     // per occurrence, in text order.  Any bytes are accepted.  The work per character of text
     // is bounded: at most the bytes of the longest headword are tried from each.  For an EDICT
@@ -153,6 +159,7 @@ private:
     std::vector<std::uint64_t> startBits_;
     // A cache file's mapped bytes, which the views below point into, when it was loaded so.
     std::shared_ptr<const void> mapping_;
+    std::size_t mappingSize_ = 0;
 
     // What the lookups read: the tables above, or a cache file's copy of them.
     std::string_view text_;

@@ -196,13 +196,17 @@ public:
 
     // wideWeight: what one wide character counts in the item's length.
     std::vector<AlignItem> ReadSide(const std::vector<std::string_view>& text,
-                                    const std::vector<bool>& marker, int side, double wideWeight) {
+                                    const std::vector<bool>& marker, int side, double wideWeight,
+                                    FeatureLists& features) {
         std::vector<AlignItem> out(text.size());
         glossIds_.clear();
         for (std::size_t i = 0; i < text.size(); ++i) {
             AlignItem& item = out[i];
+            std::vector<std::uint32_t>& ids = itemIds_;
+            ids.clear();
             if (marker[i]) {
                 item.marker = true;
+                features.AddItem(ids);
                 continue;
             }
             const SentenceScan scan = ScanSentence(text[i], encoding_);
@@ -210,27 +214,27 @@ public:
                           wideWeight * static_cast<double>(scan.doubleByte);
             item.ends = static_cast<double>(scan.ends);
             for (const Token& t : scan.tokens) {
-                item.features.push_back(Intern(KindChar(t.kind), t.text));
+                ids.push_back(Intern(KindChar(t.kind), t.text));
                 if (encoding_ == InternalEncoding::Utf8 && t.kind == TokenKind::Word) {
                     std::string prefix = CognatePrefix(t.text);
                     if (!prefix.empty() && prefix.size() < t.text.size())
-                        item.features.push_back(Intern('x', prefix));
+                        ids.push_back(Intern('x', prefix));
                 }
-                if (skeletons_ && t.kind == TokenKind::Word) AddSkeleton(t.text, item);
+                if (skeletons_ && t.kind == TokenKind::Word) AddSkeleton(t.text, ids);
                 if (japanese_ >= 0 && side != japanese_ && t.kind == TokenKind::Word)
-                    AddEnglishStems(t.text, item);
+                    AddEnglishStems(t.text, ids);
             }
-            if (skeletons_) AddHangulSkeletons(text[i], item);
+            if (skeletons_) AddHangulSkeletons(text[i], ids);
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Edict)
-                AddGlossStems(text[i], item);
+                AddGlossStems(text[i], ids);
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Dictd)
                 for (const Token& t : scan.tokens)
-                    if (t.kind == TokenKind::Word) AddWordStems(t.text, item);
-            std::sort(item.features.begin(), item.features.end());
-            item.features.erase(std::unique(item.features.begin(), item.features.end()),
-                                item.features.end());
-            item.features.shrink_to_fit();
+                    if (t.kind == TokenKind::Word) AddWordStems(t.text, ids);
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            features.AddItem(ids);
         }
+        features.ShrinkToFit();
         return out;
     }
 
@@ -249,20 +253,20 @@ private:
         return id;
     }
 
-    void AddSkeleton(std::string_view word, AlignItem& item) {
+    void AddSkeleton(std::string_view word, std::vector<std::uint32_t>& ids) {
         const std::string skeleton = ConsonantSkeleton(word);
-        if (!skeleton.empty()) item.features.push_back(Intern('s', skeleton));
+        if (!skeleton.empty()) ids.push_back(Intern('s', skeleton));
     }
 
     // The skeleton of each run of Hangul syllables: Hangul words are never Word tokens.
-    void AddHangulSkeletons(std::string_view sentence, AlignItem& item) {
+    void AddHangulSkeletons(std::string_view sentence, std::vector<std::uint32_t>& ids) {
         std::size_t start = 0, p = 0;
         bool inRun = false;
         while (p <= sentence.size()) {
             const bool hangul =
                 p < sentence.size() && IsHangulSyllable(Utf8CodePointAt(sentence, p));
             if (hangul && !inRun) start = p;
-            if (!hangul && inRun) AddSkeleton(sentence.substr(start, p - start), item);
+            if (!hangul && inRun) AddSkeleton(sentence.substr(start, p - start), ids);
             inRun = hangul;
             if (p == sentence.size()) break;
             p += Utf8CharLength(sentence, p);
@@ -270,40 +274,40 @@ private:
     }
 
     // The English word as dictionary stems, one per run of letters.
-    void AddEnglishStems(const std::string& word, AlignItem& item) {
+    void AddEnglishStems(const std::string& word, std::vector<std::uint32_t>& ids) {
         for (std::size_t p = 0; p < word.size();) {
             std::size_t q = p;
             while (q < word.size() && IsLetter(word[q])) ++q;
             if (q > p) {
                 const std::string stem = EnglishStem(std::string_view(word).substr(p, q - p));
-                if (!stem.empty()) item.features.push_back(Intern('c', stem));
+                if (!stem.empty()) ids.push_back(Intern('c', stem));
             }
             p = q + 1;
         }
     }
 
     // The stems of the English headwords that give the word as a translation.
-    void AddWordStems(std::string_view word, AlignItem& item) {
+    void AddWordStems(std::string_view word, std::vector<std::uint32_t>& ids) {
         entries_.clear();
         dict_->LookupWord(word, entries_);
-        AddEntries(item);
+        AddEntries(ids);
     }
 
     // The stems of the headwords' glosses that the English side has at all.
-    void AddGlossStems(std::string_view sentence, AlignItem& item) {
+    void AddGlossStems(std::string_view sentence, std::vector<std::uint32_t>& ids) {
         entries_.clear();
         if (encoding_ == InternalEncoding::Utf8)
             dict_->Lookup(Utf8ToCp932(sentence), entries_);
         else
             dict_->Lookup(sentence, entries_);
-        AddEntries(item);
+        AddEntries(ids);
     }
 
-    void AddEntries(AlignItem& item) {
+    void AddEntries(std::vector<std::uint32_t>& ids) {
         for (const std::uint32_t e : entries_) {
             auto [it, added] = glossIds_.try_emplace(e);
             if (added) KnownStems(e, it->second);
-            item.features.insert(item.features.end(), it->second.begin(), it->second.end());
+            ids.insert(ids.end(), it->second.begin(), it->second.end());
         }
     }
 
@@ -327,22 +331,25 @@ private:
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> glossIds_;
     std::vector<std::uint32_t> entries_;
     std::vector<std::string> stems_;
+    std::vector<std::uint32_t> itemIds_; // the features of the item being read
 };
 
 // How many items outside markers hold each feature.
-double CountFeatures(const std::vector<AlignItem>& items, std::vector<std::uint32_t>& df) {
+double CountFeatures(const std::vector<AlignItem>& items, const FeatureLists& features,
+                     std::vector<std::uint32_t>& df) {
     double n = 0;
-    for (const auto& it : items) {
-        if (it.marker) continue;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].marker) continue;
         n += 1;
-        for (const auto f : it.features) ++df[f];
+        for (const auto f : features[i]) ++df[f];
     }
     return n;
 }
 
 void WeighFeatures(AlignItems& items, std::size_t featureCount) {
     std::vector<std::uint32_t> dfA(featureCount, 0), dfB(featureCount, 0);
-    const double nA = CountFeatures(items.a, dfA), nB = CountFeatures(items.b, dfB);
+    const double nA = CountFeatures(items.a, items.featuresA, dfA),
+                 nB = CountFeatures(items.b, items.featuresB, dfB);
     items.weight.assign(featureCount, 0);
     for (std::size_t f = 0; f < featureCount; ++f)
         if (dfA[f] > 0 && dfB[f] > 0)
@@ -356,14 +363,10 @@ void WeighFeatures(AlignItems& items, std::size_t featureCount) {
         renumbered[f] = static_cast<std::uint32_t>(weight.size());
         weight.push_back(items.weight[f]);
     }
-    for (auto* side : {&items.a, &items.b}) {
-        for (AlignItem& it : *side) {
-            if (std::erase_if(it.features, [&](std::uint32_t f) { return items.weight[f] <= 0; }))
-                it.features.shrink_to_fit();
-            // The order stays: the new numbers rise with the old.
-            for (std::uint32_t& f : it.features) f = renumbered[f];
-        }
-    }
+    // The order stays: the new numbers rise with the old.
+    for (FeatureLists* side : {&items.featuresA, &items.featuresB})
+        side->Filter([&](std::uint32_t f) { return items.weight[f] > 0; },
+                     [&](std::uint32_t f) { return renumbered[f]; });
     items.weight = std::move(weight);
 }
 
@@ -414,11 +417,11 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
     AlignItems items;
     // The English side first, so that the Japanese side looks up only stems it can share.
     if (japanese == 0) {
-        items.b = reader.ReadSide(b, markerB, 1, wideB);
-        items.a = reader.ReadSide(a, markerA, 0, wideA);
+        items.b = reader.ReadSide(b, markerB, 1, wideB, items.featuresB);
+        items.a = reader.ReadSide(a, markerA, 0, wideA, items.featuresA);
     } else {
-        items.a = reader.ReadSide(a, markerA, 0, wideA);
-        items.b = reader.ReadSide(b, markerB, 1, wideB);
+        items.a = reader.ReadSide(a, markerA, 0, wideA, items.featuresA);
+        items.b = reader.ReadSide(b, markerB, 1, wideB, items.featuresB);
     }
     WeighFeatures(items, reader.FeatureCount());
     MarkJoins(a, markerA, encoding, items.a);
@@ -435,45 +438,44 @@ std::array<double, 16> DefaultPriors() {
     return p;
 }
 
-AlignModel::AlignModel(const AlignItems& items, const std::vector<AlignItem>& a,
-                       const std::vector<AlignItem>& b, const ModelParams& params)
-    : items_(items), a_(a), b_(b), p_(params) {
-    const auto total = [&](const AlignItem& it) {
+AlignModel::AlignModel(const AlignItems& items, const ModelParams& params)
+    : items_(items), a_(items.a), b_(items.b), featuresA_(items.featuresA),
+      featuresB_(items.featuresB), p_(params) {
+    const auto total = [&](std::span<const std::uint32_t> features) {
         double t = 0;
-        for (const auto f : it.features) t += items_.weight[f];
+        for (const auto f : features) t += items_.weight[f];
         return t;
     };
-    for (const auto& it : a) {
+    for (const auto& it : a_) {
         lengthA_.push_back(it.length);
         endsA_.push_back(it.ends);
         markerA_.push_back(it.marker ? 1 : 0);
         joinableA_.push_back(it.joinable);
     }
-    for (const auto& it : b) {
+    for (const auto& it : b_) {
         lengthB_.push_back(it.length);
         endsB_.push_back(it.ends);
         markerB_.push_back(it.marker ? 1 : 0);
         joinableB_.push_back(it.joinable);
     }
-    totalA_.reserve(a.size());
-    totalB_.reserve(b.size());
-    for (const auto& it : a) totalA_.push_back(total(it));
-    for (const auto& it : b) totalB_.push_back(total(it));
+    totalA_.reserve(a_.size());
+    totalB_.reserve(b_.size());
+    for (std::size_t i = 0; i < a_.size(); ++i) totalA_.push_back(total(featuresA_[i]));
+    for (std::size_t j = 0; j < b_.size(); ++j) totalB_.push_back(total(featuresB_[j]));
     // Side B's items by feature, for working out a band row's shared weights.
     holderStart_.assign(items_.weight.size() + 1, 0);
-    for (const auto& it : b)
-        for (const auto f : it.features) ++holderStart_[f + 1];
+    for (std::size_t j = 0; j < b_.size(); ++j)
+        for (const auto f : featuresB_[j]) ++holderStart_[f + 1];
     for (std::size_t f = 0; f < items_.weight.size(); ++f) holderStart_[f + 1] += holderStart_[f];
     holders_.resize(holderStart_.back());
     std::vector<std::uint32_t> fill(holderStart_.begin(), holderStart_.end() - 1);
-    for (std::size_t j = 0; j < b.size(); ++j)
-        for (const auto f : b[j].features) holders_[fill[f]++] = static_cast<std::uint32_t>(j);
+    for (std::size_t j = 0; j < b_.size(); ++j)
+        for (const auto f : featuresB_[j]) holders_[fill[f]++] = static_cast<std::uint32_t>(j);
     holderCursor_.assign(holderStart_.begin(), holderStart_.end() - 1);
 }
 
 double AlignModel::Shared(std::size_t i, std::size_t j) const {
-    const auto& x = a_[i].features;
-    const auto& y = b_[j].features;
+    const std::span<const std::uint32_t> x = featuresA_[i], y = featuresB_[j];
     double s = 0;
     for (std::size_t p = 0, q = 0; p < x.size() && q < y.size();) {
         if (x[p] < y[q]) {
@@ -506,7 +508,7 @@ const AlignModel::BandRow& AlignModel::FillRow(std::size_t i) const {
     // it; the sums run over the features in the order Shared() takes them.
     const std::size_t j0 = b0_ + lo - 1, j1 = b0_ + hi - 1;
     rowSums_.assign(row.shared.size(), 0.0);
-    for (const auto f : a_[i].features) {
+    for (const auto f : featuresA_[i]) {
         const std::uint32_t last = holderStart_[f + 1];
         for (std::uint32_t h = FirstHolderFrom(f, j0); h != last && holders_[h] <= j1; ++h)
             rowSums_[holders_[h] - j0] += items_.weight[f];

@@ -1,6 +1,7 @@
 // Aligner: paragraphs as walls when their markers agree, else markers as evidence; the result rows.
 #include "align/Aligner.h"
 
+#include "align/AlignDictionary.h"
 #include "align/AlignModel.h"
 #include "align/AnchorGuide.h"
 #include "textio/CharRule.h"
@@ -162,22 +163,28 @@ std::string JoinSentences(std::string_view left, std::string_view right,
     return out;
 }
 
-AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDictionary* dict,
-                             const AlignOptions& opt, const std::function<bool(double)>& progress) {
-    if (opt.passes < 1) throw std::invalid_argument("The aligner needs at least one pass");
-    if (!(opt.lexicalWeight >= 0)) throw std::invalid_argument("The lexical weight must be >= 0");
-    AlignOptions o = opt;
-    for (const BeadKind k : {BeadKind{1, 0}, BeadKind{0, 1}})
-        if (std::find(o.kinds.begin(), o.kinds.end(), k) == o.kinds.end()) o.kinds.push_back(k);
+namespace {
 
-    const Side sa(a), sb(b);
+// One row of the result: items a .. a + na - 1 of A beside b .. b + nb - 1 of B.
+struct RowItems {
+    std::size_t a, na, b, nb;
+    double confidence;
+};
+
+// The rows of the alignment of the two sides' items, searched as ProposeAlignment says.  The
+// search's tables are gone when it returns, before any row's text is put together.
+std::vector<RowItems> AlignRows(const Side& sa, const Side& sb, const AlignDictionary* dict,
+                                const AlignOptions& o,
+                                const std::function<bool(double)>& progress) {
     const AlignItems items = ReadItems(sa.text, sa.marker, sb.text, sb.marker, dict, o.encoding);
+    // The search never reads the dictionary: its pages need not stay while it runs.
+    if (dict) dict->ReleaseResidentPages();
     ModelParams params = FirstGuess(items.a, items.b, o.lexicalWeight);
     params.loneMarker = kLoneMarkerCost;
     // A moved sentence break needs words that cross, in UTF-8 text; code page 932 text keeps
     // the model it always had.
     params.crossingNeedsWords = o.encoding == InternalEncoding::Utf8;
-    AlignModel model(items, items.a, items.b, params);
+    AlignModel model(items, params);
     params.chance = model.ChanceSimilarity();
     model.SetParams(params);
 
@@ -195,7 +202,7 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
     SearchOptions search;
     search.kinds = o.kinds;
     search.halfWidth = o.bandHalfWidth;
-    AlignResult result;
+    std::vector<RowItems> rows;
     // Each group's path from the previous pass: later passes search a narrower band around it.
     std::vector<std::vector<PathBead>> previous(groups.size());
     for (int pass = 0; pass < o.passes; ++pass) {
@@ -206,8 +213,7 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
         for (std::size_t gi = 0; gi < groups.size(); ++gi) {
             const Group& g = groups[gi];
             const std::size_t a0 = g.a0 + (g.walled ? 1 : 0), b0 = g.b0 + (g.walled ? 1 : 0);
-            if (last && g.walled)
-                AddRow(result, std::string(sa.text[g.a0]), std::string(sb.text[g.b0]), 1.0);
+            if (last && g.walled) rows.push_back({g.a0, 1, g.b0, 1, 1.0});
             const std::size_t n = g.a1 - a0, m = g.b1 - b0;
             const double share = static_cast<double>(n + m);
             std::vector<PathBead> beads;
@@ -239,8 +245,7 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
                 bead.a += a0;
                 bead.b += b0;
                 if (last)
-                    AddRow(result, JoinItems(sa, bead.a, bead.kind.a, o.encoding),
-                           JoinItems(sb, bead.b, bead.kind.b, o.encoding), bead.posterior);
+                    rows.push_back({bead.a, bead.kind.a, bead.b, bead.kind.b, bead.posterior});
                 else
                     all.push_back(bead);
             }
@@ -264,6 +269,26 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
             model.SetParams(refit);
         }
     }
+    return rows;
+}
+
+} // namespace
+
+AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDictionary* dict,
+                             const AlignOptions& opt, const std::function<bool(double)>& progress) {
+    if (opt.passes < 1) throw std::invalid_argument("The aligner needs at least one pass");
+    if (!(opt.lexicalWeight >= 0)) throw std::invalid_argument("The lexical weight must be >= 0");
+    AlignOptions o = opt;
+    for (const BeadKind k : {BeadKind{1, 0}, BeadKind{0, 1}})
+        if (std::find(o.kinds.begin(), o.kinds.end(), k) == o.kinds.end()) o.kinds.push_back(k);
+
+    const Side sa(a), sb(b);
+    const std::vector<RowItems> rows = AlignRows(sa, sb, dict, o, progress);
+    AlignResult result;
+    result.confidence.reserve(rows.size());
+    for (const RowItems& r : rows)
+        AddRow(result, JoinItems(sa, r.a, r.na, o.encoding), JoinItems(sb, r.b, r.nb, o.encoding),
+               r.confidence);
     CapLoneRows(result.a, result.b, result.confidence);
     if (progress && !progress(1.0)) throw AlignCancelled();
     return result;

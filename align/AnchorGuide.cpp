@@ -19,19 +19,18 @@ constexpr std::size_t kMaxOccurrences = 16;
 
 // The (feature, item) pairs of one side's items [from, from + count), markers left out,
 // ordered by feature and then item (a counting sort over the feature ids).
-std::vector<std::pair<std::uint32_t, std::uint32_t>> Occurrences(const std::vector<AlignItem>& side,
-                                                                 std::size_t from,
-                                                                 std::size_t count,
-                                                                 std::size_t features) {
+std::vector<std::pair<std::uint32_t, std::uint32_t>>
+Occurrences(const std::vector<AlignItem>& side, const FeatureLists& lists, std::size_t from,
+            std::size_t count, std::size_t features) {
     std::vector<std::uint32_t> start(features + 1, 0);
     for (std::size_t k = 0; k < count; ++k)
         if (!side[from + k].marker)
-            for (const std::uint32_t f : side[from + k].features) ++start[f + 1];
+            for (const std::uint32_t f : lists[from + k]) ++start[f + 1];
     for (std::size_t f = 0; f < features; ++f) start[f + 1] += start[f];
     std::vector<std::pair<std::uint32_t, std::uint32_t>> out(start.back());
     for (std::size_t k = 0; k < count; ++k)
         if (!side[from + k].marker)
-            for (const std::uint32_t f : side[from + k].features)
+            for (const std::uint32_t f : lists[from + k])
                 out[start[f]++] = {f, static_cast<std::uint32_t>(k)};
     return out;
 }
@@ -41,8 +40,8 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> Occurrences(const std::vect
 // per pair with the summed weight of such features.
 std::vector<Anchor> Candidates(const AlignItems& items, std::size_t a0, std::size_t n,
                                std::size_t b0, std::size_t m) {
-    const auto onA = Occurrences(items.a, a0, n, items.weight.size());
-    const auto onB = Occurrences(items.b, b0, m, items.weight.size());
+    const auto onA = Occurrences(items.a, items.featuresA, a0, n, items.weight.size());
+    const auto onB = Occurrences(items.b, items.featuresB, b0, m, items.weight.size());
     std::vector<Anchor> out;
     for (std::size_t p = 0, q = 0; p < onA.size() && q < onB.size();) {
         const std::uint32_t f = onA[p].first;

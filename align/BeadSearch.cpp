@@ -159,12 +159,19 @@ std::optional<double> CommonShift(const RecentRows::Rows& now, const RecentRows:
     return shift ? shift : 0.0;
 }
 
+// Makes room in a table's cells for at least `cells`.  A band may widen several times, and
+// moving a table to a bigger block would briefly hold it twice: the room is twice what is
+// asked, whose pages take no memory until they are written.
+template <class T> void ReserveCells(std::vector<T>& v, std::size_t cells) {
+    if (v.capacity() < cells) v.reserve(2 * cells);
+}
+
 // Moves the cells of the rows between and after the changed stretches to their places in
 // next, a band whose other rows are band's and that holds at least as many cells in each row.
 void MoveUnchanged(const SearchBand& band, const SearchBand& next,
                    const std::vector<std::pair<std::size_t, std::size_t>>& changed, Table& t) {
     const auto move = [&](auto& cells, auto fill) {
-        cells.reserve(next.Cells()); // exactly: a doubling would cost as much as the table
+        ReserveCells(cells, next.Cells());
         cells.resize(next.Cells(), fill);
         // From the last stretch back: each moves right, past none still to be read.
         for (std::size_t k = changed.size(); k-- > 0;) {
@@ -195,10 +202,10 @@ void Sweep(BeadCosts& costs, const SearchBand& band, const std::vector<BeadKind>
            const Reuse* reuse) {
     const std::size_t cells = band.Cells(), nk = kinds.size();
     RecentRows best(band), forward(band);
-    t.back.reserve(cells);
+    ReserveCells(t.back, cells);
     t.back.resize(cells, 0xFF);
     if (sums) {
-        t.forward.reserve(cells);
+        ReserveCells(t.forward, cells);
         t.forward.resize(cells, static_cast<float>(-kInf));
         t.rowBase.resize(band.Rows(), 0);
     }

@@ -266,6 +266,7 @@ struct DictionaryCacheAccess {
         if (!HoldsTogether(d)) return damaged("its tables do not hold together");
         if (d.format_ == DictionaryFormat::Edict) d.MarkHeadwordStarts();
         d.mapping_ = std::move(mapping);
+        d.mappingSize_ = file.size();
         out = std::move(d);
         return {CacheState::Usable, {}};
     }

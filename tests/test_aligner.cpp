@@ -230,7 +230,7 @@ TEST(AlignModel, SearchIsOptimalUnderTheModelOnRandomSentences) {
         const AlignItems items =
             ReadItems(va, std::vector<bool>(n, false), vb, std::vector<bool>(m, false), nullptr);
         ModelParams p = FirstGuess(items.a, items.b, 6);
-        AlignModel model(items, items.a, items.b, p);
+        AlignModel model(items, p);
         p.chance = model.ChanceSimilarity();
         model.SetParams(p);
         CheckAgainstBruteForce(model, n, m);
