@@ -441,7 +441,7 @@ std::array<double, 16> DefaultPriors() {
 AlignModel::AlignModel(const AlignItems& items, const ModelParams& params)
     : items_(items), a_(items.a), b_(items.b), featuresA_(items.featuresA),
       featuresB_(items.featuresB), p_(params) {
-    const auto total = [&](std::span<const std::uint32_t> features) {
+    const auto total = [&](const FeatureLists::List& features) {
         double t = 0;
         for (const auto f : features) t += items_.weight[f];
         return t;
@@ -475,15 +475,15 @@ AlignModel::AlignModel(const AlignItems& items, const ModelParams& params)
 }
 
 double AlignModel::Shared(std::size_t i, std::size_t j) const {
-    const std::span<const std::uint32_t> x = featuresA_[i], y = featuresB_[j];
+    const FeatureLists::List x = featuresA_[i], y = featuresB_[j];
     double s = 0;
-    for (std::size_t p = 0, q = 0; p < x.size() && q < y.size();) {
-        if (x[p] < y[q]) {
+    for (auto p = x.begin(), q = y.begin(); p != x.end() && q != y.end();) {
+        if (*p < *q) {
             ++p;
-        } else if (y[q] < x[p]) {
+        } else if (*q < *p) {
             ++q;
         } else {
-            s += items_.weight[x[p]];
+            s += items_.weight[*p];
             ++p;
             ++q;
         }

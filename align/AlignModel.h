@@ -2,13 +2,13 @@
 #pragma once
 
 #include "align/BeadSearch.h"
+#include "align/FeatureLists.h"
 #include "textio/CharRule.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,43 +25,6 @@ struct AlignItem {
     // How many items from this one on a bead may join (1 to 3): fewer where their joined text
     // would read as a paragraph marker line.
     std::uint8_t joinable = 3;
-};
-
-// The features of one side's items, one list after the other in a single array: ids of tokens
-// that may appear on both sides, each item's sorted and without repeats.
-class FeatureLists {
-public:
-    // Item i's features.  Precondition: i < Items().
-    std::span<const std::uint32_t> operator[](std::size_t i) const noexcept {
-        return {ids_.data() + start_[i], ids_.data() + start_[i + 1]};
-    }
-    std::size_t Items() const noexcept { return start_.size() - 1; }
-    // Appends the next item's list: ids sorted, without repeats.
-    void AddItem(std::span<const std::uint32_t> ids) {
-        ids_.insert(ids_.end(), ids.begin(), ids.end());
-        start_.push_back(static_cast<std::uint32_t>(ids_.size()));
-    }
-    void ShrinkToFit() {
-        ids_.shrink_to_fit();
-        start_.shrink_to_fit();
-    }
-    // Keeps only the ids for which keep(id) holds, each replaced by renumber(id).
-    template <class Keep, class Renumber> void Filter(Keep keep, Renumber renumber) {
-        std::size_t out = 0;
-        for (std::size_t i = 0; i + 1 < start_.size(); ++i) {
-            const std::uint32_t from = start_[i], to = start_[i + 1];
-            start_[i] = static_cast<std::uint32_t>(out);
-            for (std::uint32_t p = from; p < to; ++p)
-                if (keep(ids_[p])) ids_[out++] = renumber(ids_[p]);
-        }
-        start_.back() = static_cast<std::uint32_t>(out);
-        ids_.resize(out);
-        ids_.shrink_to_fit();
-    }
-
-private:
-    std::vector<std::uint32_t> start_{0}; // item i's ids are ids_[start_[i] .. start_[i + 1])
-    std::vector<std::uint32_t> ids_;
 };
 
 struct AlignItems {

@@ -46,6 +46,12 @@ struct Side {
         if (!text.empty() && marker[0]) cuts.insert(cuts.begin(), 0);
     }
     std::size_t Paragraphs() const noexcept { return cuts.size() - 1; }
+    std::size_t Items() const noexcept { return cuts.back(); }
+    // Lets the lines' views go once the items are read; the paragraphs stay.
+    void DropText() {
+        text = {};
+        marker = {};
+    }
 };
 
 // Items a0 .. a1 - 1 of A face b0 .. b1 - 1 of B; when walled is true both ranges open with a
@@ -74,7 +80,7 @@ bool MarkersAreWalls(const Side& a, const Side& b) {
 // else the whole texts, where markers are evidence: facing each other is cheaper than
 // standing alone, but a sentence pairing across a lone marker costs no more than that.
 std::vector<Group> GroupsOf(const Side& a, const Side& b) {
-    if (!MarkersAreWalls(a, b)) return {{0, a.text.size(), 0, b.text.size(), false}};
+    if (!MarkersAreWalls(a, b)) return {{0, a.Items(), 0, b.Items(), false}};
     std::vector<Group> groups;
     for (std::size_t k = 0; k < a.Paragraphs(); ++k)
         groups.push_back({a.cuts[k], a.cuts[k + 1], b.cuts[k], b.cuts[k + 1], k > 0});
@@ -173,10 +179,12 @@ struct RowItems {
 
 // The rows of the alignment of the two sides' items, searched as ProposeAlignment says.  The
 // search's tables are gone when it returns, before any row's text is put together.
-std::vector<RowItems> AlignRows(const Side& sa, const Side& sb, const AlignDictionary* dict,
+std::vector<RowItems> AlignRows(Side sa, Side sb, const AlignDictionary* dict,
                                 const AlignOptions& o,
                                 const std::function<bool(double)>& progress) {
     const AlignItems items = ReadItems(sa.text, sa.marker, sb.text, sb.marker, dict, o.encoding);
+    sa.DropText();
+    sb.DropText();
     // The search never reads the dictionary: its pages need not stay while it runs.
     if (dict) dict->ReleaseResidentPages();
     ModelParams params = FirstGuess(items.a, items.b, o.lexicalWeight);
@@ -190,7 +198,7 @@ std::vector<RowItems> AlignRows(const Side& sa, const Side& sb, const AlignDicti
 
     // Progress: each pass counts as one pass over the text.
     const double work =
-        static_cast<double>(o.passes) * static_cast<double>(sa.text.size() + sb.text.size() + 1);
+        static_cast<double>(o.passes) * static_cast<double>(sa.Items() + sb.Items() + 1);
     double done = 0, reported = 0;
     const auto scaled = [&](double share) {
         return [&progress, &done, share, work](double f) {
@@ -282,9 +290,20 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
     for (const BeadKind k : {BeadKind{1, 0}, BeadKind{0, 1}})
         if (std::find(o.kinds.begin(), o.kinds.end(), k) == o.kinds.end()) o.kinds.push_back(k);
 
+    const std::vector<RowItems> rows = AlignRows(Side(a), Side(b), dict, o, progress);
     const Side sa(a), sb(b);
-    const std::vector<RowItems> rows = AlignRows(sa, sb, dict, o, progress);
     AlignResult result;
+    // Room for the rows' text, at most one space a join and a marker's copy more than the
+    // items': the lists never grow by copying what they hold.
+    std::size_t bytesA = 0, bytesB = 0;
+    for (const RowItems& r : rows) {
+        bytesA += r.na + (r.na == 0 && r.nb > 0 ? sb.text[r.b].size() : 0);
+        bytesB += r.nb + (r.nb == 0 && r.na > 0 ? sa.text[r.a].size() : 0);
+        for (std::size_t k = 0; k < r.na; ++k) bytesA += sa.text[r.a + k].size();
+        for (std::size_t k = 0; k < r.nb; ++k) bytesB += sb.text[r.b + k].size();
+    }
+    result.a.Reserve(rows.size(), bytesA);
+    result.b.Reserve(rows.size(), bytesB);
     result.confidence.reserve(rows.size());
     for (const RowItems& r : rows)
         AddRow(result, JoinItems(sa, r.a, r.na, o.encoding), JoinItems(sb, r.b, r.nb, o.encoding),

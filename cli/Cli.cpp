@@ -838,10 +838,13 @@ void ProposeOnePair(const ProposePair& p, const Output& o, const DictionaryOptio
     std::vector<NamedOutput> named = {{"OUT_A", p.outA}, {"OUT_B", p.outB}};
     if (p.confidence) named.push_back({"--confidence", *p.confidence});
     RefuseOneFileTwice(named);
-    const LineList left = Load(p.a, err);
-    const LineList right = Load(p.b, err);
+    LineList left = Load(p.a, err);
+    LineList right = Load(p.b, err);
     const std::shared_ptr<const AlignDictionary> dict = DictionaryFor(d, left, right, store, note);
     const AlignResult aligned = Propose(left, right, dict.get());
+    // The rows hold every sentence: the sources can go before the outputs are made.
+    left = LineList();
+    right = LineList();
     // Everything is worked out before the first output is written, and the outputs are put in
     // place together.
     OutputBatch outputs;

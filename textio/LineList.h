@@ -124,7 +124,11 @@ public:
     // Views of the lines, valid while the list is unchanged.
     std::vector<std::string_view> Views() const;
 
-    void Reserve(std::size_t lines) { spans_.reserve(lines); }
+    // Room for this many lines, and for this many bytes of their text, breaks left out.
+    void Reserve(std::size_t lines, std::size_t bytes = 0) {
+        spans_.reserve(lines);
+        buffer_.reserve(bytes);
+    }
 
     friend bool operator==(const LineList& a, const LineList& b) noexcept;
 
