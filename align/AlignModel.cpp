@@ -5,13 +5,16 @@
 #include "align/AlignTokens.h"
 #include "align/Aligner.h"
 #include "align/Lcg.h"
+#include "align/Parallel.h"
 #include "textio/CodePage932.h"
 #include "textio/ParagraphMarker.h"
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 
@@ -185,28 +188,38 @@ std::pair<double, double> WideWeights(const SideCounts& scanA, const SideCounts&
     return {1.0, 1.0};
 }
 
-// Turns the sentences of one side after the other into items, giving every feature string an
-// id shared by both sides.
-class FeatureReader {
+// Feature keys (a kind character and the text) and their ids, as both sides share them.
+using FeatureIds = std::unordered_map<std::string, std::uint32_t>;
+
+// The ids a chunk hands out for keys the shared ids lack: kLocal plus the key's place among the
+// chunk's new keys, until MergeChunk makes them shared.
+constexpr std::uint32_t kLocal = 0x80000000u;
+
+// A side's sentences are read in chunks of at least this many lines, on threads of their own.
+constexpr std::size_t kLinesPerChunk = 4096;
+
+// Reads a run of one side's sentences into items.  A feature the shared ids already hold gets
+// its id; any other one an id of the chunk's own (kLocal and up).  The shared ids are only read,
+// so that the chunks of a side can be read at once; the English side's are complete before the
+// other side is read, so that it looks up only stems it can share.
+class ChunkReader {
 public:
     // skeletons: give words their ConsonantSkeleton too (one side writes Hangul).
-    FeatureReader(const AlignDictionary* dict, int japanese, InternalEncoding encoding,
-                  bool skeletons)
-        : dict_(dict), japanese_(japanese), encoding_(encoding), skeletons_(skeletons) {}
+    ChunkReader(const AlignDictionary* dict, int japanese, InternalEncoding encoding,
+                bool skeletons, const FeatureIds& shared)
+        : dict_(dict), japanese_(japanese), encoding_(encoding), skeletons_(skeletons),
+          shared_(shared) {}
 
-    // wideWeight: what one wide character counts in the item's length.
-    std::vector<AlignItem> ReadSide(const std::vector<std::string_view>& text,
-                                    const std::vector<bool>& marker, int side, double wideWeight,
-                                    FeatureLists& features) {
-        std::vector<AlignItem> out(text.size());
-        glossIds_.clear();
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            AlignItem& item = out[i];
-            std::vector<std::uint32_t>& ids = itemIds_;
-            ids.clear();
+    // Reads lines [from, to) of side `side`; wideWeight: what one wide character counts in an
+    // item's length.
+    void Read(const std::vector<std::string_view>& text, const std::vector<bool>& marker,
+              std::size_t from, std::size_t to, int side, double wideWeight) {
+        items.resize(to - from);
+        for (std::size_t i = from; i < to; ++i) {
+            AlignItem& item = items[i - from];
             if (marker[i]) {
                 item.marker = true;
-                features.AddItem(ids);
+                starts.push_back(static_cast<std::uint32_t>(ids.size()));
                 continue;
             }
             const SentenceScan scan = ScanSentence(text[i], encoding_);
@@ -220,53 +233,57 @@ public:
                     if (!prefix.empty() && prefix.size() < t.text.size())
                         ids.push_back(Intern('x', prefix));
                 }
-                if (skeletons_ && t.kind == TokenKind::Word) AddSkeleton(t.text, ids);
+                if (skeletons_ && t.kind == TokenKind::Word) AddSkeleton(t.text);
                 if (japanese_ >= 0 && side != japanese_ && t.kind == TokenKind::Word)
-                    AddEnglishStems(t.text, ids);
+                    AddEnglishStems(t.text);
             }
-            if (skeletons_) AddHangulSkeletons(text[i], ids);
+            if (skeletons_) AddHangulSkeletons(text[i]);
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Edict)
-                AddGlossStems(text[i], ids);
+                AddGlossStems(text[i]);
             if (side == japanese_ && dict_->Format() == DictionaryFormat::Dictd)
                 for (const Token& t : scan.tokens)
-                    if (t.kind == TokenKind::Word) AddWordStems(t.text, ids);
-            std::sort(ids.begin(), ids.end());
-            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-            features.AddItem(ids);
+                    if (t.kind == TokenKind::Word) AddWordStems(t.text);
+            if (ids.size() >= kLocal) throw std::length_error("Too many features to align");
+            starts.push_back(static_cast<std::uint32_t>(ids.size()));
         }
-        features.ShrinkToFit();
-        return out;
+        local_ = {};
+        glossIds_ = {};
     }
 
-    std::size_t FeatureCount() const noexcept { return ids_.size(); }
+    std::vector<AlignItem> items;
+    // Item k's ids, unsorted and with repeats: ids[starts[k] .. starts[k + 1]).
+    std::vector<std::uint32_t> starts{0}, ids;
+    // The keys of the chunk's own ids, in the order first met.
+    std::deque<std::string> newKeys;
 
 private:
-    // The id of the feature kind followed by text, a new one the first time.  The key is put
-    // together in a buffer kept from call to call, so that a known feature costs no allocation.
+    // The id of the feature kind followed by text.  The key is put together in a buffer kept
+    // from call to call, so that a known feature costs no allocation.
     std::uint32_t Intern(char kind, std::string_view text) {
         key_.assign(1, kind);
         key_.append(text);
-        const auto found = ids_.find(key_);
-        if (found != ids_.end()) return found->second;
-        const auto id = static_cast<std::uint32_t>(ids_.size());
-        ids_.emplace(key_, id);
+        if (const auto found = shared_.find(key_); found != shared_.end()) return found->second;
+        if (const auto found = local_.find(key_); found != local_.end()) return found->second;
+        const auto id = kLocal + static_cast<std::uint32_t>(newKeys.size());
+        newKeys.push_back(key_);
+        local_.emplace(newKeys.back(), id);
         return id;
     }
 
-    void AddSkeleton(std::string_view word, std::vector<std::uint32_t>& ids) {
+    void AddSkeleton(std::string_view word) {
         const std::string skeleton = ConsonantSkeleton(word);
         if (!skeleton.empty()) ids.push_back(Intern('s', skeleton));
     }
 
     // The skeleton of each run of Hangul syllables: Hangul words are never Word tokens.
-    void AddHangulSkeletons(std::string_view sentence, std::vector<std::uint32_t>& ids) {
+    void AddHangulSkeletons(std::string_view sentence) {
         std::size_t start = 0, p = 0;
         bool inRun = false;
         while (p <= sentence.size()) {
             const bool hangul =
                 p < sentence.size() && IsHangulSyllable(Utf8CodePointAt(sentence, p));
             if (hangul && !inRun) start = p;
-            if (!hangul && inRun) AddSkeleton(sentence.substr(start, p - start), ids);
+            if (!hangul && inRun) AddSkeleton(sentence.substr(start, p - start));
             inRun = hangul;
             if (p == sentence.size()) break;
             p += Utf8CharLength(sentence, p);
@@ -274,7 +291,7 @@ private:
     }
 
     // The English word as dictionary stems, one per run of letters.
-    void AddEnglishStems(const std::string& word, std::vector<std::uint32_t>& ids) {
+    void AddEnglishStems(const std::string& word) {
         for (std::size_t p = 0; p < word.size();) {
             std::size_t q = p;
             while (q < word.size() && IsLetter(word[q])) ++q;
@@ -287,23 +304,23 @@ private:
     }
 
     // The stems of the English headwords that give the word as a translation.
-    void AddWordStems(std::string_view word, std::vector<std::uint32_t>& ids) {
+    void AddWordStems(std::string_view word) {
         entries_.clear();
         dict_->LookupWord(word, entries_);
-        AddEntries(ids);
+        AddEntries();
     }
 
     // The stems of the headwords' glosses that the English side has at all.
-    void AddGlossStems(std::string_view sentence, std::vector<std::uint32_t>& ids) {
+    void AddGlossStems(std::string_view sentence) {
         entries_.clear();
         if (encoding_ == InternalEncoding::Utf8)
             dict_->Lookup(Utf8ToCp932(sentence), entries_);
         else
             dict_->Lookup(sentence, entries_);
-        AddEntries(ids);
+        AddEntries();
     }
 
-    void AddEntries(std::vector<std::uint32_t>& ids) {
+    void AddEntries() {
         for (const std::uint32_t e : entries_) {
             auto [it, added] = glossIds_.try_emplace(e);
             if (added) KnownStems(e, it->second);
@@ -311,14 +328,15 @@ private:
         }
     }
 
+    // Stems are the English side's features alone, all of them in the shared ids by now.
     void KnownStems(std::uint32_t entry, std::vector<std::uint32_t>& out) {
         stems_.clear();
         GlossStems(dict_->Glosses(entry), stems_);
         for (const auto& s : stems_) {
             key_.assign(1, 'c');
             key_.append(s);
-            const auto found = ids_.find(key_);
-            if (found != ids_.end()) out.push_back(found->second);
+            const auto found = shared_.find(key_);
+            if (found != shared_.end()) out.push_back(found->second);
         }
     }
 
@@ -326,13 +344,65 @@ private:
     int japanese_;
     InternalEncoding encoding_;
     bool skeletons_;
-    std::unordered_map<std::string, std::uint32_t> ids_;
-    std::string key_; // Intern's buffer
+    const FeatureIds& shared_;
+    std::unordered_map<std::string_view, std::uint32_t> local_; // views of newKeys
+    std::string key_;                                           // Intern's buffer
     std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> glossIds_;
     std::vector<std::uint32_t> entries_;
     std::vector<std::string> stems_;
-    std::vector<std::uint32_t> itemIds_; // the features of the item being read
 };
+
+// Reads one side into items and its features, in chunks read at once.  The ids come out as
+// reading the side in one go would give them: a new key gets the next id where it is first met.
+std::vector<AlignItem> ReadSide(const std::vector<std::string_view>& text,
+                                const std::vector<bool>& marker, int side, double wideWeight,
+                                const AlignDictionary* dict, int japanese,
+                                InternalEncoding encoding, bool skeletons, FeatureIds& shared,
+                                FeatureLists& features) {
+    const std::size_t lines = text.size();
+    const std::size_t chunks = std::clamp<std::size_t>(lines / kLinesPerChunk, 1, WorkerCount());
+    std::vector<ChunkReader> readers;
+    readers.reserve(chunks);
+    for (std::size_t c = 0; c < chunks; ++c)
+        readers.emplace_back(dict, japanese, encoding, skeletons, shared);
+    const auto from = [&](std::size_t c) { return lines * c / chunks; };
+    RunTasks(chunks, [&](std::size_t c) {
+        readers[c].Read(text, marker, from(c), from(c + 1), side, wideWeight);
+    });
+    // Chunk by chunk, in order, each new key becomes shared.
+    std::vector<std::vector<std::uint32_t>> renumber(chunks);
+    for (std::size_t c = 0; c < chunks; ++c) {
+        for (std::string& key : readers[c].newKeys) {
+            const auto next = static_cast<std::uint32_t>(shared.size());
+            renumber[c].push_back(shared.try_emplace(std::move(key), next).first->second);
+        }
+        readers[c].newKeys = {};
+    }
+    std::vector<FeatureLists> lists(chunks);
+    RunTasks(chunks, [&](std::size_t c) {
+        ChunkReader& r = readers[c];
+        std::vector<std::uint32_t> ids;
+        for (std::size_t k = 0; k + 1 < r.starts.size(); ++k) {
+            ids.assign(r.ids.begin() + r.starts[k], r.ids.begin() + r.starts[k + 1]);
+            for (std::uint32_t& id : ids)
+                if (id >= kLocal) id = renumber[c][id - kLocal];
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+            lists[c].AddItem(ids);
+        }
+        r.ids = {};
+        r.starts = {};
+    });
+    std::vector<AlignItem> items;
+    items.reserve(lines);
+    for (std::size_t c = 0; c < chunks; ++c) {
+        items.insert(items.end(), readers[c].items.begin(), readers[c].items.end());
+        readers[c].items = {};
+        features.Append(std::move(lists[c]));
+    }
+    features.ShrinkToFit();
+    return items;
+}
 
 // How many items outside markers hold each feature.
 double CountFeatures(const std::vector<AlignItem>& items, const FeatureLists& features,
@@ -404,26 +474,36 @@ void MarkJoins(const std::vector<std::string_view>& text, const std::vector<bool
 AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<bool>& markerA,
                      const std::vector<std::string_view>& b, const std::vector<bool>& markerB,
                      const AlignDictionary* dict, InternalEncoding encoding) {
-    const SideCounts scanA = CountSide(a, markerA, encoding),
-                     scanB = CountSide(b, markerB, encoding);
+    SideCounts scanA, scanB;
+    RunTasks(2, [&](std::size_t side) {
+        if (side == 0)
+            scanA = CountSide(a, markerA, encoding);
+        else
+            scanB = CountSide(b, markerB, encoding);
+    });
     const int japanese = JapaneseSide(dict, scanA, scanB);
     const bool hangul =
         encoding == InternalEncoding::Utf8 &&
         (HangulShare(scanA, a) >= kNarrowSide || HangulShare(scanB, b) >= kNarrowSide);
-    FeatureReader reader(dict, japanese, encoding, hangul);
+    FeatureIds ids;
     const auto [wideA, wideB] = encoding == InternalEncoding::Utf8
                                     ? WideWeights(scanA, scanB)
                                     : std::pair<double, double>{1.0, 1.0};
     AlignItems items;
     // The English side first, so that the Japanese side looks up only stems it can share.
-    if (japanese == 0) {
-        items.b = reader.ReadSide(b, markerB, 1, wideB, items.featuresB);
-        items.a = reader.ReadSide(a, markerA, 0, wideA, items.featuresA);
-    } else {
-        items.a = reader.ReadSide(a, markerA, 0, wideA, items.featuresA);
-        items.b = reader.ReadSide(b, markerB, 1, wideB, items.featuresB);
-    }
-    WeighFeatures(items, reader.FeatureCount());
+    const auto read = [&](int side) {
+        if (side == 0)
+            items.a = ReadSide(a, markerA, 0, wideA, dict, japanese, encoding, hangul, ids,
+                               items.featuresA);
+        else
+            items.b = ReadSide(b, markerB, 1, wideB, dict, japanese, encoding, hangul, ids,
+                               items.featuresB);
+    };
+    read(japanese == 0 ? 1 : 0);
+    read(japanese == 0 ? 0 : 1);
+    const std::size_t featureCount = ids.size();
+    ids = {};
+    WeighFeatures(items, featureCount);
     MarkJoins(a, markerA, encoding, items.a);
     MarkJoins(b, markerB, encoding, items.b);
     return items;

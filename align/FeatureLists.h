@@ -81,6 +81,20 @@ public:
         if (bytes_.size() > UINT32_MAX) throw std::length_error("Too many features to align");
         start_.push_back(static_cast<std::uint32_t>(bytes_.size()));
     }
+    // Appends the lists of other after these.
+    void Append(FeatureLists&& other) {
+        if (Items() == 0) {
+            *this = std::move(other);
+            return;
+        }
+        const std::size_t base = bytes_.size();
+        if (base + other.bytes_.size() > UINT32_MAX)
+            throw std::length_error("Too many features to align");
+        bytes_.insert(bytes_.end(), other.bytes_.begin(), other.bytes_.end());
+        for (std::size_t i = 1; i < other.start_.size(); ++i)
+            start_.push_back(static_cast<std::uint32_t>(base + other.start_[i]));
+        other = FeatureLists();
+    }
     void ShrinkToFit() {
         bytes_.shrink_to_fit();
         start_.shrink_to_fit();
