@@ -241,6 +241,30 @@ TEST(AlignModel, SearchIsOptimalUnderTheModelOnRandomSentences) {
     }
 }
 
+// A long side is read in pieces at once: a sentence gets the same features wherever it stands
+// and on either side, and the items keep the lines' order.
+TEST(ReadItems, ASentenceHasTheSameFeaturesWhereverItStands) {
+    std::mt19937 rng(5);
+    std::vector<std::string> distinct;
+    for (int k = 0; k < 500; ++k) distinct.push_back(RandomSentence(rng) + " " + std::to_string(k));
+    // Far more lines than one piece takes, each sentence many times over.
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < 20000; ++k) lines.push_back(distinct[k * 7 % 500]);
+    const std::vector<std::string_view> va(lines.begin(), lines.end()),
+        vb(distinct.begin(), distinct.end());
+    const AlignItems items = ReadItems(va, std::vector<bool>(va.size(), false), vb,
+                                       std::vector<bool>(vb.size(), false), nullptr);
+    ASSERT_EQ(items.a.size(), va.size());
+    const auto list = [](const FeatureLists& f, std::size_t i) {
+        return std::vector<std::uint32_t>(f[i].begin(), f[i].end());
+    };
+    for (std::size_t k = 0; k < va.size(); ++k) {
+        ASSERT_EQ(list(items.featuresA, k), list(items.featuresB, k * 7 % 500)) << "line " << k;
+        ASSERT_EQ(items.a[k].length, items.b[k * 7 % 500].length) << "line " << k;
+    }
+    EXPECT_FALSE(list(items.featuresB, 1).empty());
+}
+
 // Context pairs that the numbers tie together, so the fitted model is sure of them.
 void AddContext(Lines& a, Lines& b, int from, int count) {
     static const char* const kMore[] = {"", " and more", " with a longer tail of words", " too"};
