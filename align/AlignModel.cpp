@@ -246,8 +246,8 @@ public:
             if (ids.size() >= kLocal) throw std::length_error("Too many features to align");
             starts.push_back(static_cast<std::uint32_t>(ids.size()));
         }
-        local_ = {};
-        glossIds_ = {};
+        local_ = decltype(local_)();
+        glossIds_ = decltype(glossIds_)();
     }
 
     std::vector<AlignItem> items;
@@ -376,7 +376,7 @@ std::vector<AlignItem> ReadSide(const std::vector<std::string_view>& text,
             const auto next = static_cast<std::uint32_t>(shared.size());
             renumber[c].push_back(shared.try_emplace(std::move(key), next).first->second);
         }
-        readers[c].newKeys = {};
+        readers[c].newKeys = decltype(readers[c].newKeys)();
     }
     std::vector<FeatureLists> lists(chunks);
     RunTasks(chunks, [&](std::size_t c) {
@@ -390,14 +390,14 @@ std::vector<AlignItem> ReadSide(const std::vector<std::string_view>& text,
             ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
             lists[c].AddItem(ids);
         }
-        r.ids = {};
-        r.starts = {};
+        r.ids = decltype(r.ids)();
+        r.starts = decltype(r.starts)();
     });
     std::vector<AlignItem> items;
     items.reserve(lines);
     for (std::size_t c = 0; c < chunks; ++c) {
         items.insert(items.end(), readers[c].items.begin(), readers[c].items.end());
-        readers[c].items = {};
+        readers[c].items = decltype(readers[c].items)();
         features.Append(std::move(lists[c]));
     }
     features.ShrinkToFit();
@@ -502,7 +502,7 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
     read(japanese == 0 ? 1 : 0);
     read(japanese == 0 ? 0 : 1);
     const std::size_t featureCount = ids.size();
-    ids = {};
+    ids = decltype(ids)();
     WeighFeatures(items, featureCount);
     MarkJoins(a, markerA, encoding, items.a);
     MarkJoins(b, markerB, encoding, items.b);

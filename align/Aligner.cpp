@@ -47,10 +47,11 @@ struct Side {
     }
     std::size_t Paragraphs() const noexcept { return cuts.size() - 1; }
     std::size_t Items() const noexcept { return cuts.back(); }
-    // Lets the lines' views go once the items are read; the paragraphs stay.
+    // Lets the lines' views go once the items are read; the paragraphs stay.  (A fresh vector
+    // frees the memory, where assigning {} would keep it.)
     void DropText() {
-        text = {};
-        marker = {};
+        text = decltype(text)();
+        marker = decltype(marker)();
     }
 };
 

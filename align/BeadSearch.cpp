@@ -312,17 +312,18 @@ std::vector<double> BackwardAtPath(BeadCosts& costs, const SearchBand& band,
     const std::size_t n = band.Rows() - 1;
     const std::size_t m = band.Hi(n);
     const std::size_t nk = kinds.size();
-    // The end cells of the beads, met in falling index order by the sweep below.
-    std::vector<std::pair<std::size_t, std::size_t>> ends; // cell index, bead
     // The rows of the 1-0 beads and the columns of the 0-1 beads, with their beads.
     std::vector<std::pair<std::size_t, std::size_t>> aloneA, aloneB;
     for (std::size_t b = 0; b < path.size(); ++b) {
-        ends.emplace_back(band.Index(path[b].a + path[b].kind.a, path[b].b + path[b].kind.b), b);
         if (path[b].kind == BeadKind{1, 0}) aloneA.emplace_back(path[b].a, b);
         if (path[b].kind == BeadKind{0, 1}) aloneB.emplace_back(path[b].b, b);
     }
-    std::sort(ends.rbegin(), ends.rend());
-    auto nextEnd = ends.begin();
+    // The end cell of a bead, which the sweep below meets from the last bead back: the path
+    // rises through the cells, so its beads' ends fall in index order.
+    const auto endOf = [&](std::size_t b) {
+        return band.Index(path[b].a + path[b].kind.a, path[b].b + path[b].kind.b);
+    };
+    std::size_t nextEnd = path.size(); // the bead after the next one to meet
     auto nextAloneA = aloneA.rbegin();
     std::vector<double> atPath(path.size(), -kInf);
     alone.assign(path.size(), 0);
@@ -353,9 +354,9 @@ std::vector<double> BackwardAtPath(BeadCosts& costs, const SearchBand& band,
             }
             const double value = LogSumExp(terms, count);
             back.At(i, j) = value;
-            for (const std::size_t here = band.Index(i, j);
-                 nextEnd != ends.end() && nextEnd->first == here; ++nextEnd)
-                atPath[nextEnd->second] = value;
+            for (const std::size_t here = band.Index(i, j); nextEnd > 0 && endOf(nextEnd - 1) == here;
+                 --nextEnd)
+                atPath[nextEnd - 1] = value;
         }
         // A item i alone, in every column that rows i and i + 1 share.
         for (; nextAloneA != aloneA.rend() && nextAloneA->first == i; ++nextAloneA)
@@ -486,6 +487,9 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
         if (t.bestAtEnd == kInf)
             throw std::runtime_error("The bead costs leave no path through the alignment table");
         std::vector<PathBead> path;
+        // As many beads as there can be: pages that stay unwritten take no memory, and the path
+        // is never copied to a bigger block.
+        path.reserve(n + m);
         std::vector<std::size_t> nearEdge; // rows where the path comes close to an edge
         for (std::size_t i = n, j = m; i > 0 || j > 0;) {
             const std::size_t margin = std::max<std::size_t>(2, (band.HalfWidth() + slack[i]) / 8);
