@@ -526,18 +526,6 @@ AlignModel::AlignModel(const AlignItems& items, const ModelParams& params)
         for (const auto f : features) t += items_.weight[f];
         return t;
     };
-    for (const auto& it : a_) {
-        lengthA_.push_back(it.length);
-        endsA_.push_back(it.ends);
-        markerA_.push_back(it.marker ? 1 : 0);
-        joinableA_.push_back(it.joinable);
-    }
-    for (const auto& it : b_) {
-        lengthB_.push_back(it.length);
-        endsB_.push_back(it.ends);
-        markerB_.push_back(it.marker ? 1 : 0);
-        joinableB_.push_back(it.joinable);
-    }
     totalA_.reserve(a_.size());
     totalB_.reserve(b_.size());
     for (std::size_t i = 0; i < a_.size(); ++i) totalA_.push_back(total(featuresA_[i]));
@@ -678,26 +666,26 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     const std::size_t i0 = a0_ + i, j0 = b0_ + j;
     // A marker faces a marker or stands alone, never beside a sentence.
     std::size_t markers = 0;
-    for (std::size_t x = i0; x < i0 + k.a; ++x) markers += markerA_[x];
-    for (std::size_t y = j0; y < j0 + k.b; ++y) markers += markerB_[y];
+    for (std::size_t x = i0; x < i0 + k.a; ++x) markers += a_[x].marker ? 1 : 0;
+    for (std::size_t y = j0; y < j0 + k.b; ++y) markers += b_[y].marker ? 1 : 0;
     if (markers > 0) {
         if (k.a + k.b == 1) return p_.loneMarker;
         return k == BeadKind{1, 1} && markers == 2 ? 0 : kInf;
     }
     // Sentences whose joined text would read as a marker line never share a row.
-    if ((k.a > 1 && k.a > joinableA_[i0]) || (k.b > 1 && k.b > joinableB_[j0])) return kInf;
+    if ((k.a > 1 && k.a > a_[i0].joinable) || (k.b > 1 && k.b > b_[j0].joinable)) return kInf;
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
     // One walk over the bead's items: lengths, sentence ends and feature totals.
     double la = 0, lb = 0, ends = 0, features = 0;
     for (std::size_t x = i0; x < i0 + k.a; ++x) {
-        la += lengthA_[x];
-        ends += endsA_[x];
+        la += a_[x].length;
+        ends += a_[x].ends;
         features += totalA_[x];
     }
     for (std::size_t y = j0; y < j0 + k.b; ++y) {
-        lb += lengthB_[y];
-        ends -= endsB_[y];
+        lb += b_[y].length;
+        ends -= b_[y].ends;
         features += totalB_[y];
     }
     if (k == BeadKind{1, 1}) {

@@ -125,9 +125,7 @@ private:
     const FeatureLists& featuresA_;
     const FeatureLists& featuresB_;
     ModelParams p_;
-    // The items' lengths, ends, marker flags and feature weight totals, side by side.
-    std::vector<double> lengthA_, lengthB_, endsA_, endsB_;
-    std::vector<std::uint8_t> markerA_, markerB_, joinableA_, joinableB_;
+    // The items' feature weight totals.
     std::vector<double> totalA_, totalB_;
     std::size_t a0_ = 0, b0_ = 0;
     // What the pairs of one row of the band share and their 1-1 length cost, worked out when a
