@@ -12,6 +12,10 @@
 #include <array>
 #include <stdexcept>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace qm {
 namespace {
 
@@ -292,6 +296,11 @@ AlignResult ProposeAlignment(const LineList& a, const LineList& b, const AlignDi
         if (std::find(o.kinds.begin(), o.kinds.end(), k) == o.kinds.end()) o.kinds.push_back(k);
 
     const std::vector<RowItems> rows = AlignRows(Side(a), Side(b), dict, o, progress);
+#ifdef __GLIBC__
+    // The search's many blocks are free now, but glibc keeps their pages: hand them back
+    // before the rows' text is made, so the two never add up.
+    ::malloc_trim(0);
+#endif
     const Side sa(a), sb(b);
     AlignResult result;
     // Room for the rows' text, at most one space a join and a marker's copy more than the
