@@ -231,8 +231,8 @@ std::vector<RowItems> AlignRows(Side sa, Side sb, const AlignDictionary* dict,
             const double share = static_cast<double>(n + m);
             std::vector<PathBead> beads;
             if (n == 0 || m == 0) {
-                for (std::size_t i = 0; i < n; ++i) beads.push_back({i, 0, {1, 0}, 0, 1});
-                for (std::size_t j = 0; j < m; ++j) beads.push_back({0, j, {0, 1}, 0, 1});
+                for (std::uint32_t i = 0; i < n; ++i) beads.push_back({i, 0, {1, 0}, 0, 1});
+                for (std::uint32_t j = 0; j < m; ++j) beads.push_back({0, j, {0, 1}, 0, 1});
             } else {
                 model.SetOrigin(a0, b0);
                 search.guide = pass > 0 ? &previous[gi] : nullptr;
@@ -255,8 +255,8 @@ std::vector<RowItems> AlignRows(Side sa, Side sb, const AlignDictionary* dict,
                 if (!last) previous[gi] = beads;
             }
             for (PathBead& bead : beads) {
-                bead.a += a0;
-                bead.b += b0;
+                bead.a += static_cast<std::uint32_t>(a0);
+                bead.b += static_cast<std::uint32_t>(b0);
                 if (last)
                     rows.push_back({bead.a, bead.kind.a, bead.b, bead.kind.b, bead.posterior});
                 else

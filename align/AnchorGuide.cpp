@@ -139,8 +139,8 @@ void Staircase(std::size_t x0, std::size_t y0, std::size_t x1, std::size_t y1,
         const std::size_t x = x0 + (dx * s + steps / 2) / steps;
         const std::size_t y = y0 + (dy * s + steps / 2) / steps;
         PathBead bead;
-        bead.a = px;
-        bead.b = py;
+        bead.a = static_cast<std::uint32_t>(px);
+        bead.b = static_cast<std::uint32_t>(py);
         bead.kind = {static_cast<std::uint8_t>(x - px), static_cast<std::uint8_t>(y - py)};
         path.push_back(bead);
         px = x;
@@ -162,7 +162,8 @@ AnchorGuide FindAnchorGuide(const AlignItems& items, std::size_t a0, std::size_t
     std::vector<std::size_t> rowsAt; // the rows the anchors start at
     for (const Anchor& an : anchors) {
         Staircase(x, y, an.i, an.j, guide.path);
-        guide.path.push_back({an.i, an.j, {1, 1}, 0, 1});
+        guide.path.push_back(
+            {static_cast<std::uint32_t>(an.i), static_cast<std::uint32_t>(an.j), {1, 1}, 0, 1});
         rowsAt.push_back(an.i);
         x = an.i + 1;
         y = an.j + 1;

@@ -354,8 +354,8 @@ std::vector<double> BackwardAtPath(BeadCosts& costs, const SearchBand& band,
             }
             const double value = LogSumExp(terms, count);
             back.At(i, j) = value;
-            for (const std::size_t here = band.Index(i, j); nextEnd > 0 && endOf(nextEnd - 1) == here;
-                 --nextEnd)
+            for (const std::size_t here = band.Index(i, j);
+                 nextEnd > 0 && endOf(nextEnd - 1) == here; --nextEnd)
                 atPath[nextEnd - 1] = value;
         }
         // A item i alone, in every column that rows i and i + 1 share.
@@ -397,10 +397,15 @@ std::vector<std::uint32_t> WidenAround(const std::vector<std::uint32_t>& slack,
 
 } // namespace
 
+void SearchBand::CheckSize(std::size_t n, std::size_t m) {
+    if (n >= UINT32_MAX || m >= UINT32_MAX) throw std::length_error("Too many sentences to align");
+}
+
 SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth,
                        const std::vector<std::uint32_t>* slack) {
     if (slack && slack->size() != n + 1)
         throw std::invalid_argument("The band's slack needs one value per row");
+    CheckSize(n, m);
     // A slope steeper than the band would leave rows that cannot reach each other.
     const std::size_t slope = n == 0 || m == 0 ? 0 : std::max(m / n, n / m) + 2;
     halfWidth_ = std::max({halfWidth, slope, std::size_t{2}});
@@ -413,8 +418,8 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, std::size_t halfWidth,
         const std::size_t centre =
             n == 0 ? 0 : static_cast<std::size_t>(static_cast<unsigned __int128>(i) * m / n);
         const std::size_t reach = halfWidth_ + (slack ? (*slack)[i] : 0);
-        lo_[i] = n == 0 ? 0 : centre > reach ? centre - reach : 0;
-        hi_[i] = n == 0 ? m : std::min(m, centre + reach);
+        lo_[i] = static_cast<std::uint32_t>(n == 0 ? 0 : centre > reach ? centre - reach : 0);
+        hi_[i] = static_cast<std::uint32_t>(n == 0 ? m : std::min(m, centre + reach));
         if (i == n) hi_[i] = m;
         if (lo_[i] > 0 || hi_[i] < m) full_ = false;
         start_[i + 1] = start_[i] + (hi_[i] - lo_[i] + 1);
@@ -426,7 +431,8 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, const std::vector<PathBead>
     : halfWidth_(std::max<std::size_t>(halfWidth, 3)) {
     if (slack && slack->size() != n + 1)
         throw std::invalid_argument("The band's slack needs one value per row");
-    lo_.assign(n + 1, m);
+    CheckSize(n, m);
+    lo_.assign(n + 1, static_cast<std::uint32_t>(m));
     hi_.assign(n + 1, 0);
     std::size_t i = 0, j = 0;
     for (const PathBead& b : guide) {
@@ -434,8 +440,8 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, const std::vector<PathBead>
             throw std::invalid_argument("The guide is no path through the table");
         // Every row the bead spans holds the columns it spans.
         for (std::size_t r = i; r <= i + b.kind.a; ++r) {
-            lo_[r] = std::min(lo_[r], j);
-            hi_[r] = std::max(hi_[r], j + b.kind.b);
+            lo_[r] = static_cast<std::uint32_t>(std::min<std::size_t>(lo_[r], j));
+            hi_[r] = static_cast<std::uint32_t>(std::max<std::size_t>(hi_[r], j + b.kind.b));
         }
         i += b.kind.a;
         j += b.kind.b;
@@ -449,8 +455,8 @@ SearchBand::SearchBand(std::size_t n, std::size_t m, const std::vector<PathBead>
     full_ = true;
     for (std::size_t r = 0; r <= n; ++r) {
         const std::size_t reach = halfWidth_ + (slack ? (*slack)[r] : 0);
-        lo_[r] = lo_[r] > reach ? lo_[r] - reach : 0;
-        hi_[r] = std::min(m, hi_[r] + reach);
+        lo_[r] = static_cast<std::uint32_t>(lo_[r] > reach ? lo_[r] - reach : 0);
+        hi_[r] = static_cast<std::uint32_t>(std::min<std::size_t>(m, hi_[r] + reach));
         if (lo_[r] > 0 || hi_[r] < m) full_ = false;
         start_[r + 1] = start_[r] + (hi_[r] - lo_[r] + 1);
     }
@@ -499,8 +505,8 @@ std::vector<PathBead> BestPath(BeadCosts& costs, std::size_t n, std::size_t m,
             const std::size_t here = band.Index(i, j);
             const BeadKind kind = opt.kinds[t.back[here]];
             PathBead bead;
-            bead.a = i - kind.a;
-            bead.b = j - kind.b;
+            bead.a = static_cast<std::uint32_t>(i - kind.a);
+            bead.b = static_cast<std::uint32_t>(j - kind.b);
             bead.kind = kind;
             bead.cost = costs.Cost(bead.a, bead.b, kind);
             path.push_back(bead);

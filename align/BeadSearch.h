@@ -22,7 +22,7 @@ struct BeadKind {
 };
 
 struct PathBead {
-    std::size_t a = 0, b = 0; // first item of the bead on each side
+    std::uint32_t a = 0, b = 0; // first item of the bead on each side (fewer than 2^32)
     BeadKind kind;
     double cost = 0;
     // The probability of this bead among all paths (1 when not computed); for a 1-0 or 0-1
@@ -41,7 +41,8 @@ public:
                const std::vector<std::uint32_t>* slack = nullptr);
     // halfWidth columns either side of the cells a path from (0, 0) to (n, m) passes through,
     // and in row i slack[i] columns more when slack is given (n + 1 values).  Throws
-    // std::invalid_argument when guide is no such path or slack has the wrong size.
+    // std::invalid_argument when guide is no such path or slack has the wrong size.  Both
+    // throw std::length_error for n or m of 2^32 - 1 and more.
     SearchBand(std::size_t n, std::size_t m, const std::vector<PathBead>& guide,
                std::size_t halfWidth, const std::vector<std::uint32_t>* slack = nullptr);
 
@@ -61,7 +62,11 @@ public:
     std::size_t HalfWidth() const noexcept { return halfWidth_; }
 
 private:
-    std::vector<std::size_t> lo_, hi_, start_;
+    // Throws std::length_error for more rows or columns than four bytes count.
+    static void CheckSize(std::size_t n, std::size_t m);
+    // Columns take four bytes: a text has fewer than 2^32 lines.
+    std::vector<std::uint32_t> lo_, hi_;
+    std::vector<std::size_t> start_;
     std::size_t halfWidth_;
     bool full_ = true;
 };
