@@ -2,6 +2,7 @@
 #include "textio/ParagraphText.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 
@@ -22,19 +23,29 @@ void ParagraphText::Add(std::string_view line) {
         sentences_.AddLine(line);
         return;
     }
-    if (markerAt_.size() >= kMaxCount) throw std::length_error("Too many paragraphs in one text");
+    if (markers_ >= kMaxCount) throw std::length_error("Too many paragraphs in one text");
     // The number a marker line made from its number would carry here.
-    const std::size_t own = markerAt_.size() + 1 - keptAt_.size();
+    const std::size_t own = markers_ + 1 - keptAt_.size();
     char room[kMarkerLineRoom];
     if (line != std::string_view(room, WriteMarkerLine(room, own))) {
-        keptAt_.push_back(static_cast<std::uint32_t>(markerAt_.size()));
+        keptAt_.push_back(static_cast<std::uint32_t>(markers_));
         kept_.AddLine(line);
     }
-    markerAt_.push_back(static_cast<std::uint32_t>(sentences_.Count()));
+    const auto sentences = static_cast<std::uint32_t>(sentences_.Count());
+    if (runs_.empty() || runs_.back().sentences != sentences)
+        runs_.push_back({static_cast<std::uint32_t>(markers_), sentences});
+    ++markers_;
+}
+
+std::size_t ParagraphText::SentencesBefore(std::size_t m) const noexcept {
+    // The last run that starts at or before m.
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), m,
+                                        [](std::size_t x, const Run& r) { return x < r.marker; });
+    return std::prev(after)->sentences;
 }
 
 void ParagraphText::ShrinkToFit() {
-    markerAt_.shrink_to_fit();
+    runs_.shrink_to_fit();
     keptAt_.shrink_to_fit();
     LineList sentences;
     sentences.Reserve(sentences_.Count(), sentences_.TextSize(0));
@@ -57,7 +68,8 @@ LineList ParagraphText::NonEmptyLines() const {
     lines.Reserve(Sentences() + Markers(), bytes);
     std::size_t s = 0;
     for (std::size_t m = 0; m < Markers(); ++m) {
-        for (; s < markerAt_[m]; ++s) lines.AddLine(sentences_[s]);
+        for (const std::size_t before = SentencesBefore(m); s < before; ++s)
+            lines.AddLine(sentences_[s]);
         lines.AddLine(Marker(m, room));
     }
     for (; s < Sentences(); ++s) lines.AddLine(sentences_[s]);
