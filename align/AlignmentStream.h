@@ -17,8 +17,10 @@ bool MarkersAreWalls(const ParagraphText& a, const ParagraphText& b);
 
 // The rows that ProposeAlignment(a.NonEmptyLines(), b.NonEmptyLines(), dict, opt) gives, row
 // for row and byte for byte, handed out as two sources: Left() the rows' A lines, Right() their
-// B lines.  When the markers are walls, neither the marker lines nor the rows are held: the
-// model is fitted over the whole texts as ProposeAlignment fits it (every pass but the last
+// B lines (no confidences: ProposeAlignment caps them looking at every row).  When the markers
+// are walls, neither the marker lines nor the rows are held, but for the rows one source has
+// read ahead of the other (kept as sentence numbers, a run of marker rows as one): the model
+// is fitted over the whole texts as ProposeAlignment fits it (every pass but the last
 // runs in the constructor), and the last pass searches one paragraph pair when the sources
 // ask for rows past the ones made so far; memory is then the sentences' items and the paths
 // of the passes, however many paragraphs there are.  Otherwise the constructor calls
