@@ -3,6 +3,7 @@
 
 #include "align/AlignDictionary.h"
 #include "align/AlignModel.h"
+#include "align/AlignerTuning.h"
 #include "align/AnchorGuide.h"
 #include "textio/CharRule.h"
 #include "textio/CodePage932.h"
@@ -18,17 +19,6 @@
 
 namespace qm {
 namespace {
-
-// What a marker standing alone costs, against nothing for two markers facing each other: about
-// half of what a sentence left without partner costs, so a marker pairing never outweighs the
-// sentences around it.
-constexpr double kLoneMarkerCost = 2.5;
-// The first pass over a long text searches this many columns either side of the path through
-// its anchors, plus a slack that grows away from them.
-constexpr std::size_t kAnchorHalfWidth = 16;
-// Texts shorter than this on either side are searched around the diagonal: the band covers
-// most of their table anyway.
-constexpr std::size_t kAnchorFromItems = 200;
 
 // The non-empty lines of one side, and where its paragraphs start.
 struct Side {
@@ -90,16 +80,6 @@ std::vector<Group> GroupsOf(const Side& a, const Side& b) {
     for (std::size_t k = 0; k < a.Paragraphs(); ++k)
         groups.push_back({a.cuts[k], a.cuts[k + 1], b.cuts[k], b.cuts[k + 1], k > 0});
     return groups;
-}
-
-// A path takes a sentence without partner only where the evidence is strong, so counting its
-// beads makes 1-0 and 0-1 look rarer than they are: their fitted priors never fall below
-// Gale and Church's.
-void KeepDeletionsLikely(ModelParams& params) {
-    const std::array<double, 16> defaults = DefaultPriors();
-    for (const BeadKind k : {BeadKind{1, 0}, BeadKind{0, 1}})
-        params.prior[PriorIndex(k)] =
-            std::min(params.prior[PriorIndex(k)], defaults[PriorIndex(k)]);
 }
 
 std::string JoinItems(const Side& side, std::size_t from, std::size_t count,

@@ -259,12 +259,29 @@ std::string ChoiceNote(const DictionaryChoice& choice) {
     return reason;
 }
 
+namespace {
+
+// LanguageSample keeps every step-th line from the first.
+std::size_t SampleStep(std::size_t count, std::size_t bytes) noexcept {
+    return std::max({std::size_t{1}, bytes / kSampleBytes, count / kSampleLines});
+}
+
+} // namespace
+
 std::vector<std::string_view> LanguageSample(const LineList& lines) {
-    const std::size_t step =
-        std::max({std::size_t{1}, lines.TextSize(0) / kSampleBytes, lines.Count() / kSampleLines});
+    const std::size_t step = SampleStep(lines.Count(), lines.TextSize(0));
     std::vector<std::string_view> sample;
     sample.reserve(lines.Count() / step + 1);
     for (std::size_t at = 0; at < lines.Count(); at += step) sample.push_back(lines[at]);
+    return sample;
+}
+
+LineList LanguageSample(LineSource& lines, std::size_t count, std::size_t bytes) {
+    const std::size_t step = SampleStep(count, bytes);
+    LineList sample;
+    std::string_view line;
+    for (std::size_t at = 0; at < count && lines.Next(line); ++at)
+        if (at % step == 0) sample.AddLine(line);
     return sample;
 }
 

@@ -4,6 +4,7 @@
 #include "align/AlignDictionary.h"
 #include "textio/CharRule.h"
 #include "textio/LineList.h"
+#include "textio/LineSource.h"
 
 #include <cstdint>
 #include <string>
@@ -47,6 +48,9 @@ TextLanguage GuessLanguage(const std::vector<std::string_view>& lines,
 // The lines of a text that GuessLanguage reads: all of a short text, every few lines of a long
 // one, about 128 KB and 16,384 lines at most.  Views into lines, valid while it is unchanged.
 std::vector<std::string_view> LanguageSample(const LineList& lines);
+// LanguageSample of the list that lines would make, which has count lines of bytes bytes
+// (breaks left out), read from lines as they come: the lines kept, copied.
+LineList LanguageSample(LineSource& lines, std::size_t count, std::size_t bytes);
 
 struct DictionaryChoice {
     std::string path;   // the dictionary to load (AlignDictionary::Load), or empty

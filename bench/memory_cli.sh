@@ -7,7 +7,8 @@
 #      folder that is removed afterwards)
 #
 # The inputs: 10 MB English + 10 MB Japanese (Shift_JIS) prose from the benchmark generator,
-# 50 MB of blank lines, one 20 MB line without a break, and 20 MB of paragraph marker lines.
+# 50 MB of blank lines, one 20 MB line without a break, and 20 MB of paragraph marker lines;
+# align --auto reads the first 5 MB of the blank and marker lines.
 # Needs /usr/bin/time (Debian package "time").  The cpu column (user + system time) is the
 # figure to compare when other work shares the machine; the wall time is only good alone.
 set -eu
@@ -91,6 +92,14 @@ run "align tmx one line" "$(( 2 * $(size "$one") ))" align --format tmx "$one" "
 run "align horizontal one line" "$(( 2 * $(size "$one") ))" align --format horizontal "$one" "$one" "$out"
 run "align tmx markers" "$(( 2 * $(size "$mark") ))" align --format tmx "$mark" "$mark" "$out"
 run "align vertical markers" "$(( 2 * $(size "$mark") ))" align "$mark" "$mark" "$out"
+
+echo "== align --auto on 5 MB a side of blank lines and of marker lines (walls: kept as places)"
+[ -s "$work/blank5.txt" ] || head -c 5242880 "$blank" >"$work/blank5.txt"
+[ -s "$work/markers5.txt" ] || head -c 5242880 "$mark" >"$work/markers5.txt"
+blank5=$work/blank5.txt mark5=$work/markers5.txt
+run "align --auto --no-dict blank" "$(( 2 * $(size "$blank5") ))" align --auto --no-dict "$blank5" "$blank5" "$out"
+run "align --auto blank" "$(( 2 * $(size "$blank5") ))" align --auto "$blank5" "$blank5" "$out"
+run "align --auto tmx markers" "$(( 2 * $(size "$mark5") ))" align --auto --no-dict --format tmx "$mark5" "$mark5" "$out"
 
 echo "== the speed goal: align --format tmx --code utf8 of 2 x 10 MB (goal < 0.8 s)"
 for i in 1 2 3; do

@@ -3,6 +3,7 @@
 
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
+#include "align/AlignmentStream.h"
 #include "align/DictionaryCache.h"
 #include "align/DictionaryChoice.h"
 #include "divide/DelimiterSets.h"
@@ -15,6 +16,7 @@
 #include "textio/LineSource.h"
 #include "textio/NxFileUnit.h"
 #include "textio/ParagraphMarker.h"
+#include "textio/ParagraphText.h"
 #include "textio/TextFileRead.h"
 #include "textio/Utf8.h"
 
@@ -536,12 +538,6 @@ private:
     std::size_t count_ = 0;
 };
 
-// The same count for a list.
-std::size_t PairedLineCount(const LineList& lines, const CombineOptions& opt) {
-    LineListSource source(lines);
-    return PairedLineCounter(source, opt).Total();
-}
-
 // Says on err how many lines of the longer side found no partner on the other and were left
 // out of the result; nothing when the sides pair up evenly.
 void ReportUnpartnered(std::size_t countA, std::size_t countB, std::ostream& err) {
@@ -565,11 +561,22 @@ void SaveStreamed(const std::string& path, LineSource& left, LineSource& right,
     ReportUnpartnered(countA.Total(), countB.Total(), err);
 }
 
-// Divides a source text as DIVIDING divides a source pane; the text is freed on the way.
-LineList Divide(std::string source, const DelimiterList& delimiters, bool markers) {
-    LineList sentences;
-    DivideOwnText(std::move(source), sentences, delimiters, markers);
-    return sentences;
+// Divides a source text as DIVIDING divides a source pane, blank lines removed afterwards when
+// dropBlank, into the form the aligner reads.  With sample, also puts there the lines that
+// LanguageSample takes of the divided lines, read in a second division.
+ParagraphText DivideIntoParagraphs(const std::string& source, const DelimiterList& delimiters,
+                                   bool markers, bool dropBlank, LineList* sample) {
+    const auto notBlank = [](std::string_view line) { return !line.empty(); };
+    DivisionStream divided(source, delimiters, markers);
+    FilteredSource kept(divided, notBlank);
+    ParagraphText paragraphs = ReadParagraphs(dropBlank ? static_cast<LineSource&>(kept) : divided);
+    if (sample) {
+        DivisionStream again(source, delimiters, markers);
+        FilteredSource keptAgain(again, notBlank);
+        *sample = LanguageSample(dropBlank ? static_cast<LineSource&>(keptAgain) : again,
+                                 paragraphs.Lines(), paragraphs.Bytes());
+    }
+    return paragraphs;
 }
 
 int Detect(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -734,17 +741,23 @@ private:
     std::map<std::pair<std::string, DictionaryFormat>, std::unique_ptr<Slot>> slots_;
 };
 
-// The dictionary for aligning a with b: none with --no-dict, the file of --dict, else the
+// Whether the dictionary is chosen by the languages of the texts: neither --no-dict nor --dict.
+bool ChoosesDictionary(const DictionaryOptions& d) noexcept {
+    return !d.none && !d.given;
+}
+
+// The dictionary for aligning two texts: none with --no-dict, the file of --dict, else the
 // installed one at places for the two languages (--lang-a and --lang-b where they name one,
-// else guessed from the lines), which a note names, or says that none fits.
-std::shared_ptr<const AlignDictionary> DictionaryFor(const DictionaryOptions& d, const LineList& a,
-                                                     const LineList& b, DictionaryStore& store,
-                                                     const NoteSink& note) {
+// else guessed from the texts' LanguageSample, sampleA and sampleB), which a note names, or
+// says that none fits.
+std::shared_ptr<const AlignDictionary> DictionaryFor(const DictionaryOptions& d,
+                                                     const std::vector<std::string_view>& sampleA,
+                                                     const std::vector<std::string_view>& sampleB,
+                                                     DictionaryStore& store, const NoteSink& note) {
     if (d.none) return nullptr;
     if (d.given) return store.Get(DictionaryNamed(*d.given), note);
-    const DictionaryChoice choice =
-        ChooseDictionaryForTexts(LanguageSample(a), LanguageSample(b), d.langA, d.langB,
-                                 d.places.dictdDir, d.places.edictPath);
+    const DictionaryChoice choice = ChooseDictionaryForTexts(sampleA, sampleB, d.langA, d.langB,
+                                                             d.places.dictdDir, d.places.edictPath);
     if (choice.path.empty()) {
         note(ChoiceNote(choice) + "; aligning without one");
         return nullptr;
@@ -792,23 +805,26 @@ int AlignCommand(const std::vector<std::string>& args, const DictionaryPlaces& p
         SaveStreamed(files[2], linesA, linesB, s, o, out, err);
         return CliOk;
     }
-    // Proposing an alignment needs every sentence at hand.  Each source text is freed as soon
-    // as it is divided, to keep the peak memory low.
-    LineList left = Divide(LoadText(files[0], err), da, markers);
-    LineList right = Divide(LoadText(files[1], err), db, markers);
-    if (deleteBlank) {
-        const auto blank = [](std::string_view line) { return line.empty(); };
-        left.RemoveIf(blank);
-        right.RemoveIf(blank);
-    }
+    // Proposing an alignment needs every sentence at hand, but not the marker lines: each
+    // text is kept as its sentences and the places of its paragraphs, and its source freed.
+    const DictionaryOptions dictionary = ParseDictionaryOptions(a, places);
+    ParagraphText left, right;
     DictionaryStore store(places.cacheDir);
-    const std::shared_ptr<const AlignDictionary> dict =
-        DictionaryFor(ParseDictionaryOptions(a, places), left, right, store, NotesOn(err));
-    AlignResult aligned = Propose(left, right, dict.get());
-    left = std::move(aligned.a);
-    right = std::move(aligned.b);
-    SaveCombined(files[2], left, right, s, o, out);
-    ReportUnpartnered(PairedLineCount(left, s), PairedLineCount(right, s), err);
+    std::shared_ptr<const AlignDictionary> dict;
+    {
+        LineList sampleA, sampleB;
+        const bool sampled = ChoosesDictionary(dictionary);
+        left = DivideIntoParagraphs(LoadText(files[0], err), da, markers, deleteBlank,
+                                    sampled ? &sampleA : nullptr);
+        right = DivideIntoParagraphs(LoadText(files[1], err), db, markers, deleteBlank,
+                                     sampled ? &sampleB : nullptr);
+        dict = DictionaryFor(dictionary, sampleA.Views(), sampleB.Views(), store, NotesOn(err));
+    }
+    // The rows are written as they are found when the paragraph markers are walls.
+    AlignOptions options;
+    options.encoding = InternalEncoding::Utf8;
+    AlignmentStream rows(std::move(left), std::move(right), dict.get(), options);
+    SaveStreamed(files[2], rows.Left(), rows.Right(), s, o, out, err);
     return CliOk;
 }
 
@@ -840,7 +856,8 @@ void ProposeOnePair(const ProposePair& p, const Output& o, const DictionaryOptio
     RefuseOneFileTwice(named);
     LineList left = Load(p.a, err);
     LineList right = Load(p.b, err);
-    const std::shared_ptr<const AlignDictionary> dict = DictionaryFor(d, left, right, store, note);
+    const std::shared_ptr<const AlignDictionary> dict =
+        DictionaryFor(d, LanguageSample(left), LanguageSample(right), store, note);
     const AlignResult aligned = Propose(left, right, dict.get());
     // The rows hold every sentence: the sources can go before the outputs are made.
     left = LineList();

@@ -1,5 +1,6 @@
 // Tests of quillmesh-cli: the worked examples byte for byte, exit statuses, usage.
 #include "cli/Cli.h"
+#include "textio/ParagraphMarker.h"
 
 #include "TempDir.h"
 #include "TestInputs.h"
@@ -333,6 +334,46 @@ TEST(Cli, AutoAlignKeepsTheRowsInStepWhenParagraphsDisagree) {
             got = segs;
         }
         EXPECT_EQ(got, r.expected) << r.what;
+    }
+}
+
+// Thousands of blank lines make as many paragraphs, each marker facing its twin: the rows come
+// out as they always have, a marker pair for each blank line.
+TEST(Cli, AutoAlignPairsTheMarkersOfManyBlankLines) {
+    TempDir dir;
+    const int blank = 5000;
+    std::string lines;
+    for (int k = 0; k < blank; ++k) lines += "\r\n";
+    const std::string a =
+        dir.Write("en.txt", "The dog ran to the park.\r\n" + lines + "The bird sang in the tree.\r\n");
+    const std::string b = dir.Write("ja.txt", kDog + "\r\n" + lines + kBird + "\r\n");
+    const auto rowsOf = [&](const std::string& between) {
+        const auto row = [&](const std::string& left, const std::string& right) {
+            return left + between + right + "\n";
+        };
+        std::string rows = row("The dog ran to the park.", kDog);
+        for (int k = 1; k <= blank + 1; ++k) rows += row(MarkerLine(k), MarkerLine(k));
+        rows += row("The bird sang in the tree.", kBird);
+        return rows + row(MarkerLine(blank + 2), MarkerLine(blank + 2));
+    };
+    const struct {
+        const char* what;
+        std::vector<std::string> options;
+        std::string between; // what stands between a row's A and B lines
+    } rows[] = {
+        {"vertical", {}, "\n"},
+        {"horizontal", {"--format", "horizontal"}, " /// "},
+        {"blank lines deleted first", {"--delete-blank-lines"}, "\n"},
+    };
+    for (const auto& r : rows) {
+        std::vector<std::string> args = {"align", "--auto", "--no-dict", "--code", "utf8",
+                                         "--return", "lf"};
+        args.insert(args.end(), r.options.begin(), r.options.end());
+        args.insert(args.end(), {a, b, "-"});
+        const CliRun run = Cli(args);
+        ASSERT_EQ(run.status, CliOk) << r.what << ": " << run.err;
+        EXPECT_EQ(run.err, "") << r.what;
+        EXPECT_TRUE(run.out == "\xef\xbb\xbf" + rowsOf(r.between)) << r.what;
     }
 }
 
