@@ -3,8 +3,7 @@
 
 #include "align/AlignDictionary.h"
 #include "align/AlignModel.h"
-#include "align/AlignerTuning.h"
-#include "align/AnchorGuide.h"
+#include "align/AlignPasses.h"
 #include "textio/CharRule.h"
 #include "textio/CodePage932.h"
 #include "textio/ParagraphMarker.h"
@@ -172,14 +171,7 @@ std::vector<RowItems> AlignRows(Side sa, Side sb, const AlignDictionary* dict,
     sb.DropText();
     // The search never reads the dictionary: its pages need not stay while it runs.
     if (dict) dict->ReleaseResidentPages();
-    ModelParams params = FirstGuess(items.a, items.b, o.lexicalWeight);
-    params.loneMarker = kLoneMarkerCost;
-    // A moved sentence break needs words that cross, in UTF-8 text; code page 932 text keeps
-    // the model it always had.
-    params.crossingNeedsWords = o.encoding == InternalEncoding::Utf8;
-    AlignModel model(items, params);
-    params.chance = model.ChanceSimilarity();
-    model.SetParams(params);
+    AlignPasses passes(items, o);
 
     // Progress: each pass counts as one pass over the text.
     const double work =
@@ -192,16 +184,12 @@ std::vector<RowItems> AlignRows(Side sa, Side sb, const AlignDictionary* dict,
     };
     const std::vector<Group> groups = GroupsOf(sa, sb);
 
-    SearchOptions search;
-    search.kinds = o.kinds;
-    search.halfWidth = o.bandHalfWidth;
     std::vector<RowItems> rows;
     // Each group's path from the previous pass: later passes search a narrower band around it.
     std::vector<std::vector<PathBead>> previous(groups.size());
     for (int pass = 0; pass < o.passes; ++pass) {
-        const bool last = pass + 1 == o.passes;
-        search.posteriors = last;
-        if (pass > 0) search.halfWidth = std::max<std::size_t>(8, o.bandHalfWidth / 4);
+        passes.StartPass(pass);
+        const bool last = passes.LastPass();
         std::vector<PathBead> all;
         for (std::size_t gi = 0; gi < groups.size(); ++gi) {
             const Group& g = groups[gi];
@@ -209,31 +197,10 @@ std::vector<RowItems> AlignRows(Side sa, Side sb, const AlignDictionary* dict,
             if (last && g.walled) rows.push_back({g.a0, 1, g.b0, 1, 1.0});
             const std::size_t n = g.a1 - a0, m = g.b1 - b0;
             const double share = static_cast<double>(n + m);
-            std::vector<PathBead> beads;
-            if (n == 0 || m == 0) {
-                for (std::uint32_t i = 0; i < n; ++i) beads.push_back({i, 0, {1, 0}, 0, 1});
-                for (std::uint32_t j = 0; j < m; ++j) beads.push_back({0, j, {0, 1}, 0, 1});
-            } else {
-                model.SetOrigin(a0, b0);
-                search.guide = pass > 0 ? &previous[gi] : nullptr;
-                search.guideSlack = nullptr;
-                AnchorGuide anchors;
-                if (pass == 0 && o.anchors && n >= kAnchorFromItems && m >= kAnchorFromItems) {
-                    const std::size_t wide = std::max(o.bandHalfWidth, kAnchorHalfWidth);
-                    anchors = FindAnchorGuide(items, a0, n, b0, m,
-                                              static_cast<std::uint32_t>(wide - kAnchorHalfWidth));
-                }
-                if (!anchors.path.empty()) {
-                    search.guide = &anchors.path;
-                    search.guideSlack = &anchors.slack;
-                    search.halfWidth = kAnchorHalfWidth;
-                } else if (pass == 0) {
-                    search.halfWidth = o.bandHalfWidth;
-                }
-                beads = BestPath(model, n, m, search,
-                                 progress ? scaled(share) : std::function<bool(double)>{});
-                if (!last) previous[gi] = beads;
-            }
+            std::vector<PathBead> beads =
+                passes.Search(a0, n, b0, m, &previous[gi],
+                              progress ? scaled(share) : std::function<bool(double)>{});
+            if (!last) previous[gi] = beads;
             for (PathBead& bead : beads) {
                 bead.a += static_cast<std::uint32_t>(a0);
                 bead.b += static_cast<std::uint32_t>(b0);
@@ -249,18 +216,7 @@ std::vector<RowItems> AlignRows(Side sa, Side sb, const AlignDictionary* dict,
                 if (!progress(std::min(1.0, reported))) throw AlignCancelled();
             }
         }
-        if (!last) {
-            model.SetOrigin(0, 0);
-            ModelParams refit = Refit(model.Params(), items.a, items.b, all, o.kinds);
-            // Sentence ends are counted in UTF-8 text only.
-            if (o.encoding == InternalEncoding::Utf8) {
-                refit.endWeight = FitEndWeight(items.a, items.b, all);
-                KeepDeletionsLikely(refit);
-            }
-            model.SetParams(refit);
-            refit.chance = model.ChanceSimilarity();
-            model.SetParams(refit);
-        }
+        if (!last) passes.Refit(all);
     }
     return rows;
 }

@@ -3,8 +3,7 @@
 
 #include "align/AlignDictionary.h"
 #include "align/AlignModel.h"
-#include "align/AlignerTuning.h"
-#include "align/AnchorGuide.h"
+#include "align/AlignPasses.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -107,37 +106,19 @@ struct AlignmentStream::State {
         }
         // The search never reads the dictionary: its pages need not stay while it runs.
         if (dict) dict->ReleaseResidentPages();
-        ModelParams params = FirstGuess(items.a, items.b, o.lexicalWeight);
-        params.loneMarker = kLoneMarkerCost;
-        params.crossingNeedsWords = o.encoding == InternalEncoding::Utf8;
-        model.emplace(items, params);
-        params.chance = model->ChanceSimilarity();
-        model->SetParams(params);
-
-        search.kinds = o.kinds;
-        search.halfWidth = o.bandHalfWidth;
-        for (pass = 0; pass + 1 < o.passes; ++pass) {
-            StartPass();
+        passes.emplace(items, o);
+        for (int pass = 0; pass + 1 < o.passes; ++pass) {
+            StartPass(pass);
             std::vector<PathBead> all;
             for (std::size_t k = 0; k <= a.Markers(); ++k) Search(k, all);
-            model->SetOrigin(0, 0);
-            ModelParams refit = Refit(model->Params(), items.a, items.b, all, o.kinds);
-            // Sentence ends are counted in UTF-8 text only.
-            if (o.encoding == InternalEncoding::Utf8) {
-                refit.endWeight = FitEndWeight(items.a, items.b, all);
-                KeepDeletionsLikely(refit);
-            }
-            model->SetParams(refit);
-            refit.chance = model->ChanceSimilarity();
-            model->SetParams(refit);
+            passes->Refit(all);
             previous = std::move(all);
         }
-        StartPass();
+        StartPass(o.passes - 1);
     }
 
-    void StartPass() {
-        search.posteriors = pass + 1 == o.passes;
-        if (pass > 0) search.halfWidth = std::max<std::size_t>(8, o.bandHalfWidth / 4);
+    void StartPass(int pass) {
+        passes->StartPass(pass);
         previousAt = 0;
     }
 
@@ -145,45 +126,19 @@ struct AlignmentStream::State {
     void Search(std::size_t k, std::vector<PathBead>& out) {
         const std::size_t a0 = ParagraphStart(a, k), a1 = ParagraphEnd(a, k);
         const std::size_t b0 = ParagraphStart(b, k), b1 = ParagraphEnd(b, k);
-        const std::size_t n = a1 - a0, m = b1 - b0;
         // The previous pass's path through this paragraph: its beads come next, each taking a
         // sentence before the paragraph's end on one side at least.
         guide.clear();
         for (; previousAt < previous.size(); ++previousAt) {
             PathBead bead = previous[previousAt];
             if (bead.a >= a1 && bead.b >= b1) break;
-            bead.a -= a0;
-            bead.b -= b0;
+            bead.a -= static_cast<std::uint32_t>(a0);
+            bead.b -= static_cast<std::uint32_t>(b0);
             guide.push_back(bead);
         }
-        std::vector<PathBead> beads;
-        if (n == 0 || m == 0) {
-            for (std::size_t i = 0; i < n; ++i) beads.push_back({i, 0, {1, 0}, 0, 1});
-            for (std::size_t j = 0; j < m; ++j) beads.push_back({0, j, {0, 1}, 0, 1});
-        } else {
-            model->SetOrigin(a0, b0);
-            search.guide = pass > 0 ? &guide : nullptr;
-            search.guideSlack = nullptr;
-            AnchorGuide anchors;
-            if (pass == 0 && o.anchors && n >= kAnchorFromItems && m >= kAnchorFromItems) {
-                const std::size_t wide = std::max(o.bandHalfWidth, kAnchorHalfWidth);
-                anchors = FindAnchorGuide(items, a0, n, b0, m,
-                                          static_cast<std::uint32_t>(wide - kAnchorHalfWidth));
-            }
-            if (!anchors.path.empty()) {
-                search.guide = &anchors.path;
-                search.guideSlack = &anchors.slack;
-                search.halfWidth = kAnchorHalfWidth;
-            } else if (pass == 0) {
-                search.halfWidth = o.bandHalfWidth;
-            }
-            beads = BestPath(*model, n, m, search);
-            search.guide = nullptr;
-            search.guideSlack = nullptr;
-        }
-        for (PathBead& bead : beads) {
-            bead.a += a0;
-            bead.b += b0;
+        for (PathBead& bead : passes->Search(a0, a1 - a0, b0, b1 - b0, &guide)) {
+            bead.a += static_cast<std::uint32_t>(a0);
+            bead.b += static_cast<std::uint32_t>(b0);
             out.push_back(bead);
         }
     }
@@ -257,9 +212,7 @@ struct AlignmentStream::State {
     AlignResult whole; // the rows when the markers are no walls
 
     AlignItems items;
-    std::optional<AlignModel> model;
-    SearchOptions search;
-    int pass = 0;
+    std::optional<AlignPasses> passes;
     std::vector<PathBead> previous; // the previous pass's path through the whole texts
     std::size_t previousAt = 0;     // the first bead of it not yet used as a guide
     std::vector<PathBead> guide, beads;
