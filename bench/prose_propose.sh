@@ -1,8 +1,11 @@
 #!/bin/sh
 # Times quillmesh-cli propose on the real prose of make_prose_pairs.sh: 10,000 sentences a side
 # without markers (with the installed dictionary, its cache warm, and without any) and 100,000
-# with markers, each the median of ROUNDS runs, with the peak memory; and the dictionary's
-# first load (cache cold) against a warm one on a 50-line text.  Measure on an idle machine.
+# with markers, each the median of ROUNDS runs, with the peak memory; the dictionary's first
+# load (cache cold) against a warm one on a 50-line text; and propose and align --auto on 5 MB a
+# side of that prose (the first 5 MB of the 100,000-sentence texts without
+# markers), whose peak memory has to stay within three times the input plus 64 MB.  Measure on
+# an idle machine.
 #
 #   sh bench/prose_propose.sh CLI [DIR] [ROUNDS]     (defaults: /tmp/qm-prose 3)
 set -eu
@@ -32,6 +35,9 @@ measure() {
     END { printf "%-44s %6.2f s  %5.0f MB\n", label, t[int((NR + 1) / 2)], m / 1024 }'
 }
 
+# 5 MB of a text, cut after its last whole line.
+head5() { head -c 5242880 "$1" | sed '$d' >"$2"; }
+
 head -n 50 "$dir/en.10000.nomark.txt" >"$work/en50.txt"
 head -n 50 "$dir/ja.10000.nomark.txt" >"$work/ja50.txt"
 rm -rf "$work/cache"
@@ -45,3 +51,9 @@ measure "10,000 x 10,000 no markers, no dictionary" \
   "$cli" propose --no-dict "$dir/en.10000.nomark.txt" "$dir/ja.10000.nomark.txt" "$work/a" "$work/b"
 measure "100,000 x 100,000 with markers, dictionary" \
   "$cli" propose "$dir/en.100000.txt" "$dir/ja.100000.txt" "$work/a" "$work/b"
+head5 "$dir/en.100000.nomark.txt" "$work/en5.txt"
+head5 "$dir/ja.100000.nomark.txt" "$work/ja5.txt"
+bound=$(( ($(wc -c <"$work/en5.txt") + $(wc -c <"$work/ja5.txt")) * 3 / 1048576 + 64 ))
+echo "5 MB a side (bound: three times the input plus 64 MB = $bound MB):"
+measure "propose, dictionary" "$cli" propose "$work/en5.txt" "$work/ja5.txt" "$work/a" "$work/b"
+measure "align --auto, dictionary" "$cli" align --auto "$work/en5.txt" "$work/ja5.txt" "$work/a"
