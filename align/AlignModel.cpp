@@ -486,17 +486,17 @@ AlignItems ReadItems(const std::vector<std::string_view>& a, const std::vector<b
         encoding == InternalEncoding::Utf8 &&
         (HangulShare(scanA, a) >= kNarrowSide || HangulShare(scanB, b) >= kNarrowSide);
     FeatureIds ids;
-    const auto [wideA, wideB] = encoding == InternalEncoding::Utf8
-                                    ? WideWeights(scanA, scanB)
-                                    : std::pair<double, double>{1.0, 1.0};
+    const std::pair<double, double> wide = encoding == InternalEncoding::Utf8
+                                               ? WideWeights(scanA, scanB)
+                                               : std::pair<double, double>{1.0, 1.0};
     AlignItems items;
     // The English side first, so that the Japanese side looks up only stems it can share.
     const auto read = [&](int side) {
         if (side == 0)
-            items.a = ReadSide(a, markerA, 0, wideA, dict, japanese, encoding, hangul, ids,
+            items.a = ReadSide(a, markerA, 0, wide.first, dict, japanese, encoding, hangul, ids,
                                items.featuresA);
         else
-            items.b = ReadSide(b, markerB, 1, wideB, dict, japanese, encoding, hangul, ids,
+            items.b = ReadSide(b, markerB, 1, wide.second, dict, japanese, encoding, hangul, ids,
                                items.featuresB);
     };
     read(japanese == 0 ? 1 : 0);
