@@ -1,0 +1,215 @@
+// LineStore: the lines of a pane's text, kept in chunks that know their sizes.
+#include "editor/LineStore.h"
+
+#include <algorithm>
+
+namespace qm::gui {
+
+namespace {
+
+// Lines in a chunk: a new text is cut into chunks of this many, and an edit that leaves a
+// chunk with fewer than a quarter of them merges it with its neighbour.
+constexpr int kChunkLines = 256;
+
+int SizeOf(const std::vector<QString>& lines) {
+    qsizetype size = 0;
+    for (const QString& line : lines) size += line.size() + 1;
+    return int(size);
+}
+
+} // namespace
+
+LineStore::LineStore() : chunks_(1) {
+    chunks_[0].lines.emplace_back();
+    chunks_[0].size = 1;
+}
+
+void LineStore::SumUp() const {
+    if (summed_ == chunks_.size() && chunkLine_.size() == chunks_.size() + 1) return;
+    chunkLine_.resize(chunks_.size() + 1);
+    chunkPosition_.resize(chunks_.size() + 1);
+    std::size_t i = std::min(summed_, chunks_.size());
+    if (i == 0) chunkLine_[0] = chunkPosition_[0] = 0;
+    for (; i < chunks_.size(); ++i) {
+        chunkLine_[i + 1] = chunkLine_[i] + int(chunks_[i].lines.size());
+        chunkPosition_[i + 1] = chunkPosition_[i] + chunks_[i].size;
+    }
+    summed_ = chunks_.size();
+}
+
+LineStore::Place LineStore::ChunkOfLine(int line) const {
+    SumUp();
+    // The last chunk that starts at or before line.
+    const auto it = std::upper_bound(chunkLine_.begin() + 1, chunkLine_.end() - 1, line);
+    const std::size_t chunk = std::size_t(it - chunkLine_.begin()) - 1;
+    return {chunk, chunkLine_[chunk], chunkPosition_[chunk]};
+}
+
+LineStore::Place LineStore::ChunkOfPosition(int position) const {
+    SumUp();
+    const auto it =
+        std::upper_bound(chunkPosition_.begin() + 1, chunkPosition_.end() - 1, position);
+    const std::size_t chunk = std::size_t(it - chunkPosition_.begin()) - 1;
+    return {chunk, chunkLine_[chunk], chunkPosition_[chunk]};
+}
+
+int LineStore::LineStart(int line) const {
+    const Place p = ChunkOfLine(line);
+    int position = p.firstPosition;
+    const std::vector<QString>& lines = chunks_[p.chunk].lines;
+    for (int i = 0; i < line - p.firstLine; ++i) position += int(lines[std::size_t(i)].size()) + 1;
+    return position;
+}
+
+int LineStore::LineOf(int position) const {
+    position = std::clamp(position, 0, size_);
+    const Place p = ChunkOfPosition(position);
+    const std::vector<QString>& lines = chunks_[p.chunk].lines;
+    int start = p.firstPosition;
+    std::size_t i = 0;
+    // A line holds the positions up to its break's; the chunk's last line holds the rest.
+    while (i + 1 < lines.size() && position > start + int(lines[i].size())) {
+        start += int(lines[i].size()) + 1;
+        ++i;
+    }
+    return p.firstLine + int(i);
+}
+
+const QString& LineStore::Line(int line) const {
+    const Place p = ChunkOfLine(line);
+    return chunks_[p.chunk].lines[std::size_t(line - p.firstLine)];
+}
+
+QChar LineStore::At(int position) const {
+    if (position < 0 || position >= size_) return QChar();
+    const int line = LineOf(position);
+    const QString& text = Line(line);
+    const int in = position - LineStart(line);
+    return in < text.size() ? text[in] : QChar(u'\n');
+}
+
+QString LineStore::Slice(int from, int to) const {
+    from = std::clamp(from, 0, size_);
+    to = std::clamp(to, from, size_);
+    QString out;
+    out.reserve(to - from);
+    int line = LineOf(from);
+    int start = LineStart(line);
+    while (start < to) {
+        const QString& text = Line(line);
+        const int a = std::max(from - start, 0);
+        const int b = std::min(to - start, int(text.size()));
+        if (b > a) out += QStringView(text).mid(a, b - a);
+        if (start + text.size() < to) out += u'\n';
+        start += int(text.size()) + 1;
+        ++line;
+    }
+    return out;
+}
+
+void LineStore::Rechunk(std::size_t first, std::size_t last, std::vector<QString>&& lines) {
+    std::vector<Chunk> made;
+    made.reserve(lines.size() / kChunkLines + 1);
+    for (std::size_t at = 0; at < lines.size();) {
+        // The last chunk takes what is left when that is less than half a chunk more.
+        std::size_t n = std::min<std::size_t>(kChunkLines, lines.size() - at);
+        if (lines.size() - at - n < kChunkLines / 2) n = lines.size() - at;
+        Chunk c;
+        c.lines.assign(std::make_move_iterator(lines.begin() + std::ptrdiff_t(at)),
+                       std::make_move_iterator(lines.begin() + std::ptrdiff_t(at + n)));
+        c.size = SizeOf(c.lines);
+        made.push_back(std::move(c));
+        at += n;
+    }
+    const auto from = chunks_.begin() + std::ptrdiff_t(first);
+    chunks_.erase(from, chunks_.begin() + std::ptrdiff_t(last) + 1);
+    chunks_.insert(chunks_.begin() + std::ptrdiff_t(first), std::make_move_iterator(made.begin()),
+                   std::make_move_iterator(made.end()));
+    summed_ = std::min(summed_, first);
+}
+
+LineChange LineStore::Replace(int from, int to, QStringView text) {
+    from = std::clamp(from, 0, size_);
+    to = std::clamp(to, from, size_);
+    if (from == to && text.isEmpty()) return {LineOf(from), 0, 0};
+    const int oldLines = lines_;
+    const int first = LineOf(from), last = LineOf(to);
+    const int firstStart = LineStart(first), lastStart = LineStart(last);
+    const Place a = ChunkOfLine(first), b = ChunkOfLine(last);
+    const std::size_t inA = std::size_t(first - a.firstLine), inB = std::size_t(last - b.firstLine);
+    const qsizetype at = from - firstStart, end = to - lastStart;
+    qsizetype breaks = 0;
+    for (const QChar c : text) breaks += IsBreak(c.unicode()) ? 1 : 0;
+
+    if (breaks == 0 && first == last) {
+        // Within one line: edited in place, which costs a long line no copy.
+        Chunk& chunk = chunks_[a.chunk];
+        chunk.lines[inA].replace(at, end - at, text.data(), text.size());
+        chunk.size += int(text.size() - (end - at));
+        size_ += int(text.size() - (end - at));
+        summed_ = std::min(summed_, a.chunk);
+        return {first, 1, 1};
+    }
+
+    // The new lines: the first line's head and the new text's first piece, the pieces between
+    // breaks, and the last piece with the last line's tail.
+    std::vector<QString> made;
+    const QString tail = chunks_[b.chunk].lines[inB].mid(end);
+    QString head = std::move(chunks_[a.chunk].lines[inA]);
+    head.truncate(at);
+    qsizetype piece = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !IsBreak(text[i].unicode())) continue;
+        const QStringView part = text.mid(piece, i - piece);
+        if (piece == 0) {
+            head += part;
+            made.push_back(std::move(head));
+        } else {
+            made.emplace_back(part.toString());
+        }
+        piece = i + 1;
+    }
+    made.back() += tail;
+    const int added = int(made.size());
+
+    // The chunks from the first line's to the last line's take the new lines in place of the
+    // old, with a small neighbour merged in.
+    std::size_t c1 = a.chunk, c2 = b.chunk;
+    std::vector<QString> gathered;
+    std::vector<QString>& before = chunks_[c1].lines;
+    std::vector<QString>& after = chunks_[c2].lines;
+    const std::size_t kept = inA + (after.size() - inB - 1);
+    if (kept + made.size() < kChunkLines / 4) {
+        if (c2 + 1 < chunks_.size())
+            ++c2;
+        else if (c1 > 0)
+            --c1;
+    }
+    gathered.reserve(kept + made.size() + (c1 < a.chunk ? chunks_[c1].lines.size() : 0) +
+                     (c2 > b.chunk ? chunks_[c2].lines.size() : 0));
+    const auto move = [&](std::vector<QString>& lines, std::size_t i, std::size_t j) {
+        gathered.insert(gathered.end(), std::make_move_iterator(lines.begin() + std::ptrdiff_t(i)),
+                        std::make_move_iterator(lines.begin() + std::ptrdiff_t(j)));
+    };
+    if (c1 < a.chunk) move(chunks_[c1].lines, 0, chunks_[c1].lines.size());
+    move(before, 0, inA);
+    if (gathered.empty() && made.size() > std::size_t(kChunkLines))
+        gathered = std::move(made); // a whole new text: no copy of its lines
+    else
+        move(made, 0, made.size());
+    move(after, inB + 1, after.size());
+    if (c2 > b.chunk) move(chunks_[c2].lines, 0, chunks_[c2].lines.size());
+    Rechunk(c1, c2, std::move(gathered));
+
+    lines_ += added - (last - first + 1);
+    size_ += int(text.size()) - (to - from);
+    const int oldSpan = last - first, newSpan = added - 1;
+    // A change of every line, and of more than one, replaces them all.
+    if (first == 0 && last == oldLines - 1 && oldSpan + newSpan > 0) return {0, oldLines, lines_};
+    // Whole lines in and out: the line after them keeps its identity.
+    const bool endsAtLineStart = text.isEmpty() || IsBreak(text.back().unicode());
+    if (at == 0 && end == 0 && endsAtLineStart) return {first, oldSpan, newSpan};
+    return {first, oldSpan + 1, newSpan + 1};
+}
+
+} // namespace qm::gui
