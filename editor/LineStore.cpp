@@ -54,6 +54,7 @@ LineStore::Place LineStore::ChunkOfPosition(int position) const {
 }
 
 int LineStore::LineStart(int line) const {
+    line = std::clamp(line, 0, lines_ - 1);
     const Place p = ChunkOfLine(line);
     int position = p.firstPosition;
     const std::vector<QString>& lines = chunks_[p.chunk].lines;
@@ -76,6 +77,7 @@ int LineStore::LineOf(int position) const {
 }
 
 const QString& LineStore::Line(int line) const {
+    line = std::clamp(line, 0, lines_ - 1);
     const Place p = ChunkOfLine(line);
     return chunks_[p.chunk].lines[std::size_t(line - p.firstLine)];
 }
@@ -171,6 +173,32 @@ LineChange LineStore::Replace(int from, int to, QStringView text) {
     }
     made.back() += tail;
     const int added = int(made.size());
+    lines_ += added - (last - first + 1);
+    size_ += int(text.size()) - (to - from);
+    LineChange change{first, last - first + 1, added};
+    const int oldSpan = last - first, newSpan = added - 1;
+    if (first == 0 && last == oldLines - 1 && oldSpan + newSpan > 0) {
+        // A change of every line, and of more than one, replaces them all.
+        change = {0, oldLines, lines_};
+    } else if (at == 0 && end == 0 && (text.isEmpty() || IsBreak(text.back().unicode()))) {
+        // Whole lines in and out: the line after them keeps its identity.
+        change = {first, oldSpan, newSpan};
+    }
+
+    Chunk& chunk = chunks_[a.chunk];
+    const std::size_t count = chunk.lines.size() - (inB - inA + 1) + made.size();
+    if (a.chunk == b.chunk && count <= 2 * std::size_t(kChunkLines) &&
+        (count >= kChunkLines / 4 || chunks_.size() == 1)) {
+        // Within one chunk, which keeps a usual size: its lines are replaced in place.
+        const auto start = chunk.lines.begin() + std::ptrdiff_t(inA);
+        chunk.lines.erase(start, start + std::ptrdiff_t(inB - inA + 1));
+        chunk.lines.insert(chunk.lines.begin() + std::ptrdiff_t(inA),
+                           std::make_move_iterator(made.begin()),
+                           std::make_move_iterator(made.end()));
+        chunk.size += int(text.size()) - (to - from);
+        summed_ = std::min(summed_, a.chunk);
+        return change;
+    }
 
     // The chunks from the first line's to the last line's take the new lines in place of the
     // old, with a small neighbour merged in.
@@ -200,16 +228,7 @@ LineChange LineStore::Replace(int from, int to, QStringView text) {
     move(after, inB + 1, after.size());
     if (c2 > b.chunk) move(chunks_[c2].lines, 0, chunks_[c2].lines.size());
     Rechunk(c1, c2, std::move(gathered));
-
-    lines_ += added - (last - first + 1);
-    size_ += int(text.size()) - (to - from);
-    const int oldSpan = last - first, newSpan = added - 1;
-    // A change of every line, and of more than one, replaces them all.
-    if (first == 0 && last == oldLines - 1 && oldSpan + newSpan > 0) return {0, oldLines, lines_};
-    // Whole lines in and out: the line after them keeps its identity.
-    const bool endsAtLineStart = text.isEmpty() || IsBreak(text.back().unicode());
-    if (at == 0 && end == 0 && endsAtLineStart) return {first, oldSpan, newSpan};
-    return {first, oldSpan + 1, newSpan + 1};
+    return change;
 }
 
 } // namespace qm::gui

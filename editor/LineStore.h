@@ -27,11 +27,12 @@ public:
     int Lines() const { return lines_; }
     // The characters of the text, each break counted as one: the last position there is.
     int Size() const { return size_; }
-    // The position of line's first character; line must lie in [0, Lines()).
+    // The position of line's first character; a line outside [0, Lines()) counts as the
+    // nearest there is.
     int LineStart(int line) const;
     // The line that holds position (its break included), positions limited to [0, Size()].
     int LineOf(int position) const;
-    // The text of line, without its break; line must lie in [0, Lines()).  Valid until the
+    // The text of line, without its break (lines limited as for LineStart).  Valid until the
     // next edit.
     const QString& Line(int line) const;
     // The character at position; LF for a break, and a null character at Size() or beyond.

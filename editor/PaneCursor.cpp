@@ -118,15 +118,15 @@ void PaneCursor::removeSelectedText() {
 }
 
 void PaneCursor::beginEditBlock() {
-    if (document_) document_->History().Begin(false);
+    if (document_) document_->BeginBlock(false);
 }
 
 void PaneCursor::joinPreviousEditBlock() {
-    if (document_) document_->History().Begin(true);
+    if (document_) document_->BeginBlock(true);
 }
 
 void PaneCursor::endEditBlock() {
-    if (document_) document_->History().End();
+    if (document_) document_->EndBlock();
 }
 
 } // namespace qm::gui

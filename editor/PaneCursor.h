@@ -77,7 +77,7 @@ public:
     void insertText(QStringView text);
     void removeSelectedText();
 
-    // Edit blocks of the document's undo history (see UndoHistory::Begin and End).
+    // Edit blocks of the document (see PaneDocument::BeginBlock and UndoHistory::Begin).
     void beginEditBlock();
     void joinPreviousEditBlock();
     void endEditBlock();

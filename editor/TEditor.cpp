@@ -72,9 +72,10 @@ void TEditor::SetWholeTextInSteps(QString lfText, int row, int col) {
 
 void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options) {
     // A replacement still under way goes into this one's undo step, so that undo never gives
-    // back a text half replaced.
+    // back a text half replaced: the step gives back the text from before that one.
     const bool join = Filling() && fill_.Settings().undoable && options.undoable;
-    StopFill();
+    QString old = join ? fill_.TakeOld() : QString();
+    StopFill(!join);
     const int row = options.row, col = options.col;
     if (!options.undoable) {
         // Setting the whole text starts the history afresh, and costs the old text nothing.
@@ -84,9 +85,11 @@ void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options)
         MarkFilledLines();
     } else {
         ClearLineMarkers(); // they belong to the lines that go
+        if (!join) old = doc_->toPlainText();
         fill_.Start(std::move(lfText), 0, doc_->characterCount() - 1, std::move(options),
                     isReadOnly());
-        FillStep(false, true, join);
+        fill_.KeepOld(std::move(old));
+        FillStep(false, true);
     }
     SetRow(row);
     SetCol(col);
@@ -103,31 +106,35 @@ void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options)
     fillTimer_->start();
 }
 
-void TEditor::StopFill() {
+void TEditor::StopFill(bool record) {
     if (!Filling()) return;
     if (fillTimer_) fillTimer_->stop();
     SetReadOnlyNow(fill_.WasReadOnly());
+    if (record) RecordFill();
     fill_.Stop();
 }
 
-void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
+void TEditor::RecordFill() {
+    // What the pane holds now, the fill's whole text once it is complete, replaced the text from
+    // before the fill.
+    if (!fill_.Settings().undoable) return;
+    doc_->History().Record(
+        {doc_, 0, fill_.TakeOld(), Filling() ? doc_->toPlainText() : fill_.Text()});
+}
+
+void TEditor::FillStep(bool whole, bool first) {
     if (!Filling()) return;
     QElapsedTimer timer;
     timer.start();
-    const bool undoable = fill_.Settings().undoable;
-    // Without undo, the rows belong to the text just set: no step of the undo history (which
-    // is empty after setting a whole text).  With it, the steps make one step together.  The
-    // caret keeps its place: the cursor is one of the pane's own.
-    if (!undoable) doc_->setUndoRedoEnabled(false);
+    // The steps go unrecorded: without undo, the rows belong to the text just set (the history
+    // is empty after setting a whole text); with it, the fill makes one step of the history
+    // when it ends (RecordFill).  The caret keeps its place: the cursor is one of the pane's own.
+    doc_->setUndoRedoEnabled(false);
     const bool keep = cursor_.keepPositionOnInsert();
     cursor_.setKeepPositionOnInsert(true);
     quietFill_ = !first; // the first step tells that the text changed, for all of them
     const int at = int(fill_.At());
     PaneCursor c(doc_, at);
-    if (undoable && (!first || joinRunning))
-        c.joinPreviousEditBlock();
-    else
-        c.beginEditBlock();
     int oldEnd = at;
     if (const qsizetype want = fill_.OldWanted(whole); want > 0) {
         // Whole lines of the old text: as many as a step of new text holds at most, up to the
@@ -145,11 +152,10 @@ void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
     }
     const QStringView text = fill_.Take(whole);
     if (!text.isEmpty() || c.hasSelection()) c.insertText(text);
-    c.endEditBlock();
     fill_.Took(oldEnd - at);
     quietFill_ = false;
     cursor_.setKeepPositionOnInsert(keep);
-    if (!undoable) doc_->setUndoRedoEnabled(true);
+    doc_->setUndoRedoEnabled(true);
     MarkFilledLines();
     if (Filling()) {
         fill_.Timed(double(timer.nsecsElapsed()) / 1e6);
@@ -157,6 +163,7 @@ void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
     }
     if (fillTimer_) fillTimer_->stop();
     SetReadOnlyNow(fill_.WasReadOnly());
+    RecordFill();
     // The caret may have stood on a line of the old text, or beyond the lines there were.
     if (Row() != fill_.Settings().row || Col() != fill_.Settings().col) {
         SetRow(fill_.Settings().row);

@@ -271,11 +271,14 @@ private:
     // the caret is in view, and the caret's move is told if the edit did not tell it.
     void AfterEdit(bool keepColumn = false);
     QMimeData* SelectionMimeData() const;
-    // Appends the next step of a stepwise fill (with whole, all the rest).  The first step of
-    // an undoable fill begins its undo step, or with joinRunning joins the one before.
-    void FillStep(bool whole, bool first = false, bool joinRunning = false);
-    // Ends a stepwise fill where it stands.
-    void StopFill();
+    // Appends the next step of a stepwise fill (with whole, all the rest); the first one tells
+    // that the text changed.
+    void FillStep(bool whole, bool first = false);
+    // Ends a stepwise fill where it stands; an undoable one makes its step of the undo history
+    // unless record is false.
+    void StopFill(bool record = true);
+    // Records an undoable fill, complete or stopped, as one step of the undo history.
+    void RecordFill();
     void SetReadOnlyNow(bool on);
     // Gives the lines a stepwise fill has shown the markers it holds for them.
     void MarkFilledLines();
