@@ -197,8 +197,9 @@ void TQuillmesh::Deleteblankparagraphs1Click() {
     c.beginEditBlock();
     for (int b = doc->blockCount() - 2; b >= 0; --b) {
         if (doc->blockLength(b) == 1) {
-            c.setPosition(doc->blockPosition(b));
-            c.setPosition(doc->blockPosition(b) + 1, PaneCursor::KeepAnchor);
+            const int at = doc->blockPosition(b);
+            c.setPosition(at);
+            c.setPosition(at + 1, PaneCursor::KeepAnchor);
             c.removeSelectedText();
             removed = true;
         }

@@ -25,32 +25,63 @@ LineStore::LineStore() : chunks_(1) {
 }
 
 void LineStore::SumUp() const {
-    if (summed_ == chunks_.size() && chunkLine_.size() == chunks_.size() + 1) return;
-    chunkLine_.resize(chunks_.size() + 1);
-    chunkPosition_.resize(chunks_.size() + 1);
-    std::size_t i = std::min(summed_, chunks_.size());
-    if (i == 0) chunkLine_[0] = chunkPosition_[0] = 0;
-    for (; i < chunks_.size(); ++i) {
-        chunkLine_[i + 1] = chunkLine_[i] + int(chunks_[i].lines.size());
-        chunkPosition_[i + 1] = chunkPosition_[i] + chunks_[i].size;
+    if (summed_) return;
+    const std::size_t n = chunks_.size();
+    lineTree_.assign(n + 1, 0);
+    sizeTree_.assign(n + 1, 0);
+    for (std::size_t i = 1; i <= n; ++i) {
+        lineTree_[i] += int(chunks_[i - 1].lines.size());
+        sizeTree_[i] += chunks_[i - 1].size;
+        if (const std::size_t up = i + (i & (~i + 1)); up <= n) {
+            lineTree_[up] += lineTree_[i];
+            sizeTree_[up] += sizeTree_[i];
+        }
     }
-    summed_ = chunks_.size();
+    summed_ = true;
+}
+
+void LineStore::Grown(std::size_t chunk, int lines, int size) {
+    if (!summed_) return;
+    for (std::size_t i = chunk + 1; i < lineTree_.size(); i += i & (~i + 1)) {
+        lineTree_[i] += lines;
+        sizeTree_[i] += size;
+    }
 }
 
 LineStore::Place LineStore::ChunkOfLine(int line) const {
     SumUp();
-    // The last chunk that starts at or before line.
-    const auto it = std::upper_bound(chunkLine_.begin() + 1, chunkLine_.end() - 1, line);
-    const std::size_t chunk = std::size_t(it - chunkLine_.begin()) - 1;
-    return {chunk, chunkLine_[chunk], chunkPosition_[chunk]};
+    // The last chunk that starts at or before line: the most chunks whose lines together are
+    // at most line.
+    std::size_t chunk = 0;
+    int firstLine = 0, firstPosition = 0;
+    std::size_t step = 1;
+    while (step * 2 < lineTree_.size()) step *= 2;
+    for (; step > 0; step /= 2) {
+        const std::size_t next = chunk + step;
+        if (next < chunks_.size() && firstLine + lineTree_[next] <= line) {
+            chunk = next;
+            firstLine += lineTree_[next];
+            firstPosition += sizeTree_[next];
+        }
+    }
+    return {chunk, firstLine, firstPosition};
 }
 
 LineStore::Place LineStore::ChunkOfPosition(int position) const {
     SumUp();
-    const auto it =
-        std::upper_bound(chunkPosition_.begin() + 1, chunkPosition_.end() - 1, position);
-    const std::size_t chunk = std::size_t(it - chunkPosition_.begin()) - 1;
-    return {chunk, chunkLine_[chunk], chunkPosition_[chunk]};
+    std::size_t chunk = 0;
+    int firstLine = 0, firstPosition = 0;
+    std::size_t step = 1;
+    while (step * 2 < sizeTree_.size()) step *= 2;
+    for (; step > 0; step /= 2) {
+        const std::size_t next = chunk + step;
+        if (next < chunks_.size() && firstPosition + sizeTree_[next] <= position) {
+            chunk = next;
+            firstLine += lineTree_[next];
+            firstPosition += sizeTree_[next];
+        }
+    }
+    return {chunk, firstLine, firstPosition};
 }
 
 int LineStore::LineStart(int line) const {
@@ -62,7 +93,7 @@ int LineStore::LineStart(int line) const {
     return position;
 }
 
-int LineStore::LineOf(int position) const {
+LineStore::Spot LineStore::Locate(int position) const {
     position = std::clamp(position, 0, size_);
     const Place p = ChunkOfPosition(position);
     const std::vector<QString>& lines = chunks_[p.chunk].lines;
@@ -73,7 +104,11 @@ int LineStore::LineOf(int position) const {
         start += int(lines[i].size()) + 1;
         ++i;
     }
-    return p.firstLine + int(i);
+    return {p.chunk, i, p.firstLine + int(i), start};
+}
+
+int LineStore::LineOf(int position) const {
+    return Locate(position).line;
 }
 
 const QString& LineStore::Line(int line) const {
@@ -84,9 +119,9 @@ const QString& LineStore::Line(int line) const {
 
 QChar LineStore::At(int position) const {
     if (position < 0 || position >= size_) return QChar();
-    const int line = LineOf(position);
-    const QString& text = Line(line);
-    const int in = position - LineStart(line);
+    const Spot spot = Locate(position);
+    const QString& text = chunks_[spot.chunk].lines[spot.index];
+    const int in = position - spot.start;
     return in < text.size() ? text[in] : QChar(u'\n');
 }
 
@@ -95,16 +130,18 @@ QString LineStore::Slice(int from, int to) const {
     to = std::clamp(to, from, size_);
     QString out;
     out.reserve(to - from);
-    int line = LineOf(from);
-    int start = LineStart(line);
-    while (start < to) {
-        const QString& text = Line(line);
-        const int a = std::max(from - start, 0);
-        const int b = std::min(to - start, int(text.size()));
-        if (b > a) out += QStringView(text).mid(a, b - a);
-        if (start + text.size() < to) out += u'\n';
-        start += int(text.size()) + 1;
-        ++line;
+    const Spot spot = Locate(from);
+    int start = spot.start;
+    for (std::size_t c = spot.chunk, i = spot.index; start < to; ++c, i = 0) {
+        for (const std::vector<QString>& lines = chunks_[c].lines; i < lines.size() && start < to;
+             ++i) {
+            const QString& text = lines[i];
+            const int a = std::max(from - start, 0);
+            const int b = std::min(to - start, int(text.size()));
+            if (b > a) out += QStringView(text).mid(a, b - a);
+            if (start + text.size() < to) out += u'\n';
+            start += int(text.size()) + 1;
+        }
     }
     return out;
 }
@@ -127,7 +164,7 @@ void LineStore::Rechunk(std::size_t first, std::size_t last, std::vector<QString
     chunks_.erase(from, chunks_.begin() + std::ptrdiff_t(last) + 1);
     chunks_.insert(chunks_.begin() + std::ptrdiff_t(first), std::make_move_iterator(made.begin()),
                    std::make_move_iterator(made.end()));
-    summed_ = std::min(summed_, first);
+    summed_ = false;
 }
 
 LineChange LineStore::Replace(int from, int to, QStringView text) {
@@ -135,11 +172,10 @@ LineChange LineStore::Replace(int from, int to, QStringView text) {
     to = std::clamp(to, from, size_);
     if (from == to && text.isEmpty()) return {LineOf(from), 0, 0};
     const int oldLines = lines_;
-    const int first = LineOf(from), last = LineOf(to);
-    const int firstStart = LineStart(first), lastStart = LineStart(last);
-    const Place a = ChunkOfLine(first), b = ChunkOfLine(last);
-    const std::size_t inA = std::size_t(first - a.firstLine), inB = std::size_t(last - b.firstLine);
-    const qsizetype at = from - firstStart, end = to - lastStart;
+    const Spot a = Locate(from), b = Locate(to);
+    const int first = a.line, last = b.line;
+    const std::size_t inA = a.index, inB = b.index;
+    const qsizetype at = from - a.start, end = to - b.start;
     qsizetype breaks = 0;
     for (const QChar c : text) breaks += IsBreak(c.unicode()) ? 1 : 0;
 
@@ -149,7 +185,7 @@ LineChange LineStore::Replace(int from, int to, QStringView text) {
         chunk.lines[inA].replace(at, end - at, text.data(), text.size());
         chunk.size += int(text.size() - (end - at));
         size_ += int(text.size() - (end - at));
-        summed_ = std::min(summed_, a.chunk);
+        Grown(a.chunk, 0, int(text.size() - (end - at)));
         return {first, 1, 1};
     }
 
@@ -196,7 +232,7 @@ LineChange LineStore::Replace(int from, int to, QStringView text) {
                            std::make_move_iterator(made.begin()),
                            std::make_move_iterator(made.end()));
         chunk.size += int(text.size()) - (to - from);
-        summed_ = std::min(summed_, a.chunk);
+        Grown(a.chunk, added - (last - first + 1), int(text.size()) - (to - from));
         return change;
     }
 

@@ -57,19 +57,34 @@ private:
         int firstPosition;
     };
 
+    // The line that holds a position: its chunk, its index there, its number and its start.
+    struct Spot {
+        std::size_t chunk;
+        std::size_t index;
+        int line;
+        int start;
+    };
+
     Place ChunkOfLine(int line) const;
     Place ChunkOfPosition(int position) const;
+    Spot Locate(int position) const;
+    // Builds the sums of the chunks' lines and sizes afresh, when they are not in place.
     void SumUp() const;
+    // A chunk's lines and size changed by these amounts.
+    void Grown(std::size_t chunk, int lines, int size);
     // Puts lines in place of the chunks [first, last], in chunks of the usual size.
     void Rechunk(std::size_t first, std::size_t last, std::vector<QString>&& lines);
 
     std::vector<Chunk> chunks_;
     int lines_ = 1;
     int size_ = 0;
-    // The first line and position of each chunk, valid for the first summed_ chunks.
-    mutable std::vector<int> chunkLine_;
-    mutable std::vector<int> chunkPosition_;
-    mutable std::size_t summed_ = 0;
+    // The chunks' lines and sizes as Fenwick trees (entry i, from 1, sums the i & -i chunks up
+    // to chunk i - 1), so that an edit within a chunk updates them in log(chunks) steps, and the
+    // chunk of a line or position is found in as many; valid unless summed_ is false (the
+    // chunks were cut anew).
+    mutable std::vector<int> lineTree_;
+    mutable std::vector<int> sizeTree_;
+    mutable bool summed_ = false;
 };
 
 } // namespace qm::gui
