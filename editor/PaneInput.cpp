@@ -68,7 +68,7 @@ bool PaneInput::MoveByKey(QKeyEvent* e) {
     if (!m->select && sideways && pane_.cursor_.hasSelection()) {
         // An arrow key ends a selection at its own side.
         PaneCursor c = pane_.cursor_;
-        pane_.Place(c, m->op == PaneCursor::NextCharacter ? c.selectionEnd() : c.selectionStart());
+        c.setPosition(m->op == PaneCursor::NextCharacter ? c.selectionEnd() : c.selectionStart());
         pane_.SetCursor(c, true);
         return true;
     }
@@ -91,7 +91,7 @@ bool PaneInput::MoveByPage(QKeyEvent* e) {
     QScrollBar* v = pane_.verticalScrollBar();
     v->setValue(v->value() + page);
     PaneCursor c = pane_.cursor_;
-    pane_.Place(c, to, select ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
+    c.setPosition(to, select ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
     pane_.SetCursor(c, true);
     pane_.desiredX_ = keepX;
     return true;

@@ -48,7 +48,7 @@ void PaneInput::MousePress(QMouseEvent* e) {
     }
     if (e->button() == Qt::LeftButton) {
         PaneCursor c = cursor;
-        pane_.Place(c, hit, shift ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
+        c.setPosition(hit, shift ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
         pane_.SetCursor(c, false);
         mouse_.selecting = true;
         mouse_.lastPoint = at;
@@ -61,11 +61,11 @@ void PaneInput::SelectLine(const QPoint& point) {
     // A third click takes the whole line with its break, ready to be cut and moved.
     const PaneDocument& doc = *pane_.doc_;
     const int block = doc.blockAt(pane_.view_.HitTest(point));
+    const int start = doc.blockPosition(block);
     PaneCursor c = pane_.cursor_;
-    pane_.Place(c, doc.blockPosition(block));
-    pane_.Place(
-        c, std::min(doc.blockPosition(block) + doc.blockLength(block), doc.characterCount() - 1),
-        PaneCursor::KeepAnchor);
+    c.setPosition(start);
+    c.setPosition(std::min(start + doc.blockLength(block), doc.characterCount() - 1),
+                  PaneCursor::KeepAnchor);
     pane_.SetCursor(c, false);
     mouse_.selecting = false;
 }
@@ -74,7 +74,7 @@ void PaneInput::PastePrimary(int hit) {
     const QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard->supportsSelection()) return;
     PaneCursor c = pane_.cursor_;
-    pane_.Place(c, hit);
+    c.setPosition(hit);
     pane_.SetCursor(c, false);
     pane_.insertFromMimeData(clipboard->mimeData(QClipboard::Selection));
 }
@@ -90,7 +90,7 @@ void PaneInput::MouseMove(QMouseEvent* e) {
     if (!mouse_.selecting || !(e->buttons() & Qt::LeftButton)) return;
     mouse_.lastPoint = e->position().toPoint();
     PaneCursor c = pane_.cursor_;
-    pane_.Place(c, pane_.view_.HitTest(mouse_.lastPoint), PaneCursor::KeepAnchor);
+    c.setPosition(pane_.view_.HitTest(mouse_.lastPoint), PaneCursor::KeepAnchor);
     pane_.SetCursor(c, false);
     if (pane_.viewport()->rect().contains(mouse_.lastPoint))
         mouse_.dragScroll.stop();
@@ -111,7 +111,7 @@ bool PaneInput::Timer(QTimerEvent* e) {
     if (at.x() < r.left()) h->setValue(h->value() - step);
     if (at.x() > r.right()) h->setValue(h->value() + step);
     PaneCursor c = pane_.cursor_;
-    pane_.Place(c, pane_.view_.HitTest(at), PaneCursor::KeepAnchor);
+    c.setPosition(pane_.view_.HitTest(at), PaneCursor::KeepAnchor);
     pane_.SetCursor(c, false);
     return true;
 }
@@ -121,7 +121,7 @@ void PaneInput::MouseRelease(QMouseEvent* e) {
     if (mouse_.dragCandidate) {
         mouse_.dragCandidate = false;
         PaneCursor c = pane_.cursor_;
-        pane_.Place(c, pane_.view_.HitTest(e->position().toPoint()));
+        c.setPosition(pane_.view_.HitTest(e->position().toPoint()));
         pane_.SetCursor(c, false);
     }
     mouse_.selecting = false;
@@ -139,8 +139,8 @@ void PaneInput::MouseDoubleClick(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const auto [start, end] = pane_.WordAt(pane_.view_.HitTest(e->position().toPoint()));
     PaneCursor c = pane_.cursor_;
-    pane_.Place(c, start);
-    pane_.Place(c, end, PaneCursor::KeepAnchor);
+    c.setPosition(start);
+    c.setPosition(end, PaneCursor::KeepAnchor);
     pane_.SetCursor(c, false);
     mouse_.selecting = false;
     mouse_.DoubleClicked(e->position().toPoint());
@@ -220,7 +220,7 @@ void PaneInput::DropText(QDropEvent* e, int at) {
         return;
     }
     PaneCursor c = pane_.cursor_;
-    pane_.Place(c, at);
+    c.setPosition(at);
     pane_.SetCursor(c, false);
     if (ownMove) {
         // Moved within the pane: inserted here and taken away there, in one step.

@@ -148,7 +148,7 @@ void TEditor::FillStep(bool whole, bool first) {
             for (const int b : {byLines, byChars})
                 if (b < doc_->blockCount()) oldEnd = std::min(oldEnd, doc_->blockPosition(b));
         }
-        Place(c, oldEnd, PaneCursor::KeepAnchor);
+        c.setPosition(oldEnd, PaneCursor::KeepAnchor);
     }
     const QStringView text = fill_.Take(whole);
     if (!text.isEmpty() || c.hasSelection()) c.insertText(text);
@@ -305,8 +305,8 @@ void TEditor::SetRow(int row) {
 void TEditor::SetCol(int col, bool keepSelection) {
     PaneCursor c = cursor_;
     const int block = c.blockNumber();
-    Place(c, doc_->blockPosition(block) + IndexAtCell(block, qMax(0, col)),
-          keepSelection ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
+    c.setPosition(doc_->blockPosition(block) + IndexAtCell(block, qMax(0, col)),
+                  keepSelection ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
     SetCursor(c, false);
 }
 
@@ -373,8 +373,8 @@ QString TEditor::TextBetween(int from, int to) const {
 
 void TEditor::SelectRange(int anchor, int position) {
     PaneCursor c = cursor_;
-    Place(c, anchor);
-    Place(c, position, PaneCursor::KeepAnchor);
+    c.setPosition(anchor);
+    c.setPosition(position, PaneCursor::KeepAnchor);
     SetCursor(c, true);
 }
 

@@ -287,11 +287,6 @@ private:
     }
     int CellsBefore(int block, int inBlock) const { return cache_.CellsBefore(block, inBlock); }
     int IndexAtCell(int block, int cell) const { return cache_.IndexAtCell(block, cell); }
-    // Moves c to position.
-    static void Place(PaneCursor& c, int position,
-                      PaneCursor::MoveMode mode = PaneCursor::MoveAnchor) {
-        c.setPosition(position, mode);
-    }
 
     PaneDocument* doc_ = new PaneDocument(this); // the pane's child
     PaneCursor cursor_{doc_};

@@ -120,7 +120,7 @@ void TEditor::moveCursor(PaneCursor::MoveOperation op, PaneCursor::MoveMode mode
     const int keepX = desiredX_;
     const int to = MoveTarget(op, cursor_.position());
     PaneCursor c = cursor_;
-    if (to >= 0) Place(c, to, mode);
+    if (to >= 0) c.setPosition(to, mode);
     SetCursor(c, true);
     if (op == PaneCursor::Up || op == PaneCursor::Down) desiredX_ = keepX < 0 ? desiredX_ : keepX;
 }
@@ -165,7 +165,7 @@ void TEditor::DeleteSelectionOr(PaneCursor::MoveOperation op, EditRun run) {
         }
         if (to == pos) return;
         BeginEdit(run);
-        Place(cursor_, to, PaneCursor::KeepAnchor);
+        cursor_.setPosition(to, PaneCursor::KeepAnchor);
     }
     cursor_.removeSelectedText();
     EndEdit(run);
