@@ -192,6 +192,7 @@ LineChange LineStore::Replace(int from, int to, QStringView text) {
     // The new lines: the first line's head and the new text's first piece, the pieces between
     // breaks, and the last piece with the last line's tail.
     std::vector<QString> made;
+    made.reserve(std::size_t(breaks) + 1);
     const QString tail = chunks_[b.chunk].lines[inB].mid(end);
     QString head = std::move(chunks_[a.chunk].lines[inA]);
     head.truncate(at);
