@@ -113,6 +113,10 @@ void PaneCursor::insertText(QStringView text) {
     if (document_) document_->Edit(selectionStart(), selectionEnd(), text, this);
 }
 
+void PaneCursor::insertText(const QString& text) {
+    if (document_) document_->Edit(selectionStart(), selectionEnd(), text, this, true, &text);
+}
+
 void PaneCursor::removeSelectedText() {
     if (document_ && hasSelection()) document_->Edit(selectionStart(), selectionEnd(), {}, this);
 }

@@ -75,6 +75,8 @@ public:
     // Replaces the selection with text (or inserts it at the position); the cursor ends after
     // it, without a selection.  Breaks in text (LF or U+2029) make new lines.
     void insertText(QStringView text);
+    // The same; the undo history keeps a share of text rather than a copy.
+    void insertText(const QString& text);
     void removeSelectedText();
 
     // Edit blocks of the document (see PaneDocument::BeginBlock and UndoHistory::Begin).

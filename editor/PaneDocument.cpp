@@ -19,12 +19,13 @@ void PaneDocument::Detach(PaneCursor* cursor) {
     cursors_.pop_back();
 }
 
-void PaneDocument::Edit(int from, int to, QStringView text, PaneCursor* by, bool record) {
+void PaneDocument::Edit(int from, int to, QStringView text, PaneCursor* by, bool record,
+                        const QString* shared) {
     from = std::clamp(from, 0, store_.Size());
     to = std::clamp(to, from, store_.Size());
     if (from == to && text.isEmpty()) return;
     if (record && history_->Recording())
-        history_->Record({this, from, store_.Slice(from, to), text.toString()});
+        history_->Record({this, from, store_.Slice(from, to), shared ? *shared : text.toString()});
     const LineChange change = store_.Replace(from, to, text);
     for (PaneCursor* c : cursors_) c->Follow(from, to - from, int(text.size()));
     if (by) by->position_ = by->anchor_ = from + int(text.size());

@@ -73,9 +73,11 @@ public:
 private:
     friend class PaneCursor;
 
-    // Replaces [from, to) by text: records it (when record), moves the cursors, puts `by` after
-    // the new text, and tells the change.  Nothing happens for an edit that changes nothing.
-    void Edit(int from, int to, QStringView text, PaneCursor* by, bool record = true);
+    // Replaces [from, to) by text: records it (when record; shared, when text is shared's, as a
+    // share of it), moves the cursors, puts `by` after the new text, and tells the change.
+    // Nothing happens for an edit that changes nothing.
+    void Edit(int from, int to, QStringView text, PaneCursor* by, bool record = true,
+              const QString* shared = nullptr);
     // The document's step of a history's edit, in either direction; returns where a caret goes.
     int Apply(const UndoHistory::Edit& edit, bool back);
     // Tells the change held back while blocks were open, if any.
