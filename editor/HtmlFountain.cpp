@@ -228,7 +228,9 @@ void HtmlFountain::Change(const LineChange& change) {
 
 const QList<QTextLayout::FormatRange>& HtmlFountain::Formats(int block) {
     static const QList<QTextLayout::FormatRange> none;
-    if (block < 0 || block >= document_.blockCount()) return none;
+    // Within an edit block the records may not have followed the document yet.
+    if (block < 0 || block >= document_.blockCount() || std::size_t(block) >= info_.size())
+        return none;
     if (const auto it = formats_.find(block); it != formats_.end() && Known(block))
         return it->second;
     std::vector<FountainSpan> spans;
