@@ -1,9 +1,10 @@
-// DivideJob: divides the texts of both source panes into sentence lines on a worker thread.
+// DivideJob: divides the texts of both source panes into sentence lines on worker threads.
 #include "DivideJob.h"
 
 #include "PaneText.h"
 
 #include <exception>
+#include <string>
 
 namespace qm::gui {
 
@@ -23,14 +24,24 @@ QString DivideJob::Divided(Source source, bool markers) {
 }
 
 void DivideJob::Work() {
-    // Everything the worker touches is the job's own until the window's thread hears of it.
-    try {
-        for (std::size_t side = 0; side < 2; ++side) {
+    // Everything the workers touch is the job's own until the window's thread hears of it.  The
+    // sides share nothing, so side B is divided on a thread of its own meanwhile.
+    std::array<std::string, 2> failures;
+    const auto divide = [&](std::size_t side) {
+        try {
             divided_[side] = Divided(std::move(sources_[side]), markers_);
+        } catch (const std::exception& e) {
+            failures[side] = e.what();
         }
-    } catch (const std::exception& e) {
+    };
+    std::thread sideB(divide, std::size_t(1));
+    divide(0);
+    sideB.join();
+    for (const std::string& failure : failures) {
+        if (failure.empty()) continue;
         divided_ = {};
-        error_ = QString::fromUtf8(e.what());
+        error_ = QString::fromStdString(failure);
+        break;
     }
     QMetaObject::invokeMethod(
         this,

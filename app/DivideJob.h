@@ -1,4 +1,4 @@
-// DivideJob: divides the texts of both source panes into sentence lines on a worker thread.
+// DivideJob: divides the texts of both source panes into sentence lines on worker threads.
 #pragma once
 
 #include "divide/DivideText.h"
@@ -27,7 +27,7 @@ public:
 
     // Starts qm::DividedText of each source (with paragraph marker lines when markers) on a
     // thread of its own; finished() is emitted on the thread that created the job once both are
-    // divided, or once one failed.
+    // divided, or one failed (the first side's failure told).
     DivideJob(std::array<Source, 2> sources, bool markers);
     // Waits for the worker.
     ~DivideJob() override;
@@ -42,6 +42,7 @@ signals:
     void finished();
 
 private:
+    // Divides both sides, B on a second thread, and tells the window.
     void Work();
 
     std::array<Source, 2> sources_;

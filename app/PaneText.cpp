@@ -2,13 +2,12 @@
 #include "PaneText.h"
 
 #include "editor/LfText.h"
+#include "editor/PaneDocument.h"
 
 #include "textio/CharRule.h"
 #include "textio/LineBreak.h"
 #include "textio/LineList.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -110,15 +109,15 @@ std::string ToCoreJoined(QStringView text, std::string_view lineBreak) {
     return out;
 }
 
-std::string ToCoreJoined(const QTextDocument& document, std::string_view lineBreak) {
+std::string ToCoreJoined(const PaneDocument& document, std::string_view lineBreak) {
     // Room for the worst case (three bytes a UTF-16 unit), so the text is never moved while it
     // grows; the pages that stay unwritten cost no memory.
     std::string out;
     out.reserve(3 * std::size_t(document.characterCount()) +
                 std::size_t(document.blockCount()) * lineBreak.size());
-    for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
-        AppendJoined(Units(b.text()), lineBreak, out);
-        if (b.next().isValid()) out += lineBreak;
+    for (int b = 0; b < document.blockCount(); ++b) {
+        if (b > 0) out += lineBreak;
+        AppendJoined(Units(document.blockText(b)), lineBreak, out);
     }
     return out;
 }

@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QStringView>
-#include <QTextDocument>
 #include <string>
 #include <string_view>
 
@@ -14,6 +13,8 @@ class LineList;
 }
 
 namespace qm::gui {
+
+class PaneDocument;
 
 // A text of a box or a pane as the core's internal UTF-8 text, and back.  UTF-8 holds every
 // character, so nothing changes on the way: an unpaired surrogate, which no encoding holds,
@@ -29,7 +30,7 @@ QString FromCoreLf(std::string_view crlfText);
 // ToCoreCrLf with lineBreak in place of CR LF: a pane's lines joined with that break.
 std::string ToCoreJoined(QStringView paneText, std::string_view lineBreak);
 // The same, read block by block from a pane's document, without a copy of its whole text.
-std::string ToCoreJoined(const QTextDocument& document, std::string_view lineBreak);
+std::string ToCoreJoined(const PaneDocument& document, std::string_view lineBreak);
 
 // A pane's document text as the core's line list (an open last line stays open), and a line
 // list as a pane's text.

@@ -30,7 +30,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
@@ -187,7 +186,7 @@ void TQuillmesh::SetUpPanes() {
     result->SetLeftMargin(3);
     result->SetFountain(true);
     for (const PaneSlot& slot : kPaneSlots) {
-        PaneOf(slot.pane)->moveCursor(QTextCursor::Start);
+        PaneOf(slot.pane)->moveCursor(PaneCursor::Start);
         PaneOf(slot.pane)->document()->clearUndoRedoStacks();
     }
 }

@@ -18,9 +18,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <utility>
 
 namespace qm::gui {
@@ -47,7 +44,7 @@ void TQuillmesh::ButtonDivideClick() {
     for (Side side : {Side::A, Side::B}) {
         TEditor& pane = *PaneOf(SourceOf(side));
         pane.CompleteFill();
-        sources[std::size_t(side)] = {pane.document()->toRawText(), Delimiters(side)};
+        sources[std::size_t(side)] = {pane.document()->toPlainText(), Delimiters(side)};
         size += sources[std::size_t(side)].text.size();
     }
     // Disabling the button that has the focus moves the focus on; it goes back where it was.
@@ -96,7 +93,7 @@ void TQuillmesh::ShowDivided(Side side, QString lines) {
     // The pane takes a book's lines in steps while the window waits for input.
     TEditor* pane = PaneOf(SentenceOf(side));
     pane->SetWholeTextInSteps(std::move(lines), {0, 0, true, {}});
-    pane->moveCursor(QTextCursor::Start); // the new sentences are read from the top
+    pane->moveCursor(PaneCursor::Start); // the new sentences are read from the top
 }
 
 bool TQuillmesh::EditorKeyDown(TEditor& pane, QKeyEvent& key) {
@@ -175,7 +172,7 @@ void TQuillmesh::Undo1Click() {
     // Undoing Delete Blank lines puts the lines back around the caret: the caret stays on its
     // line (the cursor follows the text that is put back) and that line keeps its place in
     // the view.
-    QTextCursor caret = pane->textCursor();
+    const PaneCursor caret = pane->textCursor();
     const int offset = pane->DisplayRowOf(caret.position()) - pane->FirstVisibleRow();
     pane->undo();
     pane->setTextCursor(caret);
@@ -191,22 +188,21 @@ void TQuillmesh::Deleteblankparagraphs1Click() {
     // With no active pane yet (and for sentence pane A itself) the command works on Editor1.
     TEditor* pane = activePane_ == Pane::None ? PaneOf(Pane::SentenceA) : ActiveEditor();
     pane->CompleteFill();
-    // Every block but the last is a line with its break; the last is either an open line (never
-    // empty) or the empty place after the final break.  Removing an empty line's break removes
-    // the line; going from the end keeps the positions ahead valid.  One step of the undo history.
-    QTextDocument* doc = pane->document();
-    QTextCursor c(doc);
+    // Every line but the last has its break; the last is either an open line (never empty) or
+    // the empty place after the final break.  Removing an empty line's break removes the line;
+    // going from the end keeps the positions ahead valid.  One step of the undo history.
+    PaneDocument* doc = pane->document();
+    PaneCursor c(doc);
     bool removed = false;
     c.beginEditBlock();
-    for (QTextBlock b = doc->lastBlock().previous(); b.isValid();) {
-        const QTextBlock before = b.previous();
-        if (b.length() == 1) {
-            c.setPosition(b.position());
-            c.setPosition(b.position() + 1, QTextCursor::KeepAnchor);
+    for (int b = doc->blockCount() - 2; b >= 0; --b) {
+        if (doc->blockLength(b) == 1) {
+            const int at = doc->blockPosition(b);
+            c.setPosition(at);
+            c.setPosition(at + 1, PaneCursor::KeepAnchor);
             c.removeSelectedText();
             removed = true;
         }
-        b = before;
     }
     c.endEditBlock();
     if (removed) blankDeletion_ = {pane, doc->availableUndoSteps()};

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStatusBar>
-#include <QTextCursor>
 #include <optional>
 #include <string_view>
 
@@ -56,7 +55,7 @@ bool TQuillmesh::OpenSourceFile(Side side, const QString& fileName) {
         // One step of the pane's undo history, so Undo brings back the text it replaced.
         TEditor* pane = PaneOf(SourceOf(side));
         pane->SetWholeText(FromCoreLf(read->text), true);
-        pane->moveCursor(QTextCursor::Start); // the new text is read from the top
+        pane->moveCursor(PaneCursor::Start); // the new text is read from the top
         statusBar()->showMessage(QStringLiteral("Opened ") +
                                  FileNote(fileName, read->kindName, qm::NameOf(read->firstBreak),
                                           side == Side::A ? "source A" : "source B"));

@@ -1,8 +1,8 @@
 // HtmlFountain: the colouring of the sentence panes and the result pane, drawn lazily.
 #include "editor/HtmlFountain.h"
 
-#include <QTextBlockUserData>
-#include <QTextDocument>
+#include "editor/PaneDocument.h"
+
 #include <QTextLayout>
 
 namespace qm::gui {
@@ -162,101 +162,85 @@ int ScanFountainLine(QStringView line, int state, std::vector<FountainSpan>& spa
     return end;
 }
 
-// What the fountain knows of a block: its end state and whether its colours are in place,
-// valid while `generation` is the fountain's.
-struct HtmlFountain::BlockInfo : QTextBlockUserData {
-    quint64 generation = 0;
-    int endState = kFountainNormal;
-    bool coloured = false;
-    QList<QTextLayout::FormatRange> formats;
-};
+HtmlFountain::HtmlFountain(const PaneDocument& document)
+    : document_(document), info_(std::size_t(document.blockCount())) {}
 
-HtmlFountain::HtmlFountain(QTextDocument* document, TextOf textOf)
-    : QObject(document), document_(document), textOf_(std::move(textOf)) {
-    if (!textOf_)
-        textOf_ = [this](const QTextBlock& block) {
-            scratch_ = block.text();
-            return QStringView(scratch_);
-        };
+bool HtmlFountain::Known(int block) const {
+    return block >= 0 && std::size_t(block) < info_.size() &&
+           info_[std::size_t(block)].generation == generation_;
 }
 
-HtmlFountain::~HtmlFountain() = default;
-
-HtmlFountain::BlockInfo* HtmlFountain::Info(const QTextBlock& block) const {
-    auto* info = static_cast<BlockInfo*>(block.userData());
-    return info && info->generation == generation_ ? info : nullptr;
+void HtmlFountain::SetState(int block, int endState) {
+    info_[std::size_t(block)] = {generation_, endState};
 }
 
-void HtmlFountain::SetInfo(const QTextBlock& block, int endState, bool coloured) {
-    auto* info = static_cast<BlockInfo*>(block.userData());
-    if (!info) {
-        info = new BlockInfo;
-        QTextBlock(block).setUserData(info);
-    }
-    info->generation = generation_;
-    info->endState = endState;
-    info->coloured = coloured;
-    if (!coloured) info->formats.clear();
-}
-
-int HtmlFountain::StartState(const QTextBlock& block) {
-    // Walk back to the nearest block whose end state is known, then forward again.
-    std::vector<QTextBlock> unknown;
-    int state = kFountainNormal;
-    for (QTextBlock b = block.previous(); b.isValid(); b = b.previous()) {
-        if (const BlockInfo* info = Info(b)) {
-            state = info->endState;
-            break;
-        }
-        unknown.push_back(b);
-    }
-    for (auto it = unknown.rbegin(); it != unknown.rend(); ++it) {
-        state = FountainEndState(textOf_(*it), state);
-        SetInfo(*it, state, false);
+int HtmlFountain::StartState(int block) {
+    // Walk back to the nearest line whose end state is known, then forward again.
+    int from = block - 1;
+    while (from >= 0 && !Known(from)) --from;
+    int state = from >= 0 ? info_[std::size_t(from)].endState : kFountainNormal;
+    for (int b = from + 1; b < block; ++b) {
+        state = FountainEndState(document_.blockText(b), state);
+        SetState(b, state);
     }
     return state;
 }
 
 void HtmlFountain::Change(const LineChange& change) {
-    const QTextBlock first = document_->findBlockByNumber(change.first);
-    QTextBlock last = document_->findBlockByNumber(change.first + change.inserted);
-    if (!last.isValid()) last = document_->lastBlock();
-    if (!first.isValid() || last.blockNumber() - first.blockNumber() > 64) {
-        ++generation_; // every block is worked out afresh when it is painted
+    formats_.clear();
+    // The records follow the lines: those of the change's lines go, new ones are unknown.
+    const auto at =
+        info_.begin() + std::min<std::ptrdiff_t>(change.first, std::ptrdiff_t(info_.size()));
+    const auto end = at + std::min<std::ptrdiff_t>(change.removed, info_.end() - at);
+    if (change.first == 0 && end == info_.end()) {
+        info_.assign(std::size_t(change.inserted), {});
+    } else {
+        info_.erase(at, end);
+        info_.insert(info_.begin() +
+                         std::min<std::ptrdiff_t>(change.first, std::ptrdiff_t(info_.size())),
+                     std::size_t(change.inserted), LineInfo{});
+    }
+    const int lines = document_.blockCount();
+    if (info_.size() != std::size_t(lines)) info_.assign(std::size_t(lines), {});
+    const int first = change.first;
+    const int last = std::min(change.first + change.inserted, lines - 1);
+    if (first >= lines || last - first > 64) {
+        ++generation_; // every line is worked out afresh when it is painted
         return;
     }
-    // The blocks whose states are known always run from the first block on (a state is only
-    // worked out from the one before it), so past an unknown block none is known: the
-    // change's blocks are worked out when they are painted, and lines appended or taken away
+    // The lines whose states are known always run from the first line on (a state is only
+    // worked out from the one before it), so past an unknown line none is known: the
+    // change's lines are worked out when they are painted, and lines appended or taken away
     // far below the painted ones (a text that comes in steps) cost nothing here.
-    if (const QTextBlock previous = first.previous(); previous.isValid() && !Info(previous)) return;
-    const BlockInfo* before = Info(last);
-    const int oldEnd = before ? before->endState : -1;
+    if (first > 0 && !Known(first - 1)) return;
+    // The line after the change kept its record: its end state before the change.
+    const bool before = last >= first + change.inserted ? Known(last) : false;
+    const int oldEnd = before ? info_[std::size_t(last)].endState : -1;
     int state = StartState(first);
-    for (QTextBlock b = first; b.isValid(); b = b.next()) {
-        state = FountainEndState(textOf_(b), state);
-        SetInfo(b, state, false);
-        if (b == last) break;
+    for (int b = first; b <= last; ++b) {
+        state = FountainEndState(document_.blockText(b), state);
+        SetState(b, state);
     }
-    // A comment opened or closed here changes the blocks after it as well, when they are
+    // A comment opened or closed here changes the lines after it as well, when they are
     // known: after an unknown one none is.
-    if (before && state != oldEnd && last.next().isValid()) ++generation_;
+    if (before && state != oldEnd && last + 1 < lines) ++generation_;
 }
 
-const QList<QTextLayout::FormatRange>& HtmlFountain::Formats(const QTextBlock& block) {
+const QList<QTextLayout::FormatRange>& HtmlFountain::Formats(int block) {
     static const QList<QTextLayout::FormatRange> none;
-    if (!block.isValid()) return none;
-    if (BlockInfo* info = Info(block); info && info->coloured) return info->formats;
+    // Within an edit block the records may not have followed the document yet.
+    if (block < 0 || block >= document_.blockCount() || std::size_t(block) >= info_.size())
+        return none;
+    if (const auto it = formats_.find(block); it != formats_.end() && Known(block))
+        return it->second;
     std::vector<FountainSpan> spans;
-    const int start = StartState(block); // reads the blocks before: the text comes after
-    const int end = ScanFountainLine(textOf_(block), start, spans);
+    const int start = StartState(block); // reads the lines before: the text comes after
+    const int end = ScanFountainLine(document_.blockText(block), start, spans);
     QList<QTextLayout::FormatRange> formats;
     formats.reserve(qsizetype(spans.size()));
     for (const FountainSpan& s : spans) formats.append({s.start, s.length, FormatOf(s.kind)});
-    SetInfo(block, end, true);
-    BlockInfo* info = Info(block);
-    info->formats = std::move(formats);
-    return info->formats;
+    SetState(block, end);
+    return formats_[block] = std::move(formats);
 }
 
 } // namespace qm::gui

@@ -3,14 +3,14 @@
 
 #include "editor/LineChange.h"
 
-#include <QObject>
 #include <QStringView>
-#include <QTextBlock>
 #include <QTextLayout>
-#include <functional>
+#include <unordered_map>
 #include <vector>
 
 namespace qm::gui {
+
+class PaneDocument;
 
 enum class FountainKind { Reserved, Comment, Tag, String, Link };
 
@@ -31,36 +31,40 @@ int FountainEndState(QStringView line, int state);
 // always equals FountainEndState(line, state).
 int ScanFountainLine(QStringView line, int state, std::vector<FountainSpan>& spans);
 
-// The colouring of a document, worked out only for the blocks that are about to be painted.
-// A block is coloured when the pane paints it (Formats); an edit marks the blocks it
-// touched for colouring again, and a change of many blocks (a whole new text) or one that
-// moves a comment bracket marks them all at once, without visiting them.  The comment state
-// at the start of a block is worked out from the nearest block before it whose state is
-// known.  So replacing a text of 150,000 lines costs nothing here.
-class HtmlFountain : public QObject {
+// The colouring of a document, worked out only for the lines that are about to be painted.
+// A line is coloured when the pane paints it (Formats); an edit marks the lines it touched
+// for colouring again, and a change of many lines (a whole new text) or one that moves a
+// comment bracket marks them all at once, without visiting them.  The comment state at the
+// start of a line is worked out from the nearest line before it whose state is known.  So
+// replacing a text of 150,000 lines costs nothing here but a small record per line.
+class HtmlFountain {
 public:
-    // The text of a block, valid until the next call; a pane that keeps the text of its long
-    // lines passes its own.
-    using TextOf = std::function<QStringView(const QTextBlock&)>;
-    explicit HtmlFountain(QTextDocument* document, TextOf textOf = {});
-    ~HtmlFountain() override;
+    // The colouring of document's lines, which must outlive it; it follows the document by
+    // Change.
+    explicit HtmlFountain(const PaneDocument& document);
 
     // After an edit of the document: the comment states of the change's lines, and of the line
     // after them, are worked out again.
     void Change(const LineChange& change);
 
-    // The colours of the block's text, worked out when first asked after a change.
-    const QList<QTextLayout::FormatRange>& Formats(const QTextBlock& block);
+    // The colours of a line's text, worked out when first asked after a change; valid until
+    // the next change.
+    const QList<QTextLayout::FormatRange>& Formats(int block);
 
 private:
-    struct BlockInfo;
-    BlockInfo* Info(const QTextBlock& block) const;
-    int StartState(const QTextBlock& block);
-    void SetInfo(const QTextBlock& block, int endState, bool coloured);
+    // What the fountain knows of a line: its end state, valid while `generation` is the
+    // fountain's.
+    struct LineInfo {
+        quint64 generation = 0;
+        int endState = kFountainNormal;
+    };
+    bool Known(int block) const;
+    int StartState(int block);
+    void SetState(int block, int endState);
 
-    QTextDocument* document_;
-    TextOf textOf_;
-    QString scratch_; // the block text the default TextOf returns
+    const PaneDocument& document_;
+    std::vector<LineInfo> info_;                                       // one a line of the document
+    std::unordered_map<int, QList<QTextLayout::FormatRange>> formats_; // of the lines coloured
     quint64 generation_ = 1;
 };
 

@@ -4,7 +4,6 @@
 
 #include "editor/TEditor.h"
 
-#include <QTextDocument>
 #include <algorithm>
 
 namespace qm::gui {
@@ -60,7 +59,7 @@ void* PaneAccessible::interface_cast(QAccessible::InterfaceType t) {
 }
 
 void PaneAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
-    const QTextCursor c = Pane()->textCursor();
+    const PaneCursor c = Pane()->textCursor();
     if (selectionIndex != 0 || !c.hasSelection()) {
         *startOffset = *endOffset = 0;
         return;
@@ -79,7 +78,7 @@ void PaneAccessible::addSelection(int startOffset, int endOffset) {
 
 void PaneAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex != 0) return;
-    QTextCursor c = Pane()->textCursor();
+    PaneCursor c = Pane()->textCursor();
     c.clearSelection();
     Pane()->setTextCursor(c);
 }

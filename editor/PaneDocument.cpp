@@ -1,81 +1,101 @@
-// PaneDocument: a pane's text document and undo history, whose edits it tells as line changes.
+// PaneDocument: a pane's text and undo history, whose edits it tells as line changes.
 #include "editor/PaneDocument.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <numeric>
+#include <algorithm>
 
 namespace qm::gui {
 
-namespace {
+PaneDocument::PaneDocument(QObject* parent)
+    : QObject(parent), history_(std::make_shared<UndoHistory>()) {}
 
-// The document's own layout does nothing: the pane lays out the rows it shows itself, so no
-// block is ever shaped as a whole.
-class NoDocumentLayout : public QAbstractTextDocumentLayout {
-public:
-    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
-    void draw(QPainter*, const PaintContext&) override {}
-    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
-    int pageCount() const override { return 1; }
-    QSizeF documentSize() const override { return {}; }
-    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
-    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
-
-protected:
-    void documentChanged(int, int, int) override {}
-};
-
-std::vector<int> LengthsOf(const QTextDocument& doc, int first, int count) {
-    std::vector<int> out;
-    out.reserve(std::size_t(count));
-    QTextBlock b = doc.findBlockByNumber(first);
-    for (int i = 0; i < count && b.isValid(); ++i, b = b.next()) out.push_back(b.length());
-    return out;
+PaneDocument::~PaneDocument() {
+    for (PaneCursor* c : cursors_) c->document_ = nullptr;
 }
 
-} // namespace
-
-PaneDocument::PaneDocument(QObject* parent) : QObject(parent), doc_(new QTextDocument(this)) {
-    doc_->setDocumentLayout(new NoDocumentLayout(doc_));
-    doc_->setUndoRedoEnabled(true);
-    lengths_ = LengthsOf(*doc_, 0, doc_->blockCount());
-    connect(doc_, &QTextDocument::contentsChange, this, &PaneDocument::ContentsChange);
+void PaneDocument::Detach(PaneCursor* cursor) {
+    const auto it = std::find(cursors_.begin(), cursors_.end(), cursor);
+    if (it == cursors_.end()) return;
+    *it = cursors_.back();
+    cursors_.pop_back();
 }
 
-void PaneDocument::ContentsChange(int from, int removed, int added) {
-    const LineChange change = Translate(*doc_, lengths_, from, removed, added);
-    if (OnLinesChanged) OnLinesChanged(change);
-}
-
-LineChange PaneDocument::Translate(const QTextDocument& doc, std::vector<int>& lengths, int from,
-                                   int removed, int added) {
-    const int oldCount = int(lengths.size());
-    const int newCount = doc.blockCount();
-    const QTextBlock firstBlock = doc.findBlock(from);
-    QTextBlock lastBlock = doc.findBlock(from + added);
-    if (!lastBlock.isValid()) lastBlock = doc.lastBlock();
-    const int first = firstBlock.blockNumber();
-    const int newSpan = lastBlock.blockNumber() - first; // line breaks in the new text
-    const int oldSpan = newSpan - (newCount - oldCount); // and in the text it replaced
-    LineChange change{0, oldCount, newCount}; // every line, unless the change is followed
-    const bool followed = firstBlock.isValid() && oldSpan >= 0 && first + oldSpan < oldCount &&
-                          !(first == 0 && oldSpan == oldCount - 1 && newSpan == newCount - 1 &&
-                            oldSpan + newSpan > 0);
-    if (followed) {
-        // Whole lines in and out: the change starts and ends at line starts on both sides.
-        const auto old = lengths.begin() + first;
-        const bool whole = from == firstBlock.position() &&
-                           removed == std::accumulate(old, old + oldSpan, 0) &&
-                           from + added == lastBlock.position();
-        change = whole ? LineChange{first, oldSpan, newSpan}
-                       : LineChange{first, oldSpan + 1, newSpan + 1};
+void PaneDocument::Edit(int from, int to, QStringView text, PaneCursor* by, bool record,
+                        const QString* shared) {
+    from = std::clamp(from, 0, store_.Size());
+    to = std::clamp(to, from, store_.Size());
+    if (from == to && text.isEmpty()) return;
+    if (record && history_->Recording())
+        history_->Record({this, from, store_.Slice(from, to), shared ? *shared : text.toString()});
+    const LineChange change = store_.Replace(from, to, text);
+    for (PaneCursor* c : cursors_) c->Follow(from, to - from, int(text.size()));
+    if (by) by->position_ = by->anchor_ = from + int(text.size());
+    if (depth_ == 0) {
+        if (OnLinesChanged) OnLinesChanged(change);
+        return;
     }
-    const auto at = lengths.begin() + change.first;
-    lengths.erase(at, at + change.removed);
-    const std::vector<int> now = LengthsOf(doc, change.first, change.inserted);
-    lengths.insert(lengths.begin() + change.first, now.begin(), now.end());
-    return change;
+    if (!held_) {
+        pending_ = change;
+        held_ = true;
+        return;
+    }
+    // The lines of both changes in the text between them span [first, end); before the first
+    // change they were `removed` lines, after the second `inserted`.
+    const LineChange& a = pending_;
+    const int first = std::min(a.first, change.first);
+    const int end = std::max(a.first + a.inserted, change.first + change.removed);
+    pending_ = {first, end - first - a.inserted + a.removed,
+                end - first + change.inserted - change.removed};
+}
+
+void PaneDocument::BeginBlock(bool join) {
+    ++depth_;
+    history_->Begin(join);
+}
+
+void PaneDocument::EndBlock() {
+    history_->End();
+    if (depth_ > 0 && --depth_ == 0) Flush();
+}
+
+void PaneDocument::Flush() {
+    if (!held_) return;
+    held_ = false;
+    if (OnLinesChanged) OnLinesChanged(pending_);
+}
+
+void PaneDocument::setPlainText(QStringView text) {
+    Edit(0, store_.Size(), text, nullptr, false);
+    history_->Clear();
+    for (PaneCursor* c : cursors_) c->position_ = c->anchor_ = 0;
+}
+
+int PaneDocument::Apply(const UndoHistory::Edit& edit, bool back) {
+    const QString& out = back ? edit.inserted : edit.removed;
+    const QString& in = back ? edit.removed : edit.inserted;
+    Edit(edit.position, edit.position + int(out.size()), in, nullptr, false);
+    return edit.position + int(in.size());
+}
+
+void PaneDocument::undo(PaneCursor* cursor) {
+    const UndoHistory::Step* step = history_->Undo();
+    if (!step) return;
+    int caret = -1;
+    ++depth_;
+    for (auto it = step->rbegin(); it != step->rend(); ++it) caret = it->document->Apply(*it, true);
+    --depth_;
+    if (cursor && caret >= 0) cursor->setPosition(caret);
+    if (depth_ == 0) Flush();
+}
+
+void PaneDocument::redo(PaneCursor* cursor) {
+    const UndoHistory::Step* step = history_->Redo();
+    if (!step) return;
+    int caret = -1;
+    ++depth_;
+    for (const UndoHistory::Edit& edit : *step) caret = edit.document->Apply(edit, false);
+    --depth_;
+    if (cursor && caret >= 0) cursor->setPosition(caret);
+    if (depth_ == 0) Flush();
 }
 
 } // namespace qm::gui

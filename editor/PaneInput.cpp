@@ -11,7 +11,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <algorithm>
 
 namespace qm::gui {
@@ -65,15 +64,15 @@ bool PaneInput::MoveByKey(QKeyEvent* e) {
     const std::optional<PaneKeys::Move> m = PaneKeys::MoveOf(*e);
     if (!m) return false;
     const bool sideways =
-        m->op == QTextCursor::NextCharacter || m->op == QTextCursor::PreviousCharacter;
+        m->op == PaneCursor::NextCharacter || m->op == PaneCursor::PreviousCharacter;
     if (!m->select && sideways && pane_.cursor_.hasSelection()) {
         // An arrow key ends a selection at its own side.
-        QTextCursor c = pane_.cursor_;
-        pane_.Place(c, m->op == QTextCursor::NextCharacter ? c.selectionEnd() : c.selectionStart());
+        PaneCursor c = pane_.cursor_;
+        c.setPosition(m->op == PaneCursor::NextCharacter ? c.selectionEnd() : c.selectionStart());
         pane_.SetCursor(c, true);
         return true;
     }
-    pane_.moveCursor(m->op, m->select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    pane_.moveCursor(m->op, m->select ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
     if (m->select) ShareSelection();
     return true;
 }
@@ -91,8 +90,8 @@ bool PaneInput::MoveByPage(QKeyEvent* e) {
     const int keepX = pane_.desiredX_;
     QScrollBar* v = pane_.verticalScrollBar();
     v->setValue(v->value() + page);
-    QTextCursor c = pane_.cursor_;
-    pane_.Place(c, to, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    PaneCursor c = pane_.cursor_;
+    c.setPosition(to, select ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
     pane_.SetCursor(c, true);
     pane_.desiredX_ = keepX;
     return true;
@@ -120,13 +119,13 @@ bool PaneInput::EditByKey(QKeyEvent* e) {
     if (pane_.readOnly_) return false;
     if (CommandByKey(e)) return true;
     if (e->matches(QKeySequence::DeleteStartOfWord)) {
-        pane_.DeleteSelectionOr(QTextCursor::PreviousWord, EditRun::Backspacing);
+        pane_.DeleteSelectionOr(PaneCursor::PreviousWord, EditRun::Backspacing);
     } else if (e->matches(QKeySequence::DeleteEndOfWord)) {
-        pane_.DeleteSelectionOr(QTextCursor::NextWord, EditRun::Deleting);
+        pane_.DeleteSelectionOr(PaneCursor::NextWord, EditRun::Deleting);
     } else if (e->key() == Qt::Key_Backspace && !(e->modifiers() & ~Qt::ShiftModifier)) {
-        pane_.DeleteSelectionOr(QTextCursor::PreviousCharacter, EditRun::Backspacing);
+        pane_.DeleteSelectionOr(PaneCursor::PreviousCharacter, EditRun::Backspacing);
     } else if (e->matches(QKeySequence::Delete)) {
-        pane_.DeleteSelectionOr(QTextCursor::NextCharacter, EditRun::Deleting);
+        pane_.DeleteSelectionOr(PaneCursor::NextCharacter, EditRun::Deleting);
     } else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
         // Shift+Return too: a break is a break here, and a step of its own.
         pane_.InsertText(QStringLiteral("\n"));
@@ -145,7 +144,7 @@ void PaneInput::InputMethod(QInputMethodEvent* e) {
         e->ignore();
         return;
     }
-    QTextCursor& cursor = pane_.cursor_;
+    PaneCursor& cursor = pane_.cursor_;
     const bool commits = !e->commitString().isEmpty() || e->replacementLength() > 0;
     if (commits || !e->preeditString().isEmpty()) {
         cursor.beginEditBlock();
@@ -155,7 +154,7 @@ void PaneInput::InputMethod(QInputMethodEvent* e) {
             const int last = pane_.doc_->characterCount() - 1;
             cursor.setPosition(from);
             cursor.setPosition(std::min(from + e->replacementLength(), last),
-                               QTextCursor::KeepAnchor);
+                               PaneCursor::KeepAnchor);
             cursor.removeSelectedText();
         }
         if (!e->commitString().isEmpty()) cursor.insertText(e->commitString());
@@ -188,7 +187,7 @@ void PaneInput::ShowMenu(const QPoint& globalPos) {
     TEditor* pane = &pane_;
     QMenu menu(pane);
     const bool editable = !pane_.readOnly_;
-    const QTextDocument* doc = pane_.doc_;
+    const PaneDocument* doc = pane_.doc_;
     menu.addAction(TEditor::tr("&Undo"), pane, &TEditor::undo)
         ->setEnabled(editable && doc->isUndoAvailable());
     menu.addAction(TEditor::tr("&Redo"), pane, &TEditor::redo)
@@ -203,7 +202,7 @@ void PaneInput::ShowMenu(const QPoint& globalPos) {
     menu.addAction(TEditor::tr("Delete"), pane,
                    [pane] {
                        if (pane->cursor_.hasSelection())
-                           pane->DeleteSelectionOr(QTextCursor::NextCharacter);
+                           pane->DeleteSelectionOr(PaneCursor::NextCharacter);
                    })
         ->setEnabled(editable && selection);
     menu.addSeparator();

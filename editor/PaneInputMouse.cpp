@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <algorithm>
 
 namespace qm::gui {
@@ -38,7 +37,7 @@ void PaneInput::MousePress(QMouseEvent* e) {
     }
     const int hit = pane_.view_.HitTest(at);
     const bool shift = e->modifiers() & Qt::ShiftModifier;
-    const QTextCursor& cursor = pane_.cursor_;
+    const PaneCursor& cursor = pane_.cursor_;
     if (e->button() == Qt::LeftButton && !shift && cursor.hasSelection() &&
         hit >= cursor.selectionStart() && hit < cursor.selectionEnd()) {
         // A press on the selection may start dragging it; a click without a drag puts the
@@ -48,8 +47,8 @@ void PaneInput::MousePress(QMouseEvent* e) {
         return;
     }
     if (e->button() == Qt::LeftButton) {
-        QTextCursor c = cursor;
-        pane_.Place(c, hit, shift ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        PaneCursor c = cursor;
+        c.setPosition(hit, shift ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
         pane_.SetCursor(c, false);
         mouse_.selecting = true;
         mouse_.lastPoint = at;
@@ -60,11 +59,13 @@ void PaneInput::MousePress(QMouseEvent* e) {
 
 void PaneInput::SelectLine(const QPoint& point) {
     // A third click takes the whole line with its break, ready to be cut and moved.
-    const QTextBlock block = pane_.doc_->findBlock(pane_.view_.HitTest(point));
-    QTextCursor c = pane_.cursor_;
-    pane_.Place(c, block.position());
-    pane_.Place(c, std::min(block.position() + block.length(), pane_.doc_->characterCount() - 1),
-                QTextCursor::KeepAnchor);
+    const PaneDocument& doc = *pane_.doc_;
+    const int block = doc.blockAt(pane_.view_.HitTest(point));
+    const int start = doc.blockPosition(block);
+    PaneCursor c = pane_.cursor_;
+    c.setPosition(start);
+    c.setPosition(std::min(start + doc.blockLength(block), doc.characterCount() - 1),
+                  PaneCursor::KeepAnchor);
     pane_.SetCursor(c, false);
     mouse_.selecting = false;
 }
@@ -72,8 +73,8 @@ void PaneInput::SelectLine(const QPoint& point) {
 void PaneInput::PastePrimary(int hit) {
     const QClipboard* clipboard = QApplication::clipboard();
     if (!clipboard->supportsSelection()) return;
-    QTextCursor c = pane_.cursor_;
-    pane_.Place(c, hit);
+    PaneCursor c = pane_.cursor_;
+    c.setPosition(hit);
     pane_.SetCursor(c, false);
     pane_.insertFromMimeData(clipboard->mimeData(QClipboard::Selection));
 }
@@ -88,8 +89,8 @@ void PaneInput::MouseMove(QMouseEvent* e) {
     }
     if (!mouse_.selecting || !(e->buttons() & Qt::LeftButton)) return;
     mouse_.lastPoint = e->position().toPoint();
-    QTextCursor c = pane_.cursor_;
-    pane_.Place(c, pane_.view_.HitTest(mouse_.lastPoint), QTextCursor::KeepAnchor);
+    PaneCursor c = pane_.cursor_;
+    c.setPosition(pane_.view_.HitTest(mouse_.lastPoint), PaneCursor::KeepAnchor);
     pane_.SetCursor(c, false);
     if (pane_.viewport()->rect().contains(mouse_.lastPoint))
         mouse_.dragScroll.stop();
@@ -109,8 +110,8 @@ bool PaneInput::Timer(QTimerEvent* e) {
     const int step = 2 * pane_.CellWidth();
     if (at.x() < r.left()) h->setValue(h->value() - step);
     if (at.x() > r.right()) h->setValue(h->value() + step);
-    QTextCursor c = pane_.cursor_;
-    pane_.Place(c, pane_.view_.HitTest(at), QTextCursor::KeepAnchor);
+    PaneCursor c = pane_.cursor_;
+    c.setPosition(pane_.view_.HitTest(at), PaneCursor::KeepAnchor);
     pane_.SetCursor(c, false);
     return true;
 }
@@ -119,8 +120,8 @@ void PaneInput::MouseRelease(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     if (mouse_.dragCandidate) {
         mouse_.dragCandidate = false;
-        QTextCursor c = pane_.cursor_;
-        pane_.Place(c, pane_.view_.HitTest(e->position().toPoint()));
+        PaneCursor c = pane_.cursor_;
+        c.setPosition(pane_.view_.HitTest(e->position().toPoint()));
         pane_.SetCursor(c, false);
     }
     mouse_.selecting = false;
@@ -137,9 +138,9 @@ void PaneInput::ShareSelection() {
 void PaneInput::MouseDoubleClick(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const auto [start, end] = pane_.WordAt(pane_.view_.HitTest(e->position().toPoint()));
-    QTextCursor c = pane_.cursor_;
-    pane_.Place(c, start);
-    pane_.Place(c, end, QTextCursor::KeepAnchor);
+    PaneCursor c = pane_.cursor_;
+    c.setPosition(start);
+    c.setPosition(end, PaneCursor::KeepAnchor);
     pane_.SetCursor(c, false);
     mouse_.selecting = false;
     mouse_.DoubleClicked(e->position().toPoint());
@@ -162,7 +163,7 @@ void PaneInput::DragSelection() {
         mouse_.dragSource.removeSelectedText();
         mouse_.dragSource.endEditBlock();
     }
-    mouse_.dragSource = QTextCursor();
+    mouse_.dragSource = PaneCursor();
     mouse_.movedWithin = false;
 }
 
@@ -218,12 +219,12 @@ void PaneInput::DropText(QDropEvent* e, int at) {
         e->ignore(); // dropped onto itself: nothing moves
         return;
     }
-    QTextCursor c = pane_.cursor_;
-    pane_.Place(c, at);
+    PaneCursor c = pane_.cursor_;
+    c.setPosition(at);
     pane_.SetCursor(c, false);
     if (ownMove) {
         // Moved within the pane: inserted here and taken away there, in one step.
-        QTextCursor hold(pane_.doc_);
+        PaneCursor hold(pane_.doc_);
         hold.beginEditBlock();
         pane_.insertFromMimeData(e->mimeData());
         mouse_.dragSource.removeSelectedText();

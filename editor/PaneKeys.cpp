@@ -11,35 +11,35 @@ namespace {
 // Navigation keys: the move, and whether it extends the selection.
 struct KeyMove {
     QKeySequence::StandardKey key;
-    QTextCursor::MoveOperation op;
+    PaneCursor::MoveOperation op;
     bool select;
 };
 
 constexpr KeyMove kMoves[] = {
-    {QKeySequence::MoveToNextChar, QTextCursor::NextCharacter, false},
-    {QKeySequence::MoveToPreviousChar, QTextCursor::PreviousCharacter, false},
-    {QKeySequence::MoveToNextWord, QTextCursor::NextWord, false},
-    {QKeySequence::MoveToPreviousWord, QTextCursor::PreviousWord, false},
-    {QKeySequence::MoveToNextLine, QTextCursor::Down, false},
-    {QKeySequence::MoveToPreviousLine, QTextCursor::Up, false},
-    {QKeySequence::MoveToStartOfLine, QTextCursor::StartOfLine, false},
-    {QKeySequence::MoveToEndOfLine, QTextCursor::EndOfLine, false},
-    {QKeySequence::MoveToStartOfBlock, QTextCursor::StartOfBlock, false},
-    {QKeySequence::MoveToEndOfBlock, QTextCursor::EndOfBlock, false},
-    {QKeySequence::MoveToStartOfDocument, QTextCursor::Start, false},
-    {QKeySequence::MoveToEndOfDocument, QTextCursor::End, false},
-    {QKeySequence::SelectNextChar, QTextCursor::NextCharacter, true},
-    {QKeySequence::SelectPreviousChar, QTextCursor::PreviousCharacter, true},
-    {QKeySequence::SelectNextWord, QTextCursor::NextWord, true},
-    {QKeySequence::SelectPreviousWord, QTextCursor::PreviousWord, true},
-    {QKeySequence::SelectNextLine, QTextCursor::Down, true},
-    {QKeySequence::SelectPreviousLine, QTextCursor::Up, true},
-    {QKeySequence::SelectStartOfLine, QTextCursor::StartOfLine, true},
-    {QKeySequence::SelectEndOfLine, QTextCursor::EndOfLine, true},
-    {QKeySequence::SelectStartOfBlock, QTextCursor::StartOfBlock, true},
-    {QKeySequence::SelectEndOfBlock, QTextCursor::EndOfBlock, true},
-    {QKeySequence::SelectStartOfDocument, QTextCursor::Start, true},
-    {QKeySequence::SelectEndOfDocument, QTextCursor::End, true},
+    {QKeySequence::MoveToNextChar, PaneCursor::NextCharacter, false},
+    {QKeySequence::MoveToPreviousChar, PaneCursor::PreviousCharacter, false},
+    {QKeySequence::MoveToNextWord, PaneCursor::NextWord, false},
+    {QKeySequence::MoveToPreviousWord, PaneCursor::PreviousWord, false},
+    {QKeySequence::MoveToNextLine, PaneCursor::Down, false},
+    {QKeySequence::MoveToPreviousLine, PaneCursor::Up, false},
+    {QKeySequence::MoveToStartOfLine, PaneCursor::StartOfLine, false},
+    {QKeySequence::MoveToEndOfLine, PaneCursor::EndOfLine, false},
+    {QKeySequence::MoveToStartOfBlock, PaneCursor::StartOfBlock, false},
+    {QKeySequence::MoveToEndOfBlock, PaneCursor::EndOfBlock, false},
+    {QKeySequence::MoveToStartOfDocument, PaneCursor::Start, false},
+    {QKeySequence::MoveToEndOfDocument, PaneCursor::End, false},
+    {QKeySequence::SelectNextChar, PaneCursor::NextCharacter, true},
+    {QKeySequence::SelectPreviousChar, PaneCursor::PreviousCharacter, true},
+    {QKeySequence::SelectNextWord, PaneCursor::NextWord, true},
+    {QKeySequence::SelectPreviousWord, PaneCursor::PreviousWord, true},
+    {QKeySequence::SelectNextLine, PaneCursor::Down, true},
+    {QKeySequence::SelectPreviousLine, PaneCursor::Up, true},
+    {QKeySequence::SelectStartOfLine, PaneCursor::StartOfLine, true},
+    {QKeySequence::SelectEndOfLine, PaneCursor::EndOfLine, true},
+    {QKeySequence::SelectStartOfBlock, PaneCursor::StartOfBlock, true},
+    {QKeySequence::SelectEndOfBlock, PaneCursor::EndOfBlock, true},
+    {QKeySequence::SelectStartOfDocument, PaneCursor::Start, true},
+    {QKeySequence::SelectEndOfDocument, PaneCursor::End, true},
 };
 
 } // namespace

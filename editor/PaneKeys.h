@@ -1,9 +1,10 @@
 // PaneKeys: which keys a pane takes as its own, and which it leaves to its host.
 #pragma once
 
+#include "editor/PaneCursor.h"
+
 #include <QKeySequence>
 #include <QList>
-#include <QTextCursor>
 #include <optional>
 
 class QKeyEvent;
@@ -14,7 +15,7 @@ class PaneKeys {
 public:
     // A navigation key's caret move, and whether it extends the selection.
     struct Move {
-        QTextCursor::MoveOperation op;
+        PaneCursor::MoveOperation op;
         bool select;
     };
 

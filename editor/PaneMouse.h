@@ -2,10 +2,11 @@
 // drop on its way, a double click that a third click may follow.
 #pragma once
 
+#include "editor/PaneCursor.h"
+
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QPoint>
-#include <QTextCursor>
 
 namespace qm::gui {
 
@@ -20,7 +21,7 @@ public:
     QPoint lastPoint;           // where the mouse last was while selecting or pressing
     QBasicTimer dragScroll;     // scrolls while a selection is drawn beyond the view
     bool dragCandidate = false; // a press on the selection that may start dragging it
-    QTextCursor dragSource;     // the selection being dragged, while it is
+    PaneCursor dragSource;      // the selection being dragged, while it is
     bool movedWithin = false;   // it was dropped into this pane
     int dropPosition = -1;      // where a drag over the pane would drop, -1 none
 

@@ -26,8 +26,8 @@ constexpr int kLongRow = LineTextCache::kLongRow;
 constexpr int kPieceSlack = 64;
 
 // The colouring's formats of block's characters [start, end), counted from start.
-QList<QTextLayout::FormatRange> PieceFormats(HtmlFountain& fountain, const QTextBlock& block,
-                                             int start, int end) {
+QList<QTextLayout::FormatRange> PieceFormats(HtmlFountain& fountain, int block, int start,
+                                             int end) {
     QList<QTextLayout::FormatRange> formats;
     for (QTextLayout::FormatRange f : fountain.Formats(block)) {
         const int from = std::max(f.start, start);
@@ -44,10 +44,10 @@ QList<QTextLayout::FormatRange> PieceFormats(HtmlFountain& fountain, const QText
 
 // ---- Layout ----
 
-std::pair<int, int> PaneView::RowSpan(const QTextBlock& block, int rowInBlock) const {
-    const int textLength = block.length() - 1;
+std::pair<int, int> PaneView::RowSpan(int block, int rowInBlock) const {
+    const int textLength = pane_.doc_->blockLength(block) - 1;
     if (pane_.rows_.WrapCells() <= 0) return {0, textLength};
-    const std::vector<int>& starts = pane_.RowStarts(block.blockNumber());
+    const std::vector<int>& starts = pane_.RowStarts(block);
     const std::size_t r = std::size_t(std::clamp(rowInBlock, 0, int(starts.size()) - 1));
     return {starts[r], r + 1 < starts.size() ? starts[r + 1] : textLength};
 }
@@ -55,7 +55,10 @@ std::pair<int, int> PaneView::RowSpan(const QTextBlock& block, int rowInBlock) c
 PaneView::Piece PaneView::PieceOfRow(int row, int nearCell) const {
     Piece p;
     const auto [blockNumber, rowInBlock] = pane_.rows_.BlockAt(row);
-    p.block = pane_.doc_->findBlockByNumber(blockNumber);
+    p.block = blockNumber;
+    p.position = pane_.doc_->blockPosition(blockNumber);
+    p.length = pane_.doc_->blockLength(blockNumber) - 1;
+    p.last = blockNumber + 1 >= pane_.doc_->blockCount();
     p.row = pane_.rows_.FirstRow(blockNumber) + rowInBlock;
     const auto [start, end] = RowSpan(p.block, rowInBlock);
     p.start = start;
@@ -112,10 +115,10 @@ QPointF PaneView::PieceOrigin(const Piece& piece) const {
 
 int PaneView::XOfPosition(int position) const {
     const int row = pane_.DisplayRowOf(position);
-    const QTextBlock block = pane_.doc_->findBlock(position);
-    const int inBlock = position - block.position();
+    const int block = pane_.doc_->blockAt(position);
+    const int inBlock = position - pane_.doc_->blockPosition(block);
     int nearCell = 0;
-    const auto [start, end] = RowSpan(block, row - pane_.rows_.FirstRow(block.blockNumber()));
+    const auto [start, end] = RowSpan(block, row - pane_.rows_.FirstRow(block));
     if (end - start > kLongRow)
         nearCell = start == 0
                        ? pane_.cache_.CellsBefore(block, inBlock)
@@ -142,10 +145,10 @@ int PaneView::PositionAtX(int row, int x) const {
     int inBlock = piece.start + std::clamp(local, 0, piece.end - piece.start);
     // The end of a row that is not its line's last is the next row's start: a row that ends
     // in a space keeps the caret before the space, on this row.
-    if (inBlock == piece.rowEnd && piece.rowEnd < piece.block.length() - 1 && inBlock > 0 &&
-        pane_.doc_->characterAt(piece.block.position() + inBlock - 1) == u' ')
+    if (inBlock == piece.rowEnd && piece.rowEnd < piece.length && inBlock > 0 &&
+        pane_.doc_->characterAt(piece.position + inBlock - 1) == u' ')
         --inBlock;
-    return piece.block.position() + inBlock;
+    return piece.position + inBlock;
 }
 
 int PaneView::HitTest(const QPoint& point) const {
@@ -163,7 +166,7 @@ void PaneView::LayOut(QTextLayout& layout, const Piece& piece, bool decorate) co
     QList<QTextLayout::FormatRange> formats;
     if (decorate && pane_.fountain_)
         formats = PieceFormats(*pane_.fountain_, piece.block, piece.start, piece.end);
-    const int caret = pane_.cursor_.position() - piece.block.position();
+    const int caret = pane_.cursor_.position() - piece.position;
     if (!pane_.preedit_.Empty() && caret >= piece.start && caret <= piece.end)
         pane_.preedit_.LayIn(layout, caret - piece.start, formats);
     layout.setFormats(formats);
@@ -205,9 +208,9 @@ void PaneView::PaintRow(QPainter& p, int row, const QTextCharFormat& selected) c
     const Piece piece = PieceOfRow(row, pane_.FirstVisibleCol());
     QTextLayout layout;
     LayOut(layout, piece, true);
-    const int from = piece.block.position() + piece.start; // the piece in the document
-    const int to = piece.block.position() + piece.end;
-    const QTextCursor& cursor = pane_.cursor_;
+    const int from = piece.position + piece.start; // the piece in the document
+    const int to = piece.position + piece.end;
+    const PaneCursor& cursor = pane_.cursor_;
     const int selStart = cursor.selectionStart(), selEnd = cursor.selectionEnd();
     QList<QTextLayout::FormatRange> selections;
     if (std::max(selStart, from) < std::min(selEnd, to))
@@ -218,7 +221,7 @@ void PaneView::PaintRow(QPainter& p, int row, const QTextCharFormat& selected) c
     const QTextLine line = layout.lineAt(0);
     if (!line.isValid()) return;
     // A selection that runs over the line's break shows it as a cell.
-    const bool lineEnd = piece.end == piece.block.length() - 1 && piece.end == piece.rowEnd;
+    const bool lineEnd = piece.end == piece.length && piece.end == piece.rowEnd;
     if (lineEnd && selStart <= to && selEnd > to)
         p.fillRect(QRectF(origin.x() + line.naturalTextWidth(), origin.y(), pane_.look_.cellWidth,
                           pane_.look_.rowHeight),
@@ -236,8 +239,8 @@ void PaneView::PaintRow(QPainter& p, int row, const QTextCharFormat& selected) c
 }
 
 void PaneView::PaintMarks(QPainter& p, const Piece& piece, const QTextLayout& layout) const {
-    if (!pane_.look_.returnMarks || !piece.block.next().isValid()) return;
-    if (piece.end != piece.block.length() - 1 || piece.end != piece.rowEnd) return;
+    if (!pane_.look_.returnMarks || piece.last) return;
+    if (piece.end != piece.length || piece.end != piece.rowEnd) return;
     const QPointF origin = PieceOrigin(piece);
     if (layout.lineCount() == 0) return;
     const QRectF mark(origin.x() + layout.lineAt(0).naturalTextWidth() + 1, origin.y(),

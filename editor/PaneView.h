@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
-#include <QTextBlock>
 #include <utility>
 
 class QPainter;
@@ -37,16 +36,19 @@ public:
     int XOfPosition(int position) const;
     // The document position on display row `row` (limited to the rows) nearest to x.
     int PositionAtX(int row, int x) const;
-    // The characters [start, end) of block's display row rowInBlock (limited to its rows).
-    std::pair<int, int> RowSpan(const QTextBlock& block, int rowInBlock) const;
+    // The characters [start, end) of line block's display row rowInBlock (limited to its rows).
+    std::pair<int, int> RowSpan(int block, int rowInBlock) const;
 
 private:
-    // A piece of a display row that is laid out: the characters [start, end) of a block,
+    // A piece of a display row that is laid out: the characters [start, end) of a line,
     // whose first one stands `cells` cells from the row's start.
     struct Piece {
-        QTextBlock block;
-        int row = 0;   // display row in the document
-        int start = 0; // position in the block
+        int block = 0;     // the line
+        int position = 0;  // where it starts in the document
+        int length = 0;    // of its text
+        bool last = false; // the document's last line
+        int row = 0;       // display row in the document
+        int start = 0;     // position in the block
         int end = 0;
         int rowEnd = 0; // the end of the whole row
         int cells = 0;

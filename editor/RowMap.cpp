@@ -1,31 +1,30 @@
-// RowMap: the display rows of each block of a pane's document, and where each block starts.
+// RowMap: the display rows of each line of a pane's document, and where each line starts.
 #include "editor/RowMap.h"
 
 #include "editor/RowBreaks.h"
 
-#include <QTextBlock>
-#include <QTextDocument>
+#include "editor/PaneDocument.h"
+
 #include <algorithm>
 
 namespace qm::gui {
 
 RowMap::RowMap()
-    : measure_([](const QTextBlock& block, int wrapCells) {
-          const QString text = block.text();
+    : measure_([](const PaneDocument& doc, int block, int wrapCells) {
+          const QString& text = doc.blockText(block);
           return wrapCells > 0 ? RowCount(text, wrapCells) : LineCells(text);
       }) {}
 
-void RowMap::Reset(const QTextDocument& doc, int wrapCells) {
+void RowMap::Reset(const PaneDocument& doc, int wrapCells) {
     wrap_ = std::max(0, wrapCells);
     perBlock_.clear();
     perBlock_.reserve(std::size_t(doc.blockCount()));
-    for (QTextBlock b = doc.firstBlock(); b.isValid(); b = b.next())
-        perBlock_.push_back(ValueOf(b));
+    for (int b = 0; b < doc.blockCount(); ++b) perBlock_.push_back(ValueOf(doc, b));
     validUpTo_ = 0;
     maxCells_ = -1;
 }
 
-void RowMap::Change(const QTextDocument& doc, const LineChange& change) {
+void RowMap::Change(const PaneDocument& doc, const LineChange& change) {
     if (change.first < 0 || change.first + change.removed > Blocks() ||
         Blocks() - change.removed + change.inserted != doc.blockCount()) {
         Reset(doc, wrap_);
@@ -33,8 +32,7 @@ void RowMap::Change(const QTextDocument& doc, const LineChange& change) {
     }
     std::vector<int> values;
     values.reserve(std::size_t(change.inserted));
-    QTextBlock b = doc.findBlockByNumber(change.first);
-    for (int i = 0; i < change.inserted; ++i, b = b.next()) values.push_back(ValueOf(b));
+    for (int i = 0; i < change.inserted; ++i) values.push_back(ValueOf(doc, change.first + i));
     const auto at = perBlock_.begin() + change.first;
     // The longest line stays known unless one as long goes: lines appended in steps cost
     // only their own.

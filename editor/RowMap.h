@@ -1,4 +1,4 @@
-// RowMap: the display rows of each block of a pane's document, and where each block starts.
+// RowMap: the display rows of each line of a pane's document, and where each line starts.
 #pragma once
 
 #include "editor/LineChange.h"
@@ -7,10 +7,9 @@
 #include <utility>
 #include <vector>
 
-class QTextBlock;
-class QTextDocument;
-
 namespace qm::gui {
+
+class PaneDocument;
 
 // Without wrapping every block is one row, and the map keeps each block's width in cells
 // instead (for the horizontal scroll range).  With wrapping it keeps each block's row count;
@@ -19,16 +18,16 @@ namespace qm::gui {
 class RowMap {
 public:
     // What the map keeps of a block at a wrap width: its rows (wrapCells > 0) or its cells.
-    using Measure = std::function<int(const QTextBlock& block, int wrapCells)>;
-    // The default measure reads the block's text with RowCount and LineCells.
+    using Measure = std::function<int(const PaneDocument& doc, int block, int wrapCells)>;
+    // The default measure reads the line's text with RowCount and LineCells.
     RowMap();
     void SetMeasure(Measure measure) { measure_ = std::move(measure); }
 
     // Works the rows (or widths) of every block out afresh: linear in the text.
-    void Reset(const QTextDocument& doc, int wrapCells);
+    void Reset(const PaneDocument& doc, int wrapCells);
     // After an edit of the document: the lines of the change's new span are worked out again.
     // A change the map cannot follow (the map out of step with the document) resets it.
-    void Change(const QTextDocument& doc, const LineChange& change);
+    void Change(const PaneDocument& doc, const LineChange& change);
 
     int WrapCells() const { return wrap_; }
     int Blocks() const { return int(perBlock_.size()); }
@@ -45,7 +44,7 @@ public:
 
 private:
     void Prefix() const;
-    int ValueOf(const QTextBlock& block) const { return measure_(block, wrap_); }
+    int ValueOf(const PaneDocument& doc, int block) const { return measure_(doc, block, wrap_); }
 
     Measure measure_;
     int wrap_ = 0;

@@ -20,8 +20,7 @@ void Ruler::paintEvent(QPaintEvent*) {
     p.fillRect(rect(), pane_->PaneBackground());
     const int cell = pane_->CellWidth();
     const int gutter = pane_->GutterWidth();
-    const int origin =
-        gutter + int(pane_->document()->documentMargin()) - pane_->horizontalScrollBar()->value();
+    const int origin = gutter + TEditor::kMargin - pane_->horizontalScrollBar()->value();
     const int bottom = height() - 1;
     p.setPen(pane_->PaneText());
     p.drawLine(gutter, bottom, width(), bottom);

@@ -38,14 +38,15 @@ void StepwiseFill::Start(QString text, qsizetype shown, qsizetype oldLeft, Optio
 }
 
 void StepwiseFill::Timed(double ms) {
-    const double factor = std::clamp(kStepMs / std::max(ms, 0.1), 0.5, 2.0);
-    scale_ = std::clamp(scale_ * factor, 0.25, 4.0);
+    const double factor = std::clamp(kStepMs / std::max(ms, 0.1), 0.5, 4.0);
+    scale_ = std::clamp(scale_ * factor, 0.25, kMaxScale);
 }
 
 void StepwiseFill::Stop() {
     from_ = -1;
     oldLeft_ = 0;
     text_ = QString();
+    old_ = QString();
     options_.markers = {};
 }
 
@@ -59,11 +60,9 @@ QStringView StepwiseFill::Take(bool whole) {
 void StepwiseFill::Took(qsizetype oldTaken) {
     if (!Active()) return;
     oldLeft_ = std::max<qsizetype>(0, oldLeft_ - oldTaken);
-    if (from_ == text_.size() && oldLeft_ == 0) {
-        // Done: what the pane still needs (caret, read-only state) stays readable.
-        from_ = -1;
-        text_ = QString();
-    }
+    // Done: what the pane still needs (caret, read-only state, the text) stays readable until
+    // Stop.
+    if (from_ == text_.size() && oldLeft_ == 0) from_ = -1;
 }
 
 } // namespace qm::gui

@@ -23,11 +23,13 @@ public:
     };
 
     // At first at most about this many characters and this many lines make a step (of new
-    // text, and of old text taken away); the steps then grow or shrink (by up to 4 times) to
-    // take about kStepMs each, since what a line costs depends on the pane and the machine.
+    // text, and of old text taken away); the steps then grow (by up to kMaxScale times) or
+    // shrink (to a quarter) to take about kStepMs each, since what a line costs depends on the
+    // pane and the machine.
     static constexpr qsizetype kStep = 256 * 1024;
     static constexpr int kStepLines = 2500;
     static constexpr double kStepMs = 20;
+    static constexpr double kMaxScale = 64;
 
     // The end of the first step of text (its size when the text is one step).
     static qsizetype FirstStepEnd(const QString& text);
@@ -60,6 +62,9 @@ public:
     void Took(qsizetype oldTaken);
 
     const Options& Settings() const { return options_; }
+    // The text an undoable fill replaces, kept for the step of the undo history it makes.
+    void KeepOld(QString old) { old_ = std::move(old); }
+    QString TakeOld() { return std::move(old_); }
     // The whole text, at the positions it takes in the document.
     const QString& Text() const { return text_; }
     // The lines that have their markers already; the pane marks the rest as they come.
@@ -70,6 +75,7 @@ public:
 
 private:
     QString text_;
+    QString old_;
     qsizetype from_ = -1; // where the next step starts; -1 when no fill is under way
     qsizetype oldLeft_ = 0;
     Options options_;

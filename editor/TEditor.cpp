@@ -6,7 +6,6 @@
 #include "editor/LfText.h"
 #include "editor/LineNumberBar.h"
 #include "editor/PaneAccessible.h"
-#include "editor/PaneDocument.h"
 #include "editor/PaneGeometry.h"
 #include "editor/RowBreaks.h"
 #include "editor/Ruler.h"
@@ -23,7 +22,6 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -39,10 +37,6 @@ constexpr int kHangCells = 4;
 
 TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     PaneAccessible::Install();
-    auto* document = new PaneDocument(this);
-    doc_ = document->Text();
-    doc_->setDocumentMargin(kMargin);
-    cursor_ = QTextCursor(doc_);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -55,8 +49,9 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     verticalScrollBar()->setSingleStep(1);
     bar_ = new LineNumberBar(this);
-    rows_.SetMeasure([this](const QTextBlock& b, int wrap) { return cache_.Measure(b, wrap); });
-    document->OnLinesChanged = [this](const LineChange& change) { LinesChanged(change); };
+    rows_.SetMeasure(
+        [this](const PaneDocument&, int block, int wrap) { return cache_.Measure(block, wrap); });
+    doc_->OnLinesChanged = [this](const LineChange& change) { LinesChanged(change); };
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (ruler_) ruler_->update();
     });
@@ -77,9 +72,10 @@ void TEditor::SetWholeTextInSteps(QString lfText, int row, int col) {
 
 void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options) {
     // A replacement still under way goes into this one's undo step, so that undo never gives
-    // back a text half replaced.
+    // back a text half replaced: the step gives back the text from before that one.
     const bool join = Filling() && fill_.Settings().undoable && options.undoable;
-    StopFill();
+    QString old = join ? fill_.TakeOld() : QString();
+    StopFill(!join);
     const int row = options.row, col = options.col;
     if (!options.undoable) {
         // Setting the whole text starts the history afresh, and costs the old text nothing.
@@ -89,9 +85,11 @@ void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options)
         MarkFilledLines();
     } else {
         ClearLineMarkers(); // they belong to the lines that go
+        if (!join) old = doc_->toPlainText();
         fill_.Start(std::move(lfText), 0, doc_->characterCount() - 1, std::move(options),
                     isReadOnly());
-        FillStep(false, true, join);
+        fill_.KeepOld(std::move(old));
+        FillStep(false, true);
     }
     SetRow(row);
     SetCol(col);
@@ -108,32 +106,35 @@ void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options)
     fillTimer_->start();
 }
 
-void TEditor::StopFill() {
+void TEditor::StopFill(bool record) {
     if (!Filling()) return;
     if (fillTimer_) fillTimer_->stop();
     SetReadOnlyNow(fill_.WasReadOnly());
+    if (record) RecordFill();
     fill_.Stop();
 }
 
-void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
+void TEditor::RecordFill() {
+    // What the pane holds now, the fill's whole text once it is complete, replaced the text from
+    // before the fill.
+    if (!fill_.Settings().undoable) return;
+    doc_->History().Record(
+        {doc_, 0, fill_.TakeOld(), Filling() ? doc_->toPlainText() : fill_.Text()});
+}
+
+void TEditor::FillStep(bool whole, bool first) {
     if (!Filling()) return;
     QElapsedTimer timer;
     timer.start();
-    const bool undoable = fill_.Settings().undoable;
-    // Without undo, the rows belong to the text just set: no step of the undo history (which
-    // is empty after setting a whole text).  With it, the steps make one step together.  The
-    // caret keeps its place: the cursor is one of the pane's own.
-    if (!undoable) doc_->setUndoRedoEnabled(false);
+    // The steps go unrecorded: without undo, the rows belong to the text just set (the history
+    // is empty after setting a whole text); with it, the fill makes one step of the history
+    // when it ends (RecordFill).  The caret keeps its place: the cursor is one of the pane's own.
+    doc_->setUndoRedoEnabled(false);
     const bool keep = cursor_.keepPositionOnInsert();
     cursor_.setKeepPositionOnInsert(true);
     quietFill_ = !first; // the first step tells that the text changed, for all of them
     const int at = int(fill_.At());
-    QTextCursor c(doc_);
-    if (undoable && (!first || joinRunning))
-        c.joinPreviousEditBlock();
-    else
-        c.beginEditBlock();
-    Place(c, at);
+    PaneCursor c(doc_, at);
     int oldEnd = at;
     if (const qsizetype want = fill_.OldWanted(whole); want > 0) {
         // Whole lines of the old text: as many as a step of new text holds at most, up to the
@@ -141,25 +142,20 @@ void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
         const int end = doc_->characterCount() - 1;
         oldEnd = end;
         if (at + want < end) {
-            const QTextBlock byLines = doc_->findBlockByNumber(doc_->findBlock(at).blockNumber() +
-                                                               StepwiseFill::kStepLines);
-            QTextBlock byChars = doc_->findBlock(at + int(want));
-            if (byChars.position() <= at) byChars = byChars.next();
-            for (const QTextBlock& b : {byLines, byChars})
-                if (b.isValid()) oldEnd = std::min(oldEnd, b.position());
+            const int byLines = doc_->blockAt(at) + fill_.StepLines();
+            int byChars = doc_->blockAt(at + int(want));
+            if (doc_->blockPosition(byChars) <= at) ++byChars;
+            for (const int b : {byLines, byChars})
+                if (b < doc_->blockCount()) oldEnd = std::min(oldEnd, doc_->blockPosition(b));
         }
-        Place(c, oldEnd, QTextCursor::KeepAnchor);
+        c.setPosition(oldEnd, PaneCursor::KeepAnchor);
     }
     const QStringView text = fill_.Take(whole);
-    // The document then holds the text up to the end of this step where the text has it.
-    cache_.SettingText(&fill_.Text(), at + text.size());
-    if (!text.isEmpty() || c.hasSelection()) c.insertText(text.toString());
-    c.endEditBlock();
-    cache_.SettingText(nullptr);
+    if (!text.isEmpty() || c.hasSelection()) c.insertText(text);
     fill_.Took(oldEnd - at);
     quietFill_ = false;
     cursor_.setKeepPositionOnInsert(keep);
-    if (!undoable) doc_->setUndoRedoEnabled(true);
+    doc_->setUndoRedoEnabled(true);
     MarkFilledLines();
     if (Filling()) {
         fill_.Timed(double(timer.nsecsElapsed()) / 1e6);
@@ -167,6 +163,7 @@ void TEditor::FillStep(bool whole, bool first, bool joinRunning) {
     }
     if (fillTimer_) fillTimer_->stop();
     SetReadOnlyNow(fill_.WasReadOnly());
+    RecordFill();
     // The caret may have stood on a line of the old text, or beyond the lines there were.
     if (Row() != fill_.Settings().row || Col() != fill_.Settings().col) {
         SetRow(fill_.Settings().row);
@@ -180,8 +177,8 @@ void TEditor::MarkFilledLines() {
     if (markers.empty()) return;
     // The lines of the new text shown so far: those before the one where the next step goes.
     const int lines = doc_->blockCount();
-    const int shown = std::min(Filling() ? doc_->findBlock(int(fill_.At())).blockNumber() : lines,
-                               int(markers.size()));
+    const int shown =
+        std::min(Filling() ? doc_->blockAt(int(fill_.At())) : lines, int(markers.size()));
     for (int line = fill_.MarkedLines(); line < shown; ++line)
         if (markers[std::size_t(line)] >= 0) markers_.Set(line, markers[std::size_t(line)], lines);
     fill_.Marked(shown);
@@ -195,30 +192,23 @@ void TEditor::CompleteFill() {
 QString TEditor::WholeText() const {
     // The text a stepwise fill still holds back belongs to the pane's text.
     const_cast<TEditor*>(this)->CompleteFill();
-    return WithLfBreaks(doc_->toRawText());
+    return doc_->toPlainText();
 }
 
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
     StopFill();         // what it held back goes with the rest
     ClearLineMarkers(); // they belong to the lines that go
-    // Positions in the document are those of lfText: each break is one position there too.
-    cache_.SettingText(&lfText);
-    struct Done {
-        LineTextCache& cache;
-        ~Done() { cache.SettingText(nullptr); }
-    } done{cache_};
     if (!undoable) {
         doc_->setPlainText(lfText);
-        QTextCursor start(doc_);
-        SetCursor(start, false);
+        SetCursor(PaneCursor(doc_), false);
         verticalScrollBar()->setValue(0);
         horizontalScrollBar()->setValue(0);
         return;
     }
     const int row = Row();
-    QTextCursor c(doc_);
+    PaneCursor c(doc_);
     c.beginEditBlock();
-    c.select(QTextCursor::Document);
+    c.selectAll();
     c.insertText(lfText);
     c.endEditBlock();
     SetRow(row);
@@ -278,29 +268,19 @@ void TEditor::UpdateScrollBars() {
     h->setRange(0, std::max(0, width - viewport()->width()));
 }
 
-void TEditor::Place(QTextCursor& c, int position, QTextCursor::MoveMode mode) const {
-    // Inside an edit block Qt leaves the cursor's x to be worked out when it is needed (for
-    // its own moves up and down, which the pane does not use).
-    QTextCursor hold(doc_);
-    hold.beginEditBlock();
-    c.setPosition(position, mode);
-    hold.endEditBlock();
-}
-
 const std::vector<int>& TEditor::RowStarts(int block) const {
     static const std::vector<int> oneRow{0};
-    const QTextBlock b = doc_->findBlockByNumber(block);
-    if (!b.isValid() || rows_.WrapCells() <= 0) return oneRow;
-    return cache_.RowStarts(b, rows_.WrapCells());
+    if (block < 0 || block >= doc_->blockCount() || rows_.WrapCells() <= 0) return oneRow;
+    return cache_.RowStarts(block, rows_.WrapCells());
 }
 
 int TEditor::DisplayRowOf(int position) const {
-    const QTextBlock block = doc_->findBlock(position);
-    if (!block.isValid()) return std::max(0, rows_.Total() - 1);
-    const int first = rows_.FirstRow(block.blockNumber());
+    if (position < 0 || position >= doc_->characterCount()) return std::max(0, rows_.Total() - 1);
+    const int block = doc_->blockAt(position);
+    const int first = rows_.FirstRow(block);
     if (rows_.WrapCells() <= 0) return first;
-    const std::vector<int>& starts = RowStarts(block.blockNumber());
-    const int inBlock = position - block.position();
+    const std::vector<int>& starts = RowStarts(block);
+    const int inBlock = position - doc_->blockPosition(block);
     const auto it = std::upper_bound(starts.begin(), starts.end(), inBlock);
     return first + int(it - starts.begin()) - 1;
 }
@@ -312,32 +292,29 @@ int TEditor::Row() const {
 }
 
 int TEditor::Col() const {
-    return CellsBefore(cursor_.block(), cursor_.positionInBlock());
+    return CellsBefore(cursor_.blockNumber(), cursor_.positionInBlock());
 }
 
 void TEditor::SetRow(int row) {
     const int last = qMax(0, TEditorLines(*this).Count() - 1); // the rows shown so far
     row = qBound(0, row, last);
     const int col = Col();
-    const QTextBlock block = doc_->findBlockByNumber(row);
-    QTextCursor c(block);
-    Place(c, block.position() + IndexAtCell(block, col));
-    SetCursor(c, false);
+    SetCursor(PaneCursor(doc_, doc_->blockPosition(row) + IndexAtCell(row, col)), false);
 }
 
 void TEditor::SetCol(int col, bool keepSelection) {
-    QTextCursor c = cursor_;
-    const QTextBlock block = c.block();
-    Place(c, block.position() + IndexAtCell(block, qMax(0, col)),
-          keepSelection ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    PaneCursor c = cursor_;
+    const int block = c.blockNumber();
+    c.setPosition(doc_->blockPosition(block) + IndexAtCell(block, qMax(0, col)),
+                  keepSelection ? PaneCursor::KeepAnchor : PaneCursor::MoveAnchor);
     SetCursor(c, false);
 }
 
-void TEditor::setTextCursor(const QTextCursor& c) {
+void TEditor::setTextCursor(const PaneCursor& c) {
     SetCursor(c, true);
 }
 
-void TEditor::SetCursor(const QTextCursor& c, bool ensureVisible) {
+void TEditor::SetCursor(const PaneCursor& c, bool ensureVisible) {
     const bool moved = c.position() != cursor_.position() || c.anchor() != cursor_.anchor();
     const bool hadSelection = cursor_.hasSelection();
     cursor_ = c;
@@ -389,16 +366,15 @@ QRect TEditor::PositionRect(int position) const {
 }
 
 QString TEditor::TextBetween(int from, int to) const {
-    QTextCursor c(doc_);
-    Place(c, std::clamp(from, 0, doc_->characterCount() - 1));
-    Place(c, std::clamp(to, 0, doc_->characterCount() - 1), QTextCursor::KeepAnchor);
-    return WithLfBreaks(c.selectedText());
+    from = std::clamp(from, 0, doc_->characterCount() - 1);
+    to = std::clamp(to, 0, doc_->characterCount() - 1);
+    return doc_->textBetween(std::min(from, to), std::max(from, to));
 }
 
 void TEditor::SelectRange(int anchor, int position) {
-    QTextCursor c = cursor_;
-    Place(c, anchor);
-    Place(c, position, QTextCursor::KeepAnchor);
+    PaneCursor c = cursor_;
+    c.setPosition(anchor);
+    c.setPosition(position, PaneCursor::KeepAnchor);
     SetCursor(c, true);
 }
 
@@ -493,10 +469,9 @@ void TEditor::SetWrapCells(int cells) {
 
 void TEditor::SetFountain(bool on) {
     if (on && !fountain_) {
-        fountain_ = new HtmlFountain(doc_, [this](const QTextBlock& b) { return BlockView(b); });
+        fountain_ = std::make_unique<HtmlFountain>(*doc_);
     } else if (!on && fountain_) {
-        delete fountain_;
-        fountain_ = nullptr;
+        fountain_.reset();
     }
     viewport()->update();
 }
@@ -528,7 +503,6 @@ void TEditor::SetPaneColours(const QColor& background, const QColor& text) {
 void TEditor::SetPaneFont(const QFont& f) {
     look_.SetFont(f);
     setFont(f);
-    doc_->setDefaultFont(f);
     bar_->setFont(f);
     if (ruler_) ruler_->setFont(f);
     UpdateMargins();

@@ -7,6 +7,8 @@
 #include "editor/LineMarkers.h"
 #include "editor/LineTextCache.h"
 #include "editor/MarkerSymbol.h"
+#include "editor/PaneCursor.h"
+#include "editor/PaneDocument.h"
 #include "editor/PaneInput.h"
 #include "editor/PaneLook.h"
 #include "editor/PaneView.h"
@@ -19,11 +21,10 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QKeySequence>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextLayout>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QMenu;
@@ -36,8 +37,8 @@ class HtmlFountain;
 class LineNumberBar;
 class Ruler;
 
-// The pane keeps its text in a QTextDocument (editing, undo history, cursors) but lays the
-// text out itself: a block's display rows are worked out from character cells (RowBreaks),
+// The pane keeps its text in a PaneDocument of its own (lines, cursors, undo history) and lays
+// the text out itself: a line's display rows are worked out from character cells (RowBreaks),
 // and only the rows in view are shaped and drawn.  So a line of any length shows at once, and
 // the rows of the source panes follow the Japanese line-breaking rules, hanging punctuation
 // included.  Rows all have one height, so line n of two panes with one font stand side by
@@ -100,7 +101,7 @@ public:
     int CellWidth() const { return look_.cellWidth; }
     // The display row of a document position (a row of the wrapped text, counted from 0).
     int DisplayRowOf(int position) const;
-    // The positions within block `block` at which its display rows start (the first is 0).
+    // The positions within line `block` at which its display rows start (the first is 0).
     // Valid until the next call.
     const std::vector<int>& RowStarts(int block) const;
     // Space above the first row and left of every row, in pixels.
@@ -146,17 +147,18 @@ public:
     int WrapCells() const { return look_.wrapCells; }
     // The wrap width in force: WrapCells(), or fewer when the pane is narrower; 0 none.
     int EffectiveWrapCells() const { return rows_.WrapCells(); }
-    HtmlFountain* Fountain() const { return fountain_; }
+    HtmlFountain* Fountain() const { return fountain_.get(); }
 
     // The editing surface, after QPlainTextEdit.
-    QTextDocument* document() const { return doc_; }
-    QTextCursor textCursor() const { return cursor_; }
-    // Makes c the caret (and selection) and brings it into view.
-    void setTextCursor(const QTextCursor& c);
+    PaneDocument* document() const { return doc_; }
+    PaneCursor textCursor() const { return cursor_; }
+    // Makes c (a cursor of document()) the caret and selection and brings it into view.
+    void setTextCursor(const PaneCursor& c);
     // Start, End, StartOfBlock, EndOfBlock, NextBlock, PreviousBlock, Up, Down,
-    // StartOfLine and EndOfLine (of display rows), NextCharacter and PreviousCharacter.
-    void moveCursor(QTextCursor::MoveOperation op,
-                    QTextCursor::MoveMode mode = QTextCursor::MoveAnchor);
+    // StartOfLine and EndOfLine (of display rows), NextCharacter and PreviousCharacter,
+    // NextWord and PreviousWord.
+    void moveCursor(PaneCursor::MoveOperation op,
+                    PaneCursor::MoveMode mode = PaneCursor::MoveAnchor);
     // The caret's rectangle in viewport coordinates.
     QRect cursorRect() const;
     // The rectangle of a caret at a document position, in viewport coordinates.
@@ -245,7 +247,7 @@ private:
     int WrapFor(int viewportWidth) const;
 
     // Caret and editing.
-    void SetCursor(const QTextCursor& c, bool ensureVisible);
+    void SetCursor(const PaneCursor& c, bool ensureVisible);
     void EnsureCaretVisible();
     void CaretChanged();
     void RestartBlink();
@@ -257,55 +259,50 @@ private:
     int RowMovePosition(int position, int rows);
     // The start (or end) of the display row of position, as Home (End) moves the caret.
     int RowEdgePosition(int position, bool start) const;
-    // Where moveCursor(op) takes the caret from pos; -1 for a move the pane leaves to Qt.
-    int MoveTarget(QTextCursor::MoveOperation op, int pos);
-    // An edit of the text at the caret in one edit block (which also keeps Qt from laying a long
-    // line out, see Place), joined to the undo step before when it goes on that step's run.
+    // Where moveCursor(op) takes the caret from pos; -1 for no move.
+    int MoveTarget(PaneCursor::MoveOperation op, int pos);
+    // An edit of the text at the caret in one edit block, joined to the undo step before when it
+    // goes on that step's run.
     void BeginEdit(EditRun run);
     void EndEdit(EditRun run);
     void InsertText(const QString& text, EditRun run = EditRun::None);
-    void DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run = EditRun::None);
+    void DeleteSelectionOr(PaneCursor::MoveOperation op, EditRun run = EditRun::None);
     // After an edit: Up and Down start from the caret's own column again (unless keepColumn),
     // the caret is in view, and the caret's move is told if the edit did not tell it.
     void AfterEdit(bool keepColumn = false);
     QMimeData* SelectionMimeData() const;
-    // Appends the next step of a stepwise fill (with whole, all the rest).  The first step of
-    // an undoable fill begins its undo step, or with joinRunning joins the one before.
-    void FillStep(bool whole, bool first = false, bool joinRunning = false);
-    // Ends a stepwise fill where it stands.
-    void StopFill();
+    // Appends the next step of a stepwise fill (with whole, all the rest); the first one tells
+    // that the text changed.
+    void FillStep(bool whole, bool first = false);
+    // Ends a stepwise fill where it stands; an undoable one makes its step of the undo history
+    // unless record is false.
+    void StopFill(bool record = true);
+    // Records an undoable fill, complete or stopped, as one step of the undo history.
+    void RecordFill();
     void SetReadOnlyNow(bool on);
     // Gives the lines a stepwise fill has shown the markers it holds for them.
     void MarkFilledLines();
-    QStringView BlockView(const QTextBlock& block) const { return cache_.BlockView(block); }
-    QString SliceOf(const QTextBlock& block, qsizetype from, qsizetype length) const {
+    QString SliceOf(int block, qsizetype from, qsizetype length) const {
         return cache_.SliceOf(block, from, length);
     }
-    int CellsBefore(const QTextBlock& block, int inBlock) const {
-        return cache_.CellsBefore(block, inBlock);
-    }
-    int IndexAtCell(const QTextBlock& block, int cell) const {
-        return cache_.IndexAtCell(block, cell);
-    }
-    // Moves c without Qt working out the cursor's x, which would lay out its whole block.
-    void Place(QTextCursor& c, int position,
-               QTextCursor::MoveMode mode = QTextCursor::MoveAnchor) const;
+    int CellsBefore(int block, int inBlock) const { return cache_.CellsBefore(block, inBlock); }
+    int IndexAtCell(int block, int cell) const { return cache_.IndexAtCell(block, cell); }
 
-    QTextDocument* doc_ = nullptr;
-    QTextCursor cursor_;
+    PaneDocument* doc_ = new PaneDocument(this); // the pane's child
+    PaneCursor cursor_{doc_};
     RowMap rows_;
     PaneLook look_;
     bool readOnly_ = false;
     CaretBlink blink_;
     int desiredX_ = -1;
-    EditRuns runs_;               // the run of key edits the last one made
-    int lastCaret_ = 0;           // where the caret stood when it was last reported
-    Preedit preedit_;             // what an input method composes at the caret
-    mutable LineTextCache cache_; // the text and rows of the lines last asked for
+    EditRuns runs_;                      // the run of key edits the last one made
+    int lastCaret_ = 0;                  // where the caret stood when it was last reported
+    Preedit preedit_;                    // what an input method composes at the caret
+    mutable LineTextCache cache_{*doc_}; // the cells and rows of the long line last asked for
 
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;
-    HtmlFountain* fountain_ = nullptr;
+    std::unique_ptr<HtmlFountain> fountain_;
     LineMarkers markers_;
     std::vector<MarkerSymbol> symbols_;
     StepwiseFill fill_; // a text that comes in steps, while it does

@@ -8,7 +8,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
-#include <QTextDocument>
 #include <algorithm>
 
 namespace qm::gui {
@@ -40,9 +39,10 @@ int TEditor::PreviousCharPosition(int position) const {
 }
 
 int TEditor::WordPosition(int position, bool forward) const {
-    const QTextBlock block = doc_->findBlock(position);
-    const int inBlock = position - block.position();
-    const int length = block.length() - 1;
+    const int block = doc_->blockAt(position);
+    const int start = doc_->blockPosition(block);
+    const int inBlock = position - start;
+    const int length = doc_->blockLength(block) - 1;
     if (forward && inBlock >= length) return std::min(position + 1, doc_->characterCount() - 1);
     if (!forward && inBlock == 0) return std::max(0, position - 1);
     // Word boundaries within a window of the block around the position.
@@ -53,18 +53,18 @@ int TEditor::WordPosition(int position, bool forward) const {
     finder.setPosition(inBlock - from);
     for (;;) {
         const qsizetype next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
-        if (next < 0) return block.position() + (forward ? to : from);
+        if (next < 0) return start + (forward ? to : from);
         // Stop at the start of a word going back, and after the spaces past a word going on.
         const bool startsWord = finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem;
-        if (!forward && startsWord) return block.position() + from + int(next);
-        if (forward && (startsWord || next == text.size()))
-            return block.position() + from + int(next);
+        if (!forward && startsWord) return start + from + int(next);
+        if (forward && (startsWord || next == text.size())) return start + from + int(next);
     }
 }
 
 std::pair<int, int> TEditor::WordAt(int position) const {
-    const QTextBlock block = doc_->findBlock(position);
-    const int inBlock = position - block.position();
+    const int block = doc_->blockAt(position);
+    const int blockStart = doc_->blockPosition(block);
+    const int inBlock = position - blockStart;
     const int from = std::max(0, inBlock - kWordWindow);
     const QString text = SliceOf(block, from, inBlock + kWordWindow - from);
     QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
@@ -74,7 +74,7 @@ std::pair<int, int> TEditor::WordAt(int position) const {
     qsizetype end = finder.toNextBoundary();
     if (start < 0) start = 0;
     if (end < 0) end = text.size();
-    return {block.position() + from + int(start), block.position() + from + int(end)};
+    return {blockStart + from + int(start), blockStart + from + int(end)};
 }
 
 int TEditor::RowMovePosition(int position, int rows) {
@@ -86,55 +86,43 @@ int TEditor::RowMovePosition(int position, int rows) {
 }
 
 int TEditor::RowEdgePosition(int position, bool start) const {
-    const QTextBlock block = doc_->findBlock(position);
-    const int row = DisplayRowOf(position) - rows_.FirstRow(block.blockNumber());
+    const int block = doc_->blockAt(position);
+    const int blockStart = doc_->blockPosition(block);
+    const int row = DisplayRowOf(position) - rows_.FirstRow(block);
     const auto [from, end] = view_.RowSpan(block, row);
     // The end of a row that is not its line's last is the next row's start; when the row ends
     // in a space the caret stays before it, on this row (as Qt's own panes do).
-    if (!start && end < block.length() - 1 && end > from &&
-        doc_->characterAt(block.position() + end - 1) == u' ')
-        return block.position() + end - 1;
-    return block.position() + (start ? from : end);
+    if (!start && end < doc_->blockLength(block) - 1 && end > from &&
+        doc_->characterAt(blockStart + end - 1) == u' ')
+        return blockStart + end - 1;
+    return blockStart + (start ? from : end);
 }
 
-int TEditor::MoveTarget(QTextCursor::MoveOperation op, int pos) {
-    const QTextBlock block = cursor_.block();
+int TEditor::MoveTarget(PaneCursor::MoveOperation op, int pos) {
     switch (op) {
-    case QTextCursor::Start: return 0;
-    case QTextCursor::End: return doc_->characterCount() - 1;
-    case QTextCursor::StartOfBlock: return block.position();
-    case QTextCursor::EndOfBlock: return block.position() + block.length() - 1;
-    case QTextCursor::NextBlock: return block.next().isValid() ? block.next().position() : pos;
-    case QTextCursor::PreviousBlock:
-        return block.previous().isValid() ? block.previous().position() : pos;
-    case QTextCursor::NextCharacter:
-    case QTextCursor::Right: return NextCharPosition(pos);
-    case QTextCursor::PreviousCharacter:
-    case QTextCursor::Left: return PreviousCharPosition(pos);
-    case QTextCursor::NextWord:
-    case QTextCursor::WordRight: return WordPosition(pos, true);
-    case QTextCursor::PreviousWord:
-    case QTextCursor::WordLeft: return WordPosition(pos, false);
-    case QTextCursor::Down: return RowMovePosition(pos, 1);
-    case QTextCursor::Up: return RowMovePosition(pos, -1);
-    case QTextCursor::StartOfLine: return RowEdgePosition(pos, true);
-    case QTextCursor::EndOfLine: return RowEdgePosition(pos, false);
-    default: return -1;
+    case PaneCursor::NextCharacter: return NextCharPosition(pos);
+    case PaneCursor::PreviousCharacter: return PreviousCharPosition(pos);
+    case PaneCursor::NextWord: return WordPosition(pos, true);
+    case PaneCursor::PreviousWord: return WordPosition(pos, false);
+    case PaneCursor::Down: return RowMovePosition(pos, 1);
+    case PaneCursor::Up: return RowMovePosition(pos, -1);
+    case PaneCursor::StartOfLine: return RowEdgePosition(pos, true);
+    case PaneCursor::EndOfLine: return RowEdgePosition(pos, false);
+    default: {
+        // The moves the text alone decides.
+        PaneCursor c(doc_, pos);
+        return c.movePosition(op) ? c.position() : -1;
+    }
     }
 }
 
-void TEditor::moveCursor(QTextCursor::MoveOperation op, QTextCursor::MoveMode mode) {
+void TEditor::moveCursor(PaneCursor::MoveOperation op, PaneCursor::MoveMode mode) {
     const int keepX = desiredX_;
     const int to = MoveTarget(op, cursor_.position());
-    QTextCursor c = cursor_;
-    if (to < 0) {
-        c.movePosition(op, mode); // a move the pane leaves to Qt
-        SetCursor(c, true);
-        return;
-    }
-    Place(c, to, mode);
+    PaneCursor c = cursor_;
+    if (to >= 0) c.setPosition(to, mode);
     SetCursor(c, true);
-    if (op == QTextCursor::Up || op == QTextCursor::Down) desiredX_ = keepX < 0 ? desiredX_ : keepX;
+    if (op == PaneCursor::Up || op == PaneCursor::Down) desiredX_ = keepX < 0 ? desiredX_ : keepX;
 }
 
 // ---- Editing ----
@@ -161,7 +149,7 @@ void TEditor::InsertText(const QString& text, EditRun run) {
     AfterEdit();
 }
 
-void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run) {
+void TEditor::DeleteSelectionOr(PaneCursor::MoveOperation op, EditRun run) {
     if (readOnly_) return;
     if (cursor_.hasSelection()) {
         BeginEdit(EditRun::None); // deleting a selection is a step of its own
@@ -170,14 +158,14 @@ void TEditor::DeleteSelectionOr(QTextCursor::MoveOperation op, EditRun run) {
         const int pos = cursor_.position();
         int to = pos;
         switch (op) {
-        case QTextCursor::PreviousCharacter: to = PreviousCharPosition(pos); break;
-        case QTextCursor::NextCharacter: to = NextCharPosition(pos); break;
-        case QTextCursor::PreviousWord: to = WordPosition(pos, false); break;
+        case PaneCursor::PreviousCharacter: to = PreviousCharPosition(pos); break;
+        case PaneCursor::NextCharacter: to = NextCharPosition(pos); break;
+        case PaneCursor::PreviousWord: to = WordPosition(pos, false); break;
         default: to = WordPosition(pos, true); break;
         }
         if (to == pos) return;
         BeginEdit(run);
-        Place(cursor_, to, QTextCursor::KeepAnchor);
+        cursor_.setPosition(to, PaneCursor::KeepAnchor);
     }
     cursor_.removeSelectedText();
     EndEdit(run);
@@ -194,7 +182,7 @@ void TEditor::AfterEdit(bool keepColumn) {
 
 QMimeData* TEditor::SelectionMimeData() const {
     auto* data = new QMimeData;
-    data->setText(WithLfBreaks(cursor_.selectedText()));
+    data->setText(cursor_.selectedText());
     return data;
 }
 
@@ -205,7 +193,7 @@ void TEditor::copy() {
 void TEditor::cut() {
     if (readOnly_ || !cursor_.hasSelection()) return;
     copy();
-    DeleteSelectionOr(QTextCursor::NextCharacter);
+    DeleteSelectionOr(PaneCursor::NextCharacter);
 }
 
 void TEditor::paste() {
@@ -220,25 +208,19 @@ void TEditor::insertFromMimeData(const QMimeData* source) {
 
 void TEditor::undo() {
     if (readOnly_) return;
-    QTextCursor hold(doc_);
-    hold.beginEditBlock(); // see Place
     doc_->undo(&cursor_);
-    hold.endEditBlock();
     AfterEdit();
 }
 
 void TEditor::redo() {
     if (readOnly_) return;
-    QTextCursor hold(doc_);
-    hold.beginEditBlock();
     doc_->redo(&cursor_);
-    hold.endEditBlock();
     AfterEdit();
 }
 
 void TEditor::selectAll() {
-    QTextCursor c(doc_);
-    c.select(QTextCursor::Document);
+    PaneCursor c(doc_);
+    c.selectAll();
     SetCursor(c, false);
     emit selectionChanged();
 }
@@ -246,7 +228,7 @@ void TEditor::selectAll() {
 // ---- Input method queries ----
 
 QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
-    const QTextBlock block = cursor_.block();
+    const int block = cursor_.blockNumber();
     // Surrounding text: a window of the caret's line, so a long line costs little.
     const int inBlock = cursor_.positionInBlock();
     const int from = std::max(0, inBlock - kWordWindow * 4);
@@ -260,7 +242,9 @@ QVariant TEditor::inputMethodQuery(Qt::InputMethodQuery query) const {
         return QRectF(cursorRect().translated(viewport()->geometry().topLeft()));
     case Qt::ImCursorPosition: return inBlock - from;
     case Qt::ImAnchorPosition:
-        return std::clamp(cursor_.anchor() - block.position(), 0, block.length() - 1) - from;
+        return std::clamp(cursor_.anchor() - doc_->blockPosition(block), 0,
+                          doc_->blockLength(block) - 1) -
+               from;
     case Qt::ImSurroundingText: return SliceOf(block, from, inBlock + kWordWindow * 4 - from);
     case Qt::ImCurrentSelection: return cursor_.selectedText();
     case Qt::ImMaximumTextLength: return QVariant();

@@ -4,10 +4,6 @@
 #include "editor/LfText.h"
 #include "editor/TEditor.h"
 
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-
 namespace qm::gui {
 
 void TEditorLines::Clear() {
@@ -15,54 +11,49 @@ void TEditorLines::Clear() {
 }
 
 int TEditorLines::Count() const {
-    const QTextDocument* doc = pane_.document();
-    const QTextBlock last = doc->lastBlock();
-    return doc->blockCount() - (last.length() <= 1 ? 1 : 0);
+    const PaneDocument* doc = pane_.document();
+    return doc->blockCount() - (doc->blockLength(doc->blockCount() - 1) <= 1 ? 1 : 0);
 }
 
 bool TEditorLines::LastLineOpen() const {
-    return Count() > 0 && pane_.document()->lastBlock().length() > 1;
+    const PaneDocument* doc = pane_.document();
+    return Count() > 0 && doc->blockLength(doc->blockCount() - 1) > 1;
 }
 
 QString TEditorLines::Strings(int i) const {
     if (i < 0 || i >= Count()) return QString();
-    return pane_.document()->findBlockByNumber(i).text();
+    return pane_.document()->blockText(i);
 }
 
 void TEditorLines::Delete(int i) {
     if (i < 0 || i >= Count()) return;
-    QTextDocument* doc = pane_.document();
-    const QTextBlock block = doc->findBlockByNumber(i);
-    QTextCursor c(doc);
-    c.beginEditBlock(); // one step, and no layout of the lines by Qt
-    if (block.next().isValid()) {
-        c.setPosition(block.position());
-        c.setPosition(block.next().position(), QTextCursor::KeepAnchor);
-    } else if (block.previous().isValid()) {
+    PaneDocument* doc = pane_.document();
+    const int start = doc->blockPosition(i);
+    PaneCursor c(doc);
+    if (i + 1 < doc->blockCount()) {
+        c.setPosition(start);
+        c.setPosition(doc->blockPosition(i + 1), PaneCursor::KeepAnchor);
+    } else if (i > 0) {
         // The open last line: its break goes with it and the line before becomes open.
-        c.setPosition(block.previous().position() + block.previous().length() - 1);
-        c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        c.setPosition(start - 1);
+        c.setPosition(start + doc->blockLength(i) - 1, PaneCursor::KeepAnchor);
     } else {
-        c.select(QTextCursor::Document);
+        c.selectAll();
     }
-    c.removeSelectedText();
-    c.endEditBlock();
+    c.removeSelectedText(); // one step of the undo history
 }
 
 void TEditorLines::Add(const QString& s) {
-    // Each break of the core's split rule becomes one line break of the pane (Qt's insertText
-    // would make two lines of CR LF).
+    // Each break of the core's split rule becomes one line break of the pane.
     const QString add = CrLfToLf(s);
-    QTextDocument* doc = pane_.document();
-    QTextCursor c(doc);
-    c.beginEditBlock(); // one step, and no layout of the lines by Qt
-    c.movePosition(QTextCursor::End);
+    PaneCursor c(pane_.document());
+    c.movePosition(PaneCursor::End);
+    // One step of the undo history.
     if (LastLineOpen()) {
         c.insertText(QStringLiteral("\n") + add);
     } else {
         c.insertText(add + QStringLiteral("\n"));
     }
-    c.endEditBlock();
 }
 
 QString TEditorLines::Text() const {

@@ -16,7 +16,6 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCursor>
 #include <memory>
 
 using namespace qm;
@@ -288,7 +287,7 @@ void TestAutoAlign::marksFollowEdits() {
     Focus(E(1));
     E(1)->SetRow(row);
     if (col < 0)
-        E(1)->moveCursor(QTextCursor::EndOfBlock);
+        E(1)->moveCursor(PaneCursor::EndOfBlock);
     else
         E(1)->SetCol(col);
     for (const QChar k : keys) {

@@ -217,7 +217,7 @@ void TestFileRoad::openGoesToThePaneLastUsed() {
 void TestFileRoad::openIsOneUndoStep() {
     SetPane(3, QStringLiteral("hours of work\n"));
     E(3)->ReplaceSelection(QStringLiteral("more "));
-    E(3)->moveCursor(QTextCursor::End);
+    E(3)->moveCursor(PaneCursor::End);
     Open(3, Write(QStringLiteral("new.txt"), "new text\r\n"));
     QCOMPARE(E(3)->WholeText(), QStringLiteral("new text\n"));
     QCOMPARE(E(3)->Row(), 0); // the new text is read from the top

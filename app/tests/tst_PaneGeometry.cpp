@@ -3,6 +3,7 @@
 #include "PaneText.h"
 #include "WindowLayout.h"
 #include "editor/LfText.h"
+#include "editor/PaneDocument.h"
 
 #include <QTest>
 
@@ -102,7 +103,8 @@ void TestPaneGeometry::toCore() {
     QFETCH(QString, pane);
     QFETCH(QByteArray, core);
     QCOMPARE(QByteArray::fromStdString(ToCoreCrLf(pane)), core);
-    QTextDocument document(pane);
+    PaneDocument document;
+    document.setPlainText(pane);
     QCOMPARE(QByteArray::fromStdString(ToCoreJoined(document, "\r\n")), core);
     // and back: the core's text gives the same pane text, which converts to it again
     QCOMPARE(ToCoreCrLf(FromCoreLf(core.toStdString())), core.toStdString());

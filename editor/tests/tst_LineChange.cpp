@@ -4,8 +4,6 @@
 #include "editor/PaneDocument.h"
 
 #include <QTest>
-#include <QTextCursor>
-#include <QTextDocument>
 
 using namespace qm::gui;
 
@@ -17,7 +15,7 @@ namespace {
 const QString kText = QStringLiteral("a0\na1\na2\na3");
 
 // The markers of the document's lines, one character a line: the symbol, or "." for none.
-QString MarkersOf(const LineMarkers& markers, const QTextDocument& doc) {
+QString MarkersOf(const LineMarkers& markers, const PaneDocument& doc) {
     QString s;
     for (int line = 0; line < doc.blockCount(); ++line)
         s += markers.At(line) < 0 ? QChar(u'.') : QChar(u'0' + markers.At(line));
@@ -31,7 +29,7 @@ struct Followed {
     QList<LineChange> changes;
 
     Followed() {
-        document.Text()->setPlainText(kText);
+        document.setPlainText(kText);
         for (int line = 0; line < 4; ++line) markers.Set(line, line, 4);
         document.OnLinesChanged = [this](const LineChange& c) {
             changes.append(c);
@@ -41,10 +39,10 @@ struct Followed {
 
     // Replaces [from, to) with text in one step, as the pane edits.
     void Replace(int from, int to, const QString& text) {
-        QTextCursor c(document.Text());
+        PaneCursor c(&document);
         c.beginEditBlock();
         c.setPosition(from);
-        c.setPosition(to, QTextCursor::KeepAnchor);
+        c.setPosition(to, PaneCursor::KeepAnchor);
         c.insertText(text);
         c.endEditBlock();
     }
@@ -96,17 +94,17 @@ void TestLineChange::edits() {
     const LineChange got = f.changes.front();
     QCOMPARE(QList<int>({got.first, got.removed, got.inserted}),
              QList<int>({change.first, change.removed, change.inserted}));
-    QCOMPARE(MarkersOf(f.markers, *f.document.Text()), markers);
+    QCOMPARE(MarkersOf(f.markers, f.document), markers);
 }
 
 void TestLineChange::undoOfWholeLinesKeepsMarkers() {
     Followed f;
     f.Replace(3, 3, QStringLiteral("\n"));
-    f.document.Text()->undo();
+    f.document.undo();
     // the undo takes the new line out again: the line after it is the marked line as it was
     QCOMPARE(f.changes.size(), 2);
     QVERIFY(f.changes.back() == (LineChange{1, 1, 0}));
-    QCOMPARE(MarkersOf(f.markers, *f.document.Text()), QStringLiteral("0123"));
+    QCOMPARE(MarkersOf(f.markers, f.document), QStringLiteral("0123"));
 }
 
 QTEST_GUILESS_MAIN(TestLineChange)

@@ -17,7 +17,6 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextDocument>
 #include <QTextLayout>
 
 using namespace qm::gui;
@@ -168,8 +167,7 @@ void TestTEditor::caretCells() {
     QFETCH(int, col);
     TEditor pane;
     pane.SetWholeText(QStringLiteral("first\n") + line + QStringLiteral("\n"));
-    QTextCursor c(pane.document()->findBlockByNumber(1));
-    c.setPosition(c.position() + position);
+    PaneCursor c(pane.document(), pane.document()->blockPosition(1) + position);
     pane.setTextCursor(c);
     QCOMPARE(pane.Row(), 1);
     QCOMPARE(pane.Col(), col);
@@ -376,7 +374,7 @@ void TestTEditor::stepwiseFill() {
     QVERIFY(pane->isReadOnly());
     QVERIFY(pane->document()->blockCount() < 40000);
     QTRY_VERIFY(!pane->Filling());
-    QCOMPARE(pane->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
+    QCOMPARE(pane->document()->toPlainText(), text);
     QVERIFY(!pane->isReadOnly());
     QVERIFY(!pane->document()->isUndoAvailable());
     QCOMPARE(pane->Row(), 30000);
@@ -427,7 +425,7 @@ void TestTEditor::stepwiseFillAsOneUndoStep() {
     QVERIFY(pane->isReadOnly());
     QTRY_VERIFY(!pane->Filling());
     QVERIFY(!pane->isReadOnly());
-    QCOMPARE(pane->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
+    QCOMPARE(pane->document()->toPlainText(), text);
     QCOMPARE(pane->Row(), 30000);
     QCOMPARE(pane->Col(), 5);
     QList<int> got;
@@ -467,15 +465,15 @@ void TestTEditor::rowMapFollowsChanges() {
     QFETCH(int, line);
     QFETCH(int, removed);
     QFETCH(QString, put);
-    QTextDocument doc;
+    PaneDocument doc;
     doc.setPlainText(QStringLiteral("one\ntwo two\nthe widest line here\nfour\nfive\nsix\n"));
     RowMap rows;
     rows.Reset(doc, wrap);
     // The first rows summed up and the widest line found once, before the change.
     QCOMPARE(rows.Total(), rows.FirstRow(rows.Blocks()));
     QCOMPARE(rows.MaxCells(), wrap ? 0 : 20);
-    QTextCursor c(doc.findBlockByNumber(line));
-    c.setPosition(doc.findBlockByNumber(line + removed).position(), QTextCursor::KeepAnchor);
+    PaneCursor c(&doc, doc.blockPosition(line));
+    c.setPosition(doc.blockPosition(line + removed), PaneCursor::KeepAnchor);
     c.insertText(put);
     rows.Change(doc, {line, removed, int(put.count(u'\n'))});
     RowMap fresh;
@@ -559,7 +557,7 @@ void TestTEditor::longUnbreakableRunsBreakAnywhere() {
     for (std::size_t i = 1; i < starts.size(); ++i) QCOMPARE(starts[i] - starts[i - 1], 80);
     // Pasted into the pane, too.
     QApplication::clipboard()->setText(glued);
-    pane.moveCursor(QTextCursor::End);
+    pane.moveCursor(PaneCursor::End);
     pane.paste();
     QCOMPARE(int(pane.RowStarts(1).size()), 625);
     // A pane without wrapping keeps a line on one row.
@@ -576,7 +574,7 @@ void TestTEditor::colouringFollowsEdits() {
     QVERIFY(QTest::qWaitForWindowExposed(&pane));
     auto formatsOf = [&](int row) {
         pane.viewport()->repaint();
-        return pane.Fountain()->Formats(pane.document()->findBlockByNumber(row));
+        return pane.Fountain()->Formats(row);
     };
     pane.SetWholeText(QStringLiteral("= Par(1)==\nplain\n<!-- open\ninside\n"));
     QCOMPARE(formatsOf(0).size(), 3); // the three "="
@@ -586,19 +584,19 @@ void TestTEditor::colouringFollowsEdits() {
     QCOMPARE(formatsOf(3).front().length, 6);
 
     // closing the comment on its own line frees the line after it
-    QTextCursor c(pane.document()->findBlockByNumber(2));
-    c.movePosition(QTextCursor::EndOfBlock);
+    PaneCursor c(pane.document(), pane.document()->blockPosition(2));
+    c.movePosition(PaneCursor::EndOfBlock);
     c.insertText(QStringLiteral(" -->"));
     QCOMPARE(formatsOf(3).size(), 0);
     // typing into a plain line colours what it now holds
-    QTextCursor d(pane.document()->findBlockByNumber(1));
+    PaneCursor d(pane.document(), pane.document()->blockPosition(1));
     d.insertText(QStringLiteral("a = b "));
     QCOMPARE(formatsOf(1).size(), 1);
     QCOMPARE(formatsOf(1).front().start, 2);
     // a comment opened far below the lines painted is found when the lines after it are
     pane.SetWholeText(QStringLiteral("plain\n").repeated(3000));
     QCOMPARE(formatsOf(0).size(), 0);
-    QTextCursor e(pane.document()->findBlockByNumber(2500));
+    PaneCursor e(pane.document(), pane.document()->blockPosition(2500));
     e.insertText(QStringLiteral("<!-- "));
     QCOMPARE(formatsOf(2501).size(), 1);
     QCOMPARE(formatsOf(2499).size(), 0);
@@ -690,8 +688,6 @@ void TestTEditor::longLineIsNeverLaidOutWhole() {
     pane.viewport()->repaint();
     QCOMPARE(pane.WholeText(), line + u'x');
     QCOMPARE(pane.Col(), 1'000'001);
-    // Only the rows in view are laid out: Qt never shaped the line as a whole.
-    QCOMPARE(pane.document()->firstBlock().layout()->lineCount(), 0);
     QCOMPARE(int(pane.RowStarts(0).size()), wrap ? 1'000'001 / 80 + 1 : 1);
     // The view follows the caret to the line's end.
     const QRect caret = pane.cursorRect();
@@ -728,7 +724,7 @@ void TestTEditor::longLineColumns() {
     for (int n = 0; n < 200; ++n) {
         int at = int(rng.bounded(line.size() + 1));
         if (at > 0 && at < line.size() && line[at].isLowSurrogate()) --at;
-        QTextCursor c = pane.textCursor();
+        PaneCursor c = pane.textCursor();
         c.setPosition(at);
         pane.setTextCursor(c);
         QCOMPARE(pane.Col(), CellColumn(QStringView(line).left(at)));
