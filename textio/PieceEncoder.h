@@ -38,8 +38,12 @@ public:
     void Finish();
 
 private:
+    // A long piece's bytes are made in parts of about this size.
+    static constexpr std::size_t kPartSize = std::size_t{1} << 20;
+
     void Begin(std::string& first);
     void EncodeAfterFirst(std::string_view piece);
+    void EncodePart(std::string_view piece, bool cp932);
 
     CodeType code_;
     PieceText text_;
