@@ -424,12 +424,16 @@ TEST(SaveOperations, BigTextsWrittenInPiecesEqualTheWholeConversion) {
     std::string lines, oneLine;
     while (lines.size() < 2'500'000) lines += chars[rng() % std::size(chars)];
     while (oneLine.size() < 2'500'000) oneLine += chars[rng() % 4];
-    for (const std::string* text : {&lines, &oneLine}) {
-        for (const CodeType code : {CodeType::Unicode, CodeType::Utf8}) {
-            TNxFileUnit f;
+    // A first line longer than a piece, ending in LF: the file's break is still LF.
+    std::string longFirstLine = oneLine + "\nz\n";
+    for (const std::string* text : {&lines, &oneLine, &longFirstLine}) {
+        for (const CodeType code : {CodeType::Unicode, CodeType::Utf8, CodeType::Sjis,
+                                    CodeType::Euc, CodeType::Jis}) {
+            TNxFileUnit f, whole;
             f.SaveJoined(code, dir.File("big"), *text);
-            ASSERT_EQ(ReadAll(dir.File("big")), TNxFileUnit().EncodeJoined(code, *text))
+            ASSERT_EQ(ReadAll(dir.File("big")), whole.EncodeJoined(code, *text))
                 << static_cast<int>(code);
+            EXPECT_EQ(f.ReturnName, whole.ReturnName) << static_cast<int>(code);
         }
     }
 }
