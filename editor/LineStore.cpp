@@ -48,40 +48,31 @@ void LineStore::Grown(std::size_t chunk, int lines, int size) {
     }
 }
 
-LineStore::Place LineStore::ChunkOfLine(int line) const {
+LineStore::Place LineStore::Descend(bool byLine, int at) const {
     SumUp();
-    // The last chunk that starts at or before line: the most chunks whose lines together are
-    // at most line.
-    std::size_t chunk = 0;
-    int firstLine = 0, firstPosition = 0;
+    // Down the trees: the most chunks whose lines (or characters) together are at most `at`.
+    Place place{0, 0, 0};
     std::size_t step = 1;
     while (step * 2 < lineTree_.size()) step *= 2;
     for (; step > 0; step /= 2) {
-        const std::size_t next = chunk + step;
-        if (next < chunks_.size() && firstLine + lineTree_[next] <= line) {
-            chunk = next;
-            firstLine += lineTree_[next];
-            firstPosition += sizeTree_[next];
-        }
+        const std::size_t next = place.chunk + step;
+        if (next >= chunks_.size()) continue;
+        const int reached =
+            byLine ? place.firstLine + lineTree_[next] : place.firstPosition + sizeTree_[next];
+        if (reached > at) continue;
+        place.chunk = next;
+        place.firstLine += lineTree_[next];
+        place.firstPosition += sizeTree_[next];
     }
-    return {chunk, firstLine, firstPosition};
+    return place;
+}
+
+LineStore::Place LineStore::ChunkOfLine(int line) const {
+    return Descend(true, line);
 }
 
 LineStore::Place LineStore::ChunkOfPosition(int position) const {
-    SumUp();
-    std::size_t chunk = 0;
-    int firstLine = 0, firstPosition = 0;
-    std::size_t step = 1;
-    while (step * 2 < sizeTree_.size()) step *= 2;
-    for (; step > 0; step /= 2) {
-        const std::size_t next = chunk + step;
-        if (next < chunks_.size() && firstPosition + sizeTree_[next] <= position) {
-            chunk = next;
-            firstLine += lineTree_[next];
-            firstPosition += sizeTree_[next];
-        }
-    }
-    return {chunk, firstLine, firstPosition};
+    return Descend(false, position);
 }
 
 int LineStore::LineStart(int line) const {

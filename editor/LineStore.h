@@ -65,6 +65,8 @@ private:
         int start;
     };
 
+    // The last chunk that starts at or before line `at` (byLine), or position `at`.
+    Place Descend(bool byLine, int at) const;
     Place ChunkOfLine(int line) const;
     Place ChunkOfPosition(int position) const;
     Spot Locate(int position) const;
