@@ -9,6 +9,8 @@
 #include "divide/DelimiterSets.h"
 #include "divide/DivideText.h"
 #include "divide/DivisionStream.h"
+#include "project/ProjectReader.h"
+#include "project/ProjectWriter.h"
 #include "synth/Combine.h"
 #include "synth/JoinedTextSink.h"
 #include "textio/FileBytes.h"
@@ -54,6 +56,8 @@ constexpr const char* kUsageHead =
     "                        [--separator TEXT] [--lang-a CODE] [--lang-b CODE] [--id ID]\n"
     "                        [--tmx-date STAMP] [--delete-markers] [--code CODE] [--return RET]\n"
     "                        A B OUT\n"
+    "  quillmesh-cli combine --project P.qmalign [--confirmed-only] [the options of combine]\n"
+    "                        OUT\n"
     "  quillmesh-cli align   [--delims-a LANG] [--delim-a TEXT]... [--delims-b LANG]\n"
     "                        [--delim-b TEXT]... [--no-markers] [--delete-blank-lines]\n"
     "                        [--auto [--dict FILE | --no-dict]] [the options of combine]\n"
@@ -61,6 +65,8 @@ constexpr const char* kUsageHead =
     "  quillmesh-cli propose [--dict FILE | --no-dict] [--lang-a CODE] [--lang-b CODE]\n"
     "                        [--confidence FILE] [--code CODE] [--return RET]\n"
     "                        A B OUT_A OUT_B\n"
+    "  quillmesh-cli propose --project OUT.qmalign [--dict FILE | --no-dict] [--lang-a CODE]\n"
+    "                        [--lang-b CODE] A B\n"
     "  quillmesh-cli propose --batch LIST [--jobs N] [the options of propose but\n"
     "                        --confidence]\n"
     "  quillmesh-cli --help | --version\n"
@@ -92,7 +98,11 @@ constexpr const char* kUsageTail =
     "The languages are those --lang-a and --lang-b name (en, fra, German, EN-US ...), else\n"
     "guessed from the texts.  --confidence writes each row's confidence, one number a line.\n"
     "propose writes its outputs only when all of them can be written, and never one file\n"
-    "twice.  propose --batch aligns every pair of LIST (- for standard input), one a line: A,\n"
+    "twice.  propose --project writes a project file instead, which the window opens: both\n"
+    "texts, the rows, every row's status (auto) and confidence.  combine --project writes the\n"
+    "result of a project's sentence panes (with --confirmed-only, of its confirmed rows), with\n"
+    "the project's Combine page options where the command line gives none.\n"
+    "propose --batch aligns every pair of LIST (- for standard input), one a line: A,\n"
     "B, OUT_A, OUT_B and optionally a confidence file, separated by tabs; blank lines and\n"
     "lines starting with # are skipped.  N pairs are aligned at once (default: one per\n"
     "processor), each dictionary read once; a pair that fails is named on standard error\n"
@@ -300,14 +310,14 @@ std::string OptionText(const std::string& value, const std::string& name) {
     return value;
 }
 
-CombineOptions ParseCombine(const Arguments& args) {
-    CombineOptions s;
-    s.format = Choice<ResultFormat>(args, "--format", ResultFormat::Vertical,
+// The combine options the arguments give, base's where they give none.
+CombineOptions ParseCombine(const Arguments& args, CombineOptions s = {}) {
+    s.format = Choice<ResultFormat>(args, "--format", s.format,
                                     {{"vertical", ResultFormat::Vertical},
                                      {"horizontal", ResultFormat::Horizontal},
                                      {"tmx", ResultFormat::Tmx}});
-    s.pairs.bToA = Choice<bool>(args, "--order", false, {{"ab", false}, {"ba", true}});
-    s.pairs.trim = !args.Has("--no-trim");
+    s.pairs.bToA = Choice<bool>(args, "--order", s.pairs.bToA, {{"ab", false}, {"ba", true}});
+    s.pairs.trim = s.pairs.trim && !args.Has("--no-trim");
     if (auto v = args.Value("--separator")) {
         // A line break in the separator would cut every pair's line in two.
         if (FirstBreak(*v)) throw UsageError("--separator must not hold a line break");
@@ -321,7 +331,7 @@ CombineOptions ParseCombine(const Arguments& args) {
             throw UsageError("--tmx-date must be a real UTC date and time like 20240305T140709Z");
         s.stamp = [stamp = *v] { return stamp; };
     }
-    s.deleteMarkers = args.Has("--delete-markers");
+    s.deleteMarkers = s.deleteMarkers || args.Has("--delete-markers");
     return s;
 }
 
@@ -637,8 +647,26 @@ int DivideCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return CliOk;
 }
 
+// combine --project: the result of the project's sentence panes, or of their confirmed rows.
+int CombineProject(const Arguments& a, const std::string& path, std::ostream& out,
+                   std::ostream& err) {
+    const auto& files = a.Positional(1);
+    AlignProject project = LoadProject(path);
+    const CombineOptions s = ParseCombine(a, project.combine);
+    const Output o = ParseOutput(a, err);
+    std::array<LineList, 2> panes =
+        a.Has("--confirmed-only") ? ConfirmedLines(project) : std::move(project.panes);
+    LineListSource linesA(panes[0]), linesB(panes[1]);
+    SaveStreamed(files[0], linesA, linesB, s, o, out, err);
+    return CliOk;
+}
+
 int CombineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const Arguments a(args, kCombineOptions);
+    const Arguments a(args,
+                      Merge(kCombineOptions, {{"--project", true}, {"--confirmed-only", false}}));
+    if (const std::optional<std::string> project = a.Value("--project"))
+        return CombineProject(a, *project, out, err);
+    if (a.Has("--confirmed-only")) throw UsageError("--confirmed-only goes with --project");
     const auto& files = a.Positional(3);
     const CombineOptions s = ParseCombine(a);
     const Output o = ParseOutput(a, err);
@@ -874,6 +902,36 @@ void ProposeOnePair(const ProposePair& p, const Output& o, const DictionaryOptio
     outputs.Write(out);
 }
 
+// The source of a project as "Open Source Text" reads it: the text with CR LF breaks, the
+// file's kind and first break.  A refused file ends the job with status 3.
+ProjectSource ReadSource(const std::string& path, std::ostream& err) {
+    TextRead read;
+    try {
+        read = ReadTextFile(path, BytesOf(LineBreak::CrLf));
+    } catch (const BinaryFileRefused& refused) {
+        PrintRefusal(path, refused.what(), err);
+        throw Refused{};
+    }
+    return {path, read.kind, read.firstBreak, std::move(read.text)};
+}
+
+// propose --project: aligns A and B as propose does and saves the project of the result.
+void ProposeProject(const std::string& path, const std::string& a, const std::string& b,
+                    const DictionaryOptions& d, DictionaryStore& store, const NoteSink& note,
+                    std::ostream& err) {
+    std::array<ProjectSource, 2> sources = {ReadSource(a, err), ReadSource(b, err)};
+    LineList left, right;
+    left.SetText(sources[0].text);
+    right.SetText(sources[1].text);
+    const std::shared_ptr<const AlignDictionary> dict =
+        DictionaryFor(d, LanguageSample(left), LanguageSample(right), store, note);
+    AlignResult aligned = Propose(left, right, dict.get());
+    left = LineList();
+    right = LineList();
+    SaveProject(path, ProposedProject(std::move(sources), std::move(aligned.a),
+                                      std::move(aligned.b), aligned.confidence));
+}
+
 // A line of a --batch list: its pair, or why it gives none.
 struct BatchLine {
     std::string name; // the pair's A, or for a line that is no pair, where it stands
@@ -1024,13 +1082,24 @@ int ProposeCommand(const std::vector<std::string>& args, const DictionaryPlaces&
                                                           {"--lang-a", true},
                                                           {"--lang-b", true},
                                                           {"--batch", true},
-                                                          {"--jobs", true}}),
+                                                          {"--jobs", true},
+                                                          {"--project", true}}),
                                   kOutputOptions));
     const Output o = ParseOutput(a, err);
     const DictionaryOptions d = ParseDictionaryOptions(a, places);
+    if (a.Has("--project") && a.Has("--batch"))
+        throw UsageError("--project does not go with --batch");
     if (const std::optional<std::string> list = a.Value("--batch"))
         return ProposeBatch(*list, a, o, d, in, err);
     if (a.Has("--jobs")) throw UsageError("--jobs goes with --batch");
+    if (const std::optional<std::string> project = a.Value("--project")) {
+        if (a.Has("--confidence"))
+            throw UsageError("--confidence does not go with --project: the project holds it");
+        const auto& files = a.Positional(2);
+        DictionaryStore store(places.cacheDir);
+        ProposeProject(*project, files[0], files[1], d, store, NotesOn(err), err);
+        return CliOk;
+    }
     const auto& files = a.Positional(4);
     DictionaryStore store(places.cacheDir);
     ProposeOnePair({files[0], files[1], files[2], files[3], a.Value("--confidence")}, o, d, store,

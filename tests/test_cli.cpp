@@ -1,5 +1,7 @@
 // Tests of quillmesh-cli: the worked examples byte for byte, exit statuses, usage.
 #include "cli/Cli.h"
+#include "project/ProjectReader.h"
+#include "project/ProjectWriter.h"
 #include "textio/ParagraphMarker.h"
 
 #include "TempDir.h"
@@ -472,6 +474,71 @@ TEST(Cli, ProposeWritesAlignedRowsAndTheirConfidence) {
                               "horizontal", a, b, "-"});
     ASSERT_EQ(auto_.status, CliOk) << auto_.err;
     EXPECT_NE(auto_.out.find("The end. /// " + kAsu), std::string::npos) << auto_.out;
+}
+
+// A project that propose --project writes gives combine --project the bytes that propose's two
+// files give combine, in every format; the project keeps the sources' texts and encodings.
+TEST(Cli, ProjectCombinesAsProposedFilesDo) {
+    TempDir dir;
+    const std::string a = dir.Write("a.txt", "This is a pen.\nIt is red. It is also long.\nThe end.\n");
+    const std::string b = dir.Write("b.txt", kPen + "\r\n" + kRed + "\r\n" + kAsu + "\r\n");
+    const std::string outA = dir.File("a.out"), outB = dir.File("b.out");
+    const std::string project = dir.File("p.qmalign");
+    ASSERT_EQ(Cli({"propose", "--no-dict", a, b, outA, outB}).status, CliOk);
+    const CliRun proposed = Cli({"propose", "--no-dict", "--project", project, a, b});
+    ASSERT_EQ(proposed.status, CliOk) << proposed.err;
+    const AlignProject p = LoadProject(project);
+    EXPECT_EQ(p.sources[0].text, "This is a pen.\r\nIt is red. It is also long.\r\nThe end.\r\n");
+    EXPECT_EQ(p.sources[1].encoding, KanjiCode::Sjis);
+    EXPECT_EQ(p.sources[0].lineBreak, LineBreak::Lf);
+    EXPECT_EQ(p.rows.size(), 3u);
+    for (const RowReview& row : p.rows) {
+        EXPECT_EQ(row.status, RowStatus::Auto);
+        EXPECT_TRUE(row.confidence.has_value());
+    }
+    const std::vector<std::vector<std::string>> optionSets = {
+        {},                                                     // vertical, the defaults
+        {"--format", "horizontal", "--order", "ba", "--no-trim"}, // the other order, untrimmed
+        {"--format", "tmx", "--tmx-date", "20240305T140709Z", "--code", "utf8"},
+    };
+    for (const auto& options : optionSets) {
+        std::vector<std::string> files = {"combine"}, fromProject = {"combine", "--project", project};
+        files.insert(files.end(), options.begin(), options.end());
+        fromProject.insert(fromProject.end(), options.begin(), options.end());
+        files.insert(files.end(), {outA, outB, "-"});
+        fromProject.push_back("-");
+        const CliRun expected = Cli(files), got = Cli(fromProject);
+        ASSERT_EQ(got.status, CliOk) << got.err;
+        EXPECT_EQ(got.out, expected.out);
+        EXPECT_EQ(got.err, expected.err);
+    }
+}
+
+// --confirmed-only keeps the rows the user confirmed, on both sides, in order.
+TEST(Cli, ProjectCombinesConfirmedRowsOnly) {
+    TempDir dir;
+    AlignProject p;
+    p.panes[0] = LineList{"One.", "Two.", "Three.", "Four."};
+    p.panes[1] = LineList{"Un.", "Deux.", "Trois."};
+    p.rows = {{RowStatus::Confirmed, 0.9},
+              {RowStatus::Auto, 0.2},
+              {RowStatus::Edited, std::nullopt},
+              {RowStatus::Confirmed, std::nullopt}}; // past pane B: A's line alone
+    const std::string project = dir.File("p.qmalign");
+    SaveProject(project, p);
+    const CliRun run = Cli({"combine", "--project", project, "--confirmed-only", "-"});
+    ASSERT_EQ(run.status, CliOk) << run.err;
+    EXPECT_EQ(run.out, "One.\r\nUn.\r\n");
+    EXPECT_NE(run.err.find("1 line of A has no partner"), std::string::npos) << run.err;
+    const CliRun all = Cli({"combine", "--project", project, "--format", "horizontal", "-"});
+    EXPECT_EQ(all.out, "One. /// Un.\r\nTwo. /// Deux.\r\nThree. /// Trois.\r\n");
+    // A file that is no project is named with its fault; a project is refused as a source.
+    const CliRun bad = Cli({"combine", "--project", dir.Write("x.txt", "text"), "-"});
+    EXPECT_EQ(bad.status, CliFile);
+    EXPECT_NE(bad.err.find("x.txt: is not a well-formed project file: line 1, column 1"),
+              std::string::npos)
+        << bad.err;
+    EXPECT_EQ(Cli({"combine", "--confirmed-only", project, project, "-"}).status, CliUsage);
 }
 
 TEST(Cli, ProposeOptionErrors) {

@@ -8,7 +8,7 @@ fix=false
 if [ "${1:-}" = --fix ]; then fix=true; shift; fi
 top=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$top"
-files=$(find textio divide align synth settings editor cli app tests bench fuzz \
+files=$(find textio divide align synth settings project editor cli app tests bench fuzz \
           \( -name '*.cpp' -o -name '*.h' \) -type f 2>/dev/null | sort)
 if $fix; then
   echo "$files" | xargs clang-format -i

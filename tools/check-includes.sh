@@ -19,10 +19,11 @@ align: textio
 synth: textio
 settings: textio
 editor: textio
-cli: textio divide align synth settings
+project: textio divide synth
+cli: textio divide align synth settings project
 '
 # The project's folders whose headers are included as "folder/Name.h".
-folders='textio divide align synth settings editor cli app tests bench fuzz'
+folders='textio divide align synth settings project editor cli app tests bench fuzz'
 
 bad=0
 while IFS=: read -r folder allowed; do
