@@ -17,7 +17,7 @@ build=${1:-$top/build/fuzz}
 seconds=${2:-10}
 [ $# -gt 0 ] && shift
 [ $# -gt 0 ] && shift
-targets=${*:-"fuzz_detect fuzz_convert fuzz_codepage fuzz_return fuzz_fileunit fuzz_divide fuzz_aligner fuzz_tmx"}
+targets=${*:-"fuzz_detect fuzz_convert fuzz_codepage fuzz_return fuzz_fileunit fuzz_divide fuzz_aligner fuzz_tmx fuzz_project"}
 
 case $seconds in
   '' | *[!0-9]*) echo "run_fuzzers.sh: SECONDS must be a whole number, not '$seconds'" >&2; exit 1 ;;

@@ -5,121 +5,96 @@
 #include "textio/FileBytes.h"
 
 #include <libxml/parser.h>
-#include <libxml/tree.h>
+#include <libxml/parserInternals.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace qm {
 
 namespace {
 
-// A problem found in the document's content, where libxml2 saw the element.
+// A fault of the content, found while libxml2 reads; it stops the parse.  Most are told with
+// the line they stand on; those about the whole file (Whole) are not.
 struct ContentProblem {
-    long line;
+    enum class Kind : std::uint8_t { AtLine, Whole };
     std::string what;
+    Kind kind = Kind::AtLine;
 };
-
-[[noreturn]] void Problem(const xmlNode* node, std::string what) {
-    throw ContentProblem{node ? xmlGetLineNo(node) : 0, std::move(what)};
-}
 
 std::string_view View(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
 }
 
-bool Is(const xmlNode* node, const char* name) {
-    return node->type == XML_ELEMENT_NODE && View(node->name) == name;
-}
+// The attributes of an element as libxml2's SAX2 start handler hands them over: for each, its
+// local name, prefix, namespace, and the value's first and past-the-end bytes.
+class Attributes {
+public:
+    Attributes(int count, const xmlChar** a) : count_(count), a_(a) {}
 
-std::string Tag(const xmlNode* node) {
-    return "<" + std::string(View(node->name)) + ">";
-}
-
-// The value of an attribute, or nothing when the element has none.
-std::optional<std::string> Attribute(const xmlNode* node, const char* name) {
-    for (const xmlAttr* a = node->properties; a; a = a->next) {
-        if (View(a->name) != name) continue;
-        std::string value;
-        for (const xmlNode* c = a->children; c; c = c->next) {
-            if (c->type != XML_TEXT_NODE)
-                Problem(node, "the attribute " + std::string(name) + " of " + Tag(node) +
-                                  " holds an entity reference");
-            value += View(c->content);
+    std::optional<std::string_view> Get(std::string_view name) const {
+        for (int i = 0; i < count_; ++i)
+            if (View(a_[5 * i]) == name)
+                return std::string_view(reinterpret_cast<const char*>(a_[5 * i + 3]),
+                                        static_cast<std::size_t>(a_[5 * i + 4] - a_[5 * i + 3]));
+        return std::nullopt;
+    }
+    std::string_view Required(std::string_view element, std::string_view name) const {
+        const std::optional<std::string_view> v = Get(name);
+        if (!v) Fail("<" + std::string(element) + "> has no " + std::string(name) + " attribute");
+        return *v;
+    }
+    // Refuses every attribute not in known, and any that has a namespace.
+    void Only(std::string_view element, std::initializer_list<std::string_view> known) const {
+        for (int i = 0; i < count_; ++i) {
+            const std::string_view name = View(a_[5 * i]);
+            if (a_[5 * i + 2] || std::find(known.begin(), known.end(), name) == known.end())
+                Fail("<" + std::string(element) + "> has an unknown attribute " +
+                     std::string(name));
         }
-        return value;
     }
-    return std::nullopt;
+
+    [[noreturn]] static void Fail(std::string what) { throw ContentProblem{std::move(what)}; }
+
+private:
+    int count_;
+    const xmlChar** a_;
+};
+
+[[noreturn]] void Fail(std::string what) {
+    throw ContentProblem{std::move(what)};
 }
 
-std::string Required(const xmlNode* node, const char* name) {
-    std::optional<std::string> value = Attribute(node, name);
-    if (!value) Problem(node, Tag(node) + " has no " + name + " attribute");
-    return std::move(*value);
+std::string Quoted(std::string_view s) {
+    return "\"" + std::string(s) + "\"";
 }
 
-// Refuses every attribute of node not in known.
-void OnlyAttributes(const xmlNode* node, std::initializer_list<std::string_view> known) {
-    for (const xmlAttr* a = node->properties; a; a = a->next) {
-        bool found = false;
-        for (std::string_view k : known) found = found || View(a->name) == k;
-        if (!found)
-            Problem(node, Tag(node) + " has an unknown attribute " + std::string(View(a->name)));
-    }
-}
-
-// A whole unsigned number of text in [0, max], or nothing.
-std::optional<unsigned long long> Unsigned(std::string_view text, unsigned long long max) {
-    unsigned long long value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+// A whole unsigned number in [0, max], or nothing.
+template <class T> std::optional<T> Number(std::string_view text, T max, int base = 10) {
+    T value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > max)
         return std::nullopt;
     return value;
 }
 
-int SideOf(const xmlNode* node) {
-    const std::string side = Required(node, "side");
+int SideOf(std::string_view element, const Attributes& a) {
+    const std::string_view side = a.Required(element, "side");
     if (side == "a") return 0;
     if (side == "b") return 1;
-    Problem(node, Tag(node) + " names an unknown side \"" + side + "\" (a or b)");
+    Fail("<" + std::string(element) + "> names an unknown side " + Quoted(side) + " (a or b)");
 }
 
-bool BoolOf(const xmlNode* node, const char* name, bool fallback) {
-    const std::optional<std::string> v = Attribute(node, name);
+bool BoolOf(std::string_view element, const Attributes& a, std::string_view name, bool fallback) {
+    const std::optional<std::string_view> v = a.Get(name);
     if (!v) return fallback;
     if (*v == "true") return true;
     if (*v == "false") return false;
-    Problem(node, "the " + std::string(name) + " of " + Tag(node) + " is \"" + *v +
-                      "\", not true or false");
-}
-
-// Whether a node between elements is only layout: white space, a comment, a processing
-// instruction.  Other text, and entity references, are refused.
-bool SkippedBetween(const xmlNode* node) {
-    switch (node->type) {
-    case XML_COMMENT_NODE:
-    case XML_PI_NODE: return true;
-    case XML_TEXT_NODE:
-    case XML_CDATA_SECTION_NODE:
-        for (const char c : View(node->content))
-            if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
-                Problem(node, "text stands outside the elements that hold text");
-        return true;
-    case XML_ELEMENT_NODE: return false;
-    case XML_ENTITY_REF_NODE:
-        Problem(node, "an entity reference stands where a project file never has one");
-    default: Problem(node, "a node of an unknown kind stands among the elements");
-    }
-}
-
-// The child elements of node, in order.
-std::vector<const xmlNode*> Elements(const xmlNode* node) {
-    std::vector<const xmlNode*> out;
-    for (const xmlNode* c = node->children; c; c = c->next)
-        if (!SkippedBetween(c)) out.push_back(c);
-    return out;
+    Fail("the " + std::string(name) + " of <" + std::string(element) + "> is " + Quoted(*v) +
+         ", not true or false");
 }
 
 void AppendUtf8(unsigned long cp, std::string& out) {
@@ -140,282 +115,425 @@ void AppendUtf8(unsigned long cp, std::string& out) {
     }
 }
 
-unsigned long Hex(const xmlNode* c, const std::string& value, unsigned long max) {
-    unsigned long n = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n, 16);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || n > max)
-        Problem(c, "<c> holds \"" + value + "\", not a hexadecimal number up to " +
-                       (max == 0xFF ? "FF" : "10FFFF"));
-    return n;
-}
+// The elements of format 1, by where they stand.
+enum class Element : std::uint8_t {
+    Root,
+    Source,
+    Pane,
+    Rows,
+    Delimiters,
+    Combine,
+    Language,
+    Row,
+    Escape,   // <c>
+    TextPart, // an element that holds text: file, text, line, delimiter, separator ...
+};
 
-// The text of an element that holds text: its character data, and for each <c u="HEX"/> the
-// character, for each <c b="HEX"/> the byte.
-std::string TextOf(const xmlNode* node) {
-    OnlyAttributes(node, {});
-    std::string text;
-    for (const xmlNode* c = node->children; c; c = c->next) {
-        switch (c->type) {
-        case XML_TEXT_NODE:
-        case XML_CDATA_SECTION_NODE: text += View(c->content); break;
-        case XML_COMMENT_NODE:
-        case XML_PI_NODE: break;
-        case XML_ELEMENT_NODE: {
-            if (!Is(c, "c") || c->children) Problem(c, Tag(c) + " stands inside " + Tag(node));
-            OnlyAttributes(c, {"u", "b"});
-            const std::optional<std::string> u = Attribute(c, "u"), b = Attribute(c, "b");
-            if (u.has_value() == b.has_value()) Problem(c, "<c> needs either u or b");
-            if (b) {
-                text += static_cast<char>(Hex(c, *b, 0xFF));
-            } else {
-                const unsigned long cp = Hex(c, *u, 0x10FFFF);
-                if (cp >= 0xD800 && cp <= 0xDFFF) Problem(c, "<c> names a surrogate: " + *u);
-                AppendUtf8(cp, text);
-            }
-            break;
-        }
-        case XML_ENTITY_REF_NODE:
-            Problem(c, Tag(node) + " holds an entity reference, which a project file never has");
-        default: Problem(c, Tag(node) + " holds a node of an unknown kind");
-        }
-    }
-    return text;
-}
-
-// Reads the parts of a format 1 file; each method reads one element kind.
+// Reads format 1 from libxml2's SAX2 events into a project.  Each start handler checks where
+// an element stands and what it holds; the text of an element that holds text gathers in
+// text_ and goes to its place at the element's end.
 class Version1 {
 public:
     explicit Version1(AlignProject& p) : p_(p) {}
 
-    void Read(const xmlNode* root) {
-        bool source[2] = {}, pane[2] = {}, delimiters[2] = {}, rows = false, combine = false;
-        auto once = [](const xmlNode* e, bool& seen) {
-            if (seen) Problem(e, "a second " + Tag(e) + " of the same kind");
-            seen = true;
-        };
-        for (const xmlNode* e : Elements(root)) {
-            if (Is(e, "source")) {
-                const int side = SideOf(e);
-                once(e, source[side]);
-                Source(e, p_.sources[side]);
-            } else if (Is(e, "pane")) {
-                const int side = SideOf(e);
-                once(e, pane[side]);
-                Pane(e, side);
-            } else if (Is(e, "rows")) {
-                once(e, rows);
-                Rows(e);
-            } else if (Is(e, "delimiters")) {
-                const int side = SideOf(e);
-                once(e, delimiters[side]);
-                Delimiters(e, p_.delimiters[side]);
-            } else if (Is(e, "combine")) {
-                once(e, combine);
-                Combine(e);
-            } else {
-                Problem(e, "an unknown element " + Tag(e));
-            }
+    void Start(std::string_view name, const Attributes& a) {
+        const Element parent = stack_.empty() ? Element::Root : stack_.back().kind;
+        if (stack_.empty()) {
+            Push(Element::Root, name); // the root was checked before
+            return;
         }
-        const char* const missing = !source[0]   ? "<source side=\"a\">"
-                                    : !source[1] ? "<source side=\"b\">"
-                                    : !pane[0]   ? "<pane side=\"a\">"
-                                    : !pane[1]   ? "<pane side=\"b\">"
-                                    : !rows      ? "<rows>"
-                                                 : nullptr;
-        if (missing) Problem(root, "the project has no " + std::string(missing));
+        if (parent == Element::TextPart) {
+            if (name != "c") Fail("<" + std::string(name) + "> stands inside a text");
+            a.Only(name, {"u", "b"});
+            const auto u = a.Get("u"), b = a.Get("b");
+            if (u.has_value() == b.has_value()) Fail("<c> needs either u or b");
+            if (b) {
+                const auto byte = Number<unsigned>(*b, 0xFF, 16);
+                if (!byte) Fail("<c> holds " + Quoted(*b) + ", not a hexadecimal byte up to FF");
+                text_ += static_cast<char>(*byte);
+            } else {
+                const auto cp = Number<unsigned long>(*u, 0x10FFFF, 16);
+                if (!cp || (*cp >= 0xD800 && *cp <= 0xDFFF))
+                    Fail("<c> holds " + Quoted(*u) + ", not a character's hexadecimal number");
+                AppendUtf8(*cp, text_);
+            }
+            Push(Element::Escape, name);
+            return;
+        }
+        switch (parent) {
+        case Element::Root: return StartPart(name, a);
+        case Element::Source:
+            if (name == "file" || name == "text") return StartText(name, a);
+            break;
+        case Element::Pane:
+            if (name == "line") return StartText(name, a);
+            break;
+        case Element::Rows:
+            if (name == "row") return StartRow(a);
+            break;
+        case Element::Delimiters:
+            if (name == "delimiter") {
+                if (++delimiterCount_ > DelimiterList().size())
+                    Fail("more than " + std::to_string(DelimiterList().size()) +
+                         " delimiters a side");
+                return StartText(name, a);
+            }
+            break;
+        case Element::Combine:
+            if (name == "separator" || name == "creation-id") return StartText(name, a);
+            if (name == "language") {
+                a.Only(name, {"side"});
+                side_ = SideOf(name, a);
+                if (std::exchange(language_[side_], true)) Fail("a second <language> of a side");
+                p_.languageItems[side_].clear();
+                return Push(Element::Language, name);
+            }
+            break;
+        case Element::Language:
+            if (name == "code" || name == "item") return StartText(name, a);
+            break;
+        default: break;
+        }
+        Fail("<" + std::string(name) + "> does not belong in <" + stack_.back().name + ">");
+    }
+
+    void End() {
+        const Level level = std::move(stack_.back());
+        stack_.pop_back();
+        if (level.kind == Element::Pane) EndPane();
+        if (level.kind != Element::TextPart) return;
+        const std::string& name = level.name;
+        const Element parent = stack_.back().kind;
+        if (parent == Element::Source)
+            (name == "file" ? p_.sources[side_].fileName : p_.sources[side_].text) =
+                std::move(text_);
+        else if (parent == Element::Pane)
+            p_.panes[side_].AddLine(text_);
+        else if (parent == Element::Delimiters)
+            p_.delimiters[side_][delimiterCount_ - 1] = std::move(text_);
+        else if (name == "separator")
+            p_.combine.separator = std::move(text_);
+        else if (name == "creation-id")
+            p_.combine.tmx.creationId = std::move(text_);
+        else if (name == "code")
+            (side_ == 0 ? p_.combine.tmx.langA : p_.combine.tmx.langB) = std::move(text_);
+        else
+            p_.languageItems[side_].push_back(std::move(text_));
+        text_.clear();
+    }
+
+    void Characters(std::string_view chars) {
+        if (!stack_.empty() && stack_.back().kind == Element::TextPart) {
+            text_.append(chars);
+            return;
+        }
+        if (chars.find_first_not_of(" \t\r\n") != std::string_view::npos)
+            Fail("text stands outside the elements that hold text");
+    }
+
+    // How many elements are open, and the name of the innermost.
+    std::size_t Depth() const noexcept { return stack_.size(); }
+    std::string Innermost() const { return stack_.empty() ? "" : stack_.back().name; }
+
+    // Checks, once the document ended, that every required part was there.
+    void Finish() const {
+        const char* const missing = !source_[0]   ? "<source side=\"a\">"
+                                    : !source_[1] ? "<source side=\"b\">"
+                                    : !pane_[0]   ? "<pane side=\"a\">"
+                                    : !pane_[1]   ? "<pane side=\"b\">"
+                                    : !rows_      ? "<rows>"
+                                                  : nullptr;
+        if (missing) Fail("the project has no " + std::string(missing));
+        for (int side = 0; side < 2; ++side)
+            if (!text_seen_[side])
+                Fail("<source side=\"" + std::string(side ? "b" : "a") + "\"> has no <text>");
     }
 
 private:
-    void Source(const xmlNode* e, ProjectSource& s) {
-        OnlyAttributes(e, {"side", "encoding", "break"});
-        if (const auto v = Attribute(e, "encoding")) {
-            s.encoding = KanjiCodeNamed(*v);
-            if (!s.encoding) Problem(e, "an unknown encoding \"" + *v + "\"");
+    struct Level {
+        Element kind;
+        std::string name;
+    };
+
+    void Push(Element kind, std::string_view name) { stack_.push_back({kind, std::string(name)}); }
+
+    void StartText(std::string_view name, const Attributes& a) {
+        a.Only(name, {});
+        if (stack_.back().kind == Element::Source) {
+            bool& seen = name == "file" ? file_seen_[side_] : text_seen_[side_];
+            if (std::exchange(seen, true)) Fail("a second <" + std::string(name) + "> in <source>");
         }
-        if (const auto v = Attribute(e, "break")) {
-            s.lineBreak = LineBreakNamed(*v);
-            if (!s.lineBreak) Problem(e, "an unknown line break \"" + *v + "\"");
-        }
-        bool file = false, text = false;
-        for (const xmlNode* c : Elements(e)) {
-            if (Is(c, "file") && !file) {
-                s.fileName = TextOf(c);
-                file = true;
-            } else if (Is(c, "text") && !text) {
-                s.text = TextOf(c);
-                text = true;
-            } else {
-                Problem(c, Tag(c) + " does not belong in <source> here");
-            }
-        }
-        if (!text) Problem(e, "<source> has no <text>");
+        text_.clear();
+        Push(Element::TextPart, name);
     }
 
-    void Pane(const xmlNode* e, int side) {
-        OnlyAttributes(e, {"side", "caret", "last-line-open"});
-        LineList& lines = p_.panes[side];
-        for (const xmlNode* c : Elements(e)) {
-            if (!Is(c, "line")) Problem(c, Tag(c) + " stands in <pane>, which holds <line>s");
-            lines.AddLine(TextOf(c));
+    void StartPart(std::string_view name, const Attributes& a) {
+        if (name == "source") {
+            a.Only(name, {"side", "encoding", "break"});
+            side_ = SideOf(name, a);
+            Once(source_[side_], name);
+            ProjectSource& s = p_.sources[side_];
+            if (const auto v = a.Get("encoding")) {
+                s.encoding = KanjiCodeNamed(*v);
+                if (!s.encoding) Fail("an unknown encoding " + Quoted(*v));
+            }
+            if (const auto v = a.Get("break")) {
+                s.lineBreak = LineBreakNamed(*v);
+                if (!s.lineBreak) Fail("an unknown line break " + Quoted(*v));
+            }
+            return Push(Element::Source, name);
         }
-        if (BoolOf(e, "last-line-open", false)) {
-            if (lines.Empty()) Problem(e, "an empty pane cannot have an open last line");
+        if (name == "pane") {
+            a.Only(name, {"side", "caret", "last-line-open"});
+            side_ = SideOf(name, a);
+            Once(pane_[side_], name);
+            open_ = BoolOf(name, a, "last-line-open", false);
+            caret_ = a.Get("caret").value_or("0");
+            return Push(Element::Pane, name);
+        }
+        if (name == "rows") {
+            a.Only(name, {});
+            Once(rows_, name);
+            return Push(Element::Rows, name);
+        }
+        if (name == "delimiters") {
+            a.Only(name, {"side"});
+            side_ = SideOf(name, a);
+            Once(delimiters_[side_], name);
+            p_.delimiters[side_] = {};
+            delimiterCount_ = 0;
+            return Push(Element::Delimiters, name);
+        }
+        if (name == "combine") {
+            a.Only(name, {"format", "order", "trim", "delete-markers"});
+            Once(combine_, name);
+            CombineOptions& c = p_.combine;
+            if (const auto v = a.Get("format")) {
+                const std::optional<ResultFormat> f = ResultFormatNamed(*v);
+                if (!f) Fail("an unknown format " + Quoted(*v));
+                c.format = *f;
+            }
+            if (const auto v = a.Get("order")) {
+                if (*v != "ab" && *v != "ba")
+                    Fail("an unknown order " + Quoted(*v) + " (ab or ba)");
+                c.pairs.bToA = *v == "ba";
+            }
+            c.pairs.trim = BoolOf(name, a, "trim", c.pairs.trim);
+            c.deleteMarkers = BoolOf(name, a, "delete-markers", c.deleteMarkers);
+            return Push(Element::Combine, name);
+        }
+        Fail("an unknown element <" + std::string(name) + ">");
+    }
+
+    void StartRow(const Attributes& a) {
+        a.Only("row", {"status", "confidence"});
+        RowReview row;
+        const std::string_view status = a.Required("row", "status");
+        const std::optional<RowStatus> s = RowStatusNamed(status);
+        if (!s) Fail("an unknown status " + Quoted(status) + " (auto, confirmed or edited)");
+        row.status = *s;
+        if (const auto v = a.Get("confidence")) {
+            double value = 0;
+            const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), value);
+            if (v->empty() || ec != std::errc() || end != v->data() + v->size() ||
+                !(value >= 0.0 && value <= 1.0))
+                Fail("the confidence " + Quoted(*v) + " is not a number from 0 to 1");
+            row.confidence = value;
+        }
+        p_.rows.push_back(row);
+        Push(Element::Row, "row");
+        // A row holds nothing: any element inside fails as not belonging in <row>.
+    }
+
+    void EndPane() {
+        LineList& lines = p_.panes[side_];
+        if (open_) {
+            if (lines.Empty()) Fail("an empty pane cannot have an open last line");
             lines.OpenLastLine();
         }
-        if (const auto v = Attribute(e, "caret")) {
-            const auto caret = Unsigned(*v, lines.Count());
-            if (!caret)
-                Problem(e, "the caret row \"" + *v + "\" is no row of the pane's " +
-                               std::to_string(lines.Count()) + " lines");
-            p_.caretRows[side] = static_cast<std::size_t>(*caret);
-        }
+        const auto caret = Number<std::size_t>(caret_, lines.Count());
+        if (!caret)
+            Fail("the caret row " + Quoted(caret_) + " is no row of the pane's " +
+                 std::to_string(lines.Count()) + " lines");
+        p_.caretRows[side_] = *caret;
     }
 
-    void Rows(const xmlNode* e) {
-        OnlyAttributes(e, {});
-        for (const xmlNode* c : Elements(e)) {
-            if (!Is(c, "row")) Problem(c, Tag(c) + " stands in <rows>, which holds <row>s");
-            OnlyAttributes(c, {"status", "confidence"});
-            if (Elements(c).size() != 0) Problem(c, "<row> holds elements");
-            RowReview row;
-            const std::string status = Required(c, "status");
-            const std::optional<RowStatus> s = RowStatusNamed(status);
-            if (!s) Problem(c, "an unknown status \"" + status + "\" (auto, confirmed or edited)");
-            row.status = *s;
-            if (const auto v = Attribute(c, "confidence")) {
-                double value = 0;
-                const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), value);
-                if (v->empty() || ec != std::errc() || end != v->data() + v->size() ||
-                    !(value >= 0.0 && value <= 1.0))
-                    Problem(c, "the confidence \"" + *v + "\" is not a number from 0 to 1");
-                row.confidence = value;
-            }
-            p_.rows.push_back(row);
-        }
-    }
-
-    void Delimiters(const xmlNode* e, DelimiterList& boxes) {
-        OnlyAttributes(e, {"side"});
-        const std::vector<const xmlNode*> items = Elements(e);
-        if (items.size() > boxes.size())
-            Problem(e, "more than " + std::to_string(boxes.size()) + " delimiters a side");
-        boxes = {};
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!Is(items[i], "delimiter")) Problem(items[i], Tag(items[i]) + " in <delimiters>");
-            boxes[i] = TextOf(items[i]);
-        }
-    }
-
-    void Combine(const xmlNode* e) {
-        OnlyAttributes(e, {"format", "order", "trim", "delete-markers"});
-        CombineOptions& c = p_.combine;
-        if (const auto v = Attribute(e, "format")) {
-            const std::optional<ResultFormat> f = ResultFormatNamed(*v);
-            if (!f) Problem(e, "an unknown format \"" + *v + "\"");
-            c.format = *f;
-        }
-        if (const auto v = Attribute(e, "order")) {
-            if (*v != "ab" && *v != "ba") Problem(e, "an unknown order \"" + *v + "\" (ab or ba)");
-            c.pairs.bToA = *v == "ba";
-        }
-        c.pairs.trim = BoolOf(e, "trim", c.pairs.trim);
-        c.deleteMarkers = BoolOf(e, "delete-markers", c.deleteMarkers);
-        bool language[2] = {};
-        for (const xmlNode* k : Elements(e)) {
-            if (Is(k, "separator")) {
-                c.separator = TextOf(k);
-            } else if (Is(k, "creation-id")) {
-                c.tmx.creationId = TextOf(k);
-            } else if (Is(k, "language")) {
-                OnlyAttributes(k, {"side"});
-                const int side = SideOf(k);
-                if (language[side]) Problem(k, "a second <language> of the same side");
-                language[side] = true;
-                Language(k, side);
-            } else {
-                Problem(k, Tag(k) + " does not belong in <combine>");
-            }
-        }
-    }
-
-    void Language(const xmlNode* e, int side) {
-        std::vector<std::string>& items = p_.languageItems[side];
-        items.clear();
-        for (const xmlNode* k : Elements(e)) {
-            if (Is(k, "code"))
-                (side == 0 ? p_.combine.tmx.langA : p_.combine.tmx.langB) = TextOf(k);
-            else if (Is(k, "item"))
-                items.push_back(TextOf(k));
-            else
-                Problem(k, Tag(k) + " does not belong in <language>");
-        }
+    void Once(bool& seen, std::string_view name) {
+        if (std::exchange(seen, true)) Fail("a second <" + std::string(name) + "> of its kind");
     }
 
     AlignProject& p_;
+    std::vector<Level> stack_;
+    std::string text_;
+    int side_ = 0;
+    std::size_t delimiterCount_ = 0;
+    bool open_ = false;
+    std::string caret_;
+    bool source_[2] = {}, pane_[2] = {}, delimiters_[2] = {}, language_[2] = {};
+    bool file_seen_[2] = {}, text_seen_[2] = {};
+    bool rows_ = false, combine_ = false;
 };
 
-struct FreeDocument {
-    void operator()(xmlDocPtr d) const { xmlFreeDoc(d); }
-};
-struct FreeContext {
-    void operator()(xmlParserCtxtPtr c) const { xmlFreeParserCtxt(c); }
+// What one reading found: the project as far as it got, and the first fault.
+struct Reading {
+    explicit Reading(AlignProject& p) : v1(p) {}
+    xmlParserCtxtPtr context = nullptr;
+    Version1 v1;
+    bool rootSeen = false;
+    std::optional<std::string> problem;     // a fault of the content
+    std::optional<std::string> newer;       // the version of a newer format
+    std::optional<std::string> parserError; // libxml2's first error, with line and column
+    bool cutShort = false;                  // the bytes ended inside the document
 };
 
-// libxml2's own words for an error, without their final line break.
-std::string ParserMessage(const xmlError* e) {
-    if (!e || !e->message) return "the XML is malformed";
-    std::string m = e->message;
-    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
-    return m;
+Reading& ReadingOf(void* context) {
+    return *static_cast<Reading*>(context);
 }
+
+long LineOf(const Reading& r) {
+    return r.context && r.context->input ? r.context->input->line : 0;
+}
+
+// Runs a handler's work; a fault it finds is kept and the parse stopped, as no exception may
+// cross libxml2's C frames.
+template <class F> void Guarded(void* context, F&& work) {
+    Reading& r = ReadingOf(context);
+    if (r.problem || r.newer) return;
+    try {
+        work(r);
+    } catch (const ContentProblem& p) {
+        r.problem = p.kind == ContentProblem::Kind::AtLine
+                        ? "line " + std::to_string(LineOf(r)) + ": " + p.what
+                        : p.what;
+        xmlStopParser(r.context);
+    } catch (const std::length_error&) {
+        r.problem = "holds more text than the program can hold";
+        xmlStopParser(r.context);
+    } catch (const std::bad_alloc&) {
+        r.problem = "could not be read: not enough memory";
+        xmlStopParser(r.context);
+    }
+}
+
+void OnStart(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+             int, const xmlChar**, int attributeCount, int, const xmlChar** attributes) {
+    Guarded(context, [&](Reading& r) {
+        const std::string_view name = View(localName);
+        const Attributes a(attributeCount, attributes);
+        if (prefix || uri) Fail("<" + std::string(name) + "> has a namespace; a project has none");
+        if (!r.rootSeen) {
+            r.rootSeen = true;
+            if (name != "quillmesh-project")
+                throw ContentProblem{"is not a Quillmesh project file (its root element is <" +
+                                         std::string(name) + ">, not <quillmesh-project>)",
+                                     ContentProblem::Kind::Whole};
+            a.Only(name, {"version"});
+            const std::string_view version = a.Required(name, "version");
+            const auto format = Number<unsigned long long>(version, ULLONG_MAX);
+            if (!format || *format == 0) Fail("an unknown format version " + Quoted(version));
+            if (*format > kProjectFormat) {
+                r.newer = std::string(version);
+                xmlStopParser(r.context);
+                return;
+            }
+            // Each format has its reader; format 1 is the first.
+        }
+        r.v1.Start(name, a);
+    });
+}
+
+void OnEnd(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Guarded(context, [](Reading& r) { r.v1.End(); });
+}
+
+void OnCharacters(void* context, const xmlChar* chars, int length) {
+    Guarded(context, [&](Reading& r) {
+        r.v1.Characters({reinterpret_cast<const char*>(chars), static_cast<std::size_t>(length)});
+    });
+}
+
+void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+    Guarded(context, [](Reading&) {
+        throw ContentProblem{"has a document type declaration, which a project file never has",
+                             ContentProblem::Kind::Whole};
+    });
+}
+
+void OnEntityReference(void* context, const xmlChar* name) {
+    Guarded(context, [&](Reading&) {
+        Fail("an entity reference &" + std::string(View(name)) + "; which a project never has");
+    });
+}
+
+void OnError(void* context, xmlErrorPtr e) {
+    Reading& r = ReadingOf(context);
+    if (r.parserError || !e || e->level < XML_ERR_ERROR) return;
+    std::string m = e->message ? e->message : "the XML is malformed";
+    while (!m.empty() && (m.back() == '\n' || m.back() == ' ')) m.pop_back();
+    // At the end of the bytes with elements still open, libxml2 says "Extra content": the file
+    // was cut short.
+    r.cutShort = e->code == XML_ERR_DOCUMENT_END && r.v1.Depth() > 0;
+    r.parserError =
+        "line " + std::to_string(e->line) + ", column " + std::to_string(e->int2) + ": " + m;
+}
+
+struct FreeContext {
+    void operator()(xmlParserCtxtPtr c) const {
+        xmlFreeDoc(c->myDoc);
+        c->myDoc = nullptr;
+        xmlFreeParserCtxt(c);
+    }
+};
 
 } // namespace
 
 AlignProject ReadProject(std::string_view bytes, const std::string& fileName) {
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
-        throw ProjectError(fileName, "is too big for a project file");
-    std::unique_ptr<xmlParserCtxt, FreeContext> context(xmlNewParserCtxt());
-    if (!context) throw ProjectError(fileName, "could not be read: not enough memory");
-    // No network, no DTD loaded, no entity replaced; the texts may be longer than libxml2's
-    // usual limit for one text node.  Errors are taken from the context, never printed.
-    const int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                        XML_PARSE_NOCDATA;
-    std::unique_ptr<xmlDoc, FreeDocument> doc(xmlCtxtReadMemory(
-        context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, options));
-    if (!doc || !context->wellFormed) {
-        const xmlError* e = xmlCtxtGetLastError(context.get());
-        if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
-            throw ProjectError(fileName, "is empty, not a project file");
-        throw ProjectError(fileName, "is not a well-formed project file: line " +
-                                         std::to_string(e ? e->line : 0) + ", column " +
-                                         std::to_string(e ? e->int2 : 0) + ": " + ParserMessage(e));
-    }
-    const xmlNode* root = xmlDocGetRootElement(doc.get());
-    if (!root || View(root->name) != "quillmesh-project")
-        throw ProjectError(fileName, "is not a Quillmesh project file (its root element is <" +
-                                         std::string(root ? View(root->name) : "") +
-                                         ">, not <quillmesh-project>)");
-    if (doc->intSubset || doc->extSubset)
-        throw ProjectError(fileName, "has a document type declaration, which a project file "
-                                     "never has");
+    if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw ProjectError(fileName, "is empty, not a project file");
+    xmlSAXHandler sax{};
+    sax.initialized = XML_SAX2_MAGIC;
+    sax.startElementNs = OnStart;
+    sax.endElementNs = OnEnd;
+    sax.characters = OnCharacters;
+    sax.cdataBlock = OnCharacters;
+    sax.internalSubset = OnDocumentType;
+    sax.externalSubset = OnDocumentType;
+    sax.reference = OnEntityReference;
+    sax.serror = OnError;
     AlignProject project;
+    Reading reading(project);
+    std::unique_ptr<xmlParserCtxt, FreeContext> context(
+        xmlCreatePushParserCtxt(&sax, &reading, nullptr, 0, nullptr));
+    if (!context) throw ProjectError(fileName, "could not be read: not enough memory");
+    reading.context = context.get();
+    // No network, no DTD loaded, no entity replaced; the texts may be longer than libxml2's
+    // usual limits for one text.  Errors go to OnError, never to standard error.
+    xmlCtxtUseOptions(context.get(),
+                      XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    // Handed over in pieces, as libxml2 takes an int for a size.
+    constexpr std::size_t kPiece = 1 << 24;
+    for (std::size_t at = 0;
+         at < bytes.size() && !reading.problem && !reading.newer && !reading.parserError;) {
+        const std::size_t size = std::min(kPiece, bytes.size() - at);
+        const bool last = at + size == bytes.size();
+        xmlParseChunk(context.get(), bytes.data() + at, static_cast<int>(size), last ? 1 : 0);
+        at += size;
+    }
+    if (reading.newer)
+        throw ProjectError(fileName, "was written by a newer version of Quillmesh (format " +
+                                         *reading.newer + "); this one reads format " +
+                                         std::to_string(kProjectFormat));
+    if (reading.problem) throw ProjectError(fileName, *reading.problem);
+    if (reading.cutShort)
+        throw ProjectError(fileName, "is not a well-formed project file: it ends inside <" +
+                                         reading.v1.Innermost() + ">, cut short");
+    if (reading.parserError || !context->wellFormed)
+        throw ProjectError(fileName, "is not a well-formed project file: " +
+                                         reading.parserError.value_or("the XML is malformed"));
     try {
-        OnlyAttributes(root, {"version"});
-        const std::string version = Required(root, "version");
-        const std::optional<unsigned long long> format = Unsigned(version, ULLONG_MAX);
-        if (!format || *format == 0) Problem(root, "an unknown format version \"" + version + "\"");
-        if (*format > kProjectFormat)
-            throw ProjectError(fileName, "was written by a newer version of Quillmesh (format " +
-                                             version + "); this one reads format " +
-                                             std::to_string(kProjectFormat));
-        // Each format has its reader; format 1 is the first.
-        switch (*format) {
-        case 1: Version1(project).Read(root); break;
-        }
+        reading.v1.Finish();
     } catch (const ContentProblem& p) {
-        throw ProjectError(fileName, "line " + std::to_string(p.line) + ": " + p.what);
-    } catch (const std::length_error&) {
-        throw ProjectError(fileName, "holds more text than the program can hold");
+        throw ProjectError(fileName, p.what);
     }
     if (const std::string problem = ProjectProblem(project); !problem.empty())
         throw ProjectError(fileName, problem);

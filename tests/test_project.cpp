@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -55,6 +56,12 @@ TEST_P(ProjectRoundTrip, KeepsEveryField) {
     EXPECT_EQ(back.panes[1].Lines(), p.panes[1].Lines());
     EXPECT_EQ(back.sources[0].text, p.sources[0].text);
     EXPECT_EQ(ProjectBytes(back), bytes); // writing again gives the same file
+    // An independent validator takes the file for what the schema describes.
+    TempDir dir;
+    const std::string path = dir.Write("round.qmalign", bytes);
+    const std::string command = std::string(QM_XMLLINT) + " --huge --noout --relaxng " +
+                                QM_PROJECT_SCHEMA + " " + path + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -165,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"Empty", "", "is empty"},
         Refusal{"NotXml", "One.\r\nTwo.\r\n", "line 1, column 1: "},
         Refusal{"TruncatedInDeclaration", kGood.substr(0, 10), "not a well-formed"},
-        Refusal{"TruncatedInPane", kGood.substr(0, kGood.find("Un.") + 2), "not a well-formed"},
+        Refusal{"TruncatedInPane", kGood.substr(0, kGood.find("Un.") + 2), "ends inside <line>, cut short"},
         Refusal{"TruncatedBeforeEnd", kGood.substr(0, kGood.size() - 3), "not a well-formed"},
         Refusal{"Tmx", "<?xml version=\"1.0\"?><tmx version=\"1.4\"><body/></tmx>",
                 "its root element is <tmx>"},
@@ -188,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"UnknownElement", File(OneRowBody("<row status=\"auto\"/>") + "<extra/>"),
                 "unknown element <extra>"},
         Refusal{"EscapeOfNoByte", File("<source side=\"a\"><text><c b=\"100\"/></text></source>"),
-                "not a hexadecimal number"},
+                "not a hexadecimal byte"},
         // Billion laughs: the entities are never expanded, the document type refused.
         Refusal{"EntityExpansion",
                 File(OneRowBody("<row status=\"auto\"/>", "&i;"), kLaughs),
