@@ -31,5 +31,7 @@ install(FILES ${QM_GENERATED_DIR}/quillmesh-cli.1.gz DESTINATION ${CMAKE_INSTALL
 if(QUILLMESH_BUILD_GUI)
   install(FILES ${QM_GENERATED_DIR}/quillmesh.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
+# The project file format and its schema, for people and programs that read the files.
+install(FILES docs/project-format.md docs/qmalign.rng DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES data/copyright ${QM_GENERATED_DIR}/changelog.Debian.gz
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
