@@ -490,12 +490,16 @@ struct FreeContext {
 AlignProject ReadProject(std::string_view bytes, const std::string& fileName) {
     if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw ProjectError(fileName, "is empty, not a project file");
+    // libxml2 sets up its globals once, before any thread uses it.
+    static const bool initialised = (xmlInitParser(), true);
+    (void)initialised;
     xmlSAXHandler sax{};
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = OnStart;
     sax.endElementNs = OnEnd;
     sax.characters = OnCharacters;
     sax.cdataBlock = OnCharacters;
+    sax.ignorableWhitespace = OnCharacters; // white space is text wherever it stands
     sax.internalSubset = OnDocumentType;
     sax.externalSubset = OnDocumentType;
     sax.reference = OnEntityReference;

@@ -49,10 +49,17 @@ const xmlChar* X(const char* s) {
 class Writer {
 public:
     explicit Writer(const ByteSink& sink) : target_{&sink, nullptr} {
+        // libxml2 sets up its globals once, before any thread uses it (a save may run on a
+        // worker thread).
+        static const bool initialised = (xmlInitParser(), true);
+        (void)initialised;
         xmlOutputBufferPtr out = xmlOutputBufferCreateIO(WriteToSink, CloseSink, &target_, nullptr);
         if (!out) Fail();
-        writer_.reset(xmlNewTextWriter(out)); // owns out from here on, even when it fails
-        if (!writer_) Fail();
+        writer_.reset(xmlNewTextWriter(out)); // owns out from here on
+        if (!writer_) {
+            xmlOutputBufferClose(out);
+            Fail();
+        }
     }
 
     void Check(int result) {

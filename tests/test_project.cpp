@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                       p.panes[1].OpenLastLine();
                       return p;
                   }},
-        // A row of a megabyte, and a 3 MB source text, past libxml2's usual text node limit
-        // only with many of them; the writer and reader take one as it comes.
+        // A row of two megabytes, and a source text longer than libxml2's usual limit for one
+        // text (10 MB).
         RoundTrip{"HugeRow",
                   [] {
                       const std::string big(1 << 20, 'x');
