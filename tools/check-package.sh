@@ -28,6 +28,7 @@ desktop-file-validate "$work/root/usr/share/applications/org.example.Quillmesh.d
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.example.Quillmesh.metainfo.xml"
 for f in usr/bin/quillmesh usr/bin/quillmesh-cli usr/share/doc/quillmesh/Manual.pdf \
          usr/share/man/man1/quillmesh-cli.1.gz usr/share/icons/hicolor/scalable/apps/quillmesh.svg \
+         usr/share/doc/quillmesh/project-format.md usr/share/doc/quillmesh/qmalign.rng \
          usr/share/icons/hicolor/48x48/apps/quillmesh.png; do
   [ -f "$work/root/$f" ] || { echo "missing in the package: /$f"; exit 1; }
 done
