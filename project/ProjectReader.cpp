@@ -436,7 +436,8 @@ void OnStart(void* context, const xmlChar* localName, const xmlChar* prefix, con
                 xmlStopParser(r.context);
                 return;
             }
-            // Each format has its reader; format 1 is the first.
+            // Each format up to kProjectFormat is read by its own reader, so that older files
+            // stay readable; format 1 is the only one yet, read by Version1.
         }
         r.v1.Start(name, a);
     });
@@ -461,7 +462,8 @@ void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar
 
 void OnEntityReference(void* context, const xmlChar* name) {
     Guarded(context, [&](Reading&) {
-        Fail("an entity reference &" + std::string(View(name)) + "; which a project never has");
+        Fail("an entity reference &" + std::string(View(name)) +
+             ";, which a project file never has");
     });
 }
 

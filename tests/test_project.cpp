@@ -211,6 +211,27 @@ INSTANTIATE_TEST_SUITE_P(
                 "document type declaration"}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
+// A file edited by hand: parts in another order, comments, CDATA, character references and
+// escapes in lower case all read as the writer's own form would.
+TEST(ProjectFile, ReadsAHandEditedFile) {
+    const std::string file = "<?xml version='1.0' encoding='UTF-8'?>\n"
+                             "<!-- edited -->\n"
+                             "<quillmesh-project version='1'>\n"
+                             "  <rows><row status='edited' confidence='2.5e-1'/></rows>\n"
+                             "  <pane side='b' caret='1'><line><![CDATA[<b>&]]></line></pane>\n"
+                             "  <pane side='a'><line>x&#9;<c u='1f'/><!-- note --></line></pane>\n"
+                             "  <source side='b'><text/></source>\n"
+                             "  <source side='a'><text>&#13;&#10;</text></source>\n"
+                             "</quillmesh-project>\n";
+    const AlignProject p = ReadProject(file, "edited.qmalign");
+    EXPECT_EQ(p.panes[0].Lines(), std::vector<std::string>{"x\t\x1f"});
+    EXPECT_EQ(p.panes[1].Lines(), std::vector<std::string>{"<b>&"});
+    EXPECT_EQ(p.caretRows[1], 1u);
+    EXPECT_EQ(p.rows, (std::vector<RowReview>{{RowStatus::Edited, 0.25}}));
+    EXPECT_EQ(p.sources[0].text, "\r\n");
+    EXPECT_EQ(p.delimiters[1], DefaultDelimitersB()); // parts left out keep their defaults
+}
+
 TEST(ProjectFile, SavesAtomicallyAndLoadsBack) {
     TempDir dir;
     const std::string path = dir.File("work.qmalign");
