@@ -1,12 +1,20 @@
-// Saving and opening a project of two 10 MB texts whose sentence panes hold 150,000 rows each.
+// Saving and opening a project of two 10 MB texts whose sentence panes hold 150,000 rows each:
+// the generated texts, and real prose (make_prose_pairs.sh's 100,000-sentence texts, in the folder
+// QM_PROSE_DIR names).
 #include "bench/BenchText.h"
 
 #include "project/ProjectReader.h"
 #include "project/ProjectWriter.h"
+#include "textio/FileBytes.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <stdlib.h>
 
 namespace {
 
@@ -34,8 +42,27 @@ std::string Head(const std::string& text) {
     return text.substr(0, size);
 }
 
-const qm::AlignProject& BigProject() {
-    static const qm::AlignProject project = [] {
+// A project whose panes hold the first kRows lines of each source.
+qm::AlignProject ProjectOf(std::string textA, std::string textB) {
+    qm::AlignProject p;
+    p.sources[0] = {"english.txt", qm::KanjiCode::Ascii, qm::LineBreak::Lf, std::move(textA)};
+    p.sources[1] = {"japanese.txt", qm::KanjiCode::Utf8, qm::LineBreak::Lf, std::move(textB)};
+    for (std::size_t side = 0; side < 2; ++side) {
+        qm::LineList all;
+        all.SetText(p.sources[side].text);
+        qm::LineList& pane = p.panes[side];
+        for (std::size_t i = 0; i < std::min(kRows, all.Count()); ++i) pane.AddLine(all[i]);
+    }
+    p.rows.resize(p.RowCount());
+    for (std::size_t i = 0; i < p.rows.size(); ++i)
+        p.rows[i] = {static_cast<qm::RowStatus>(i % 3), (i % 7) / 7.0};
+    return p;
+}
+
+// The generated texts (state.range(0) == 0), or the real prose of QM_PROSE_DIR; nothing when
+// that folder does not hold it.
+const qm::AlignProject* BigProject(benchmark::State& state) {
+    static const qm::AlignProject generated = [] {
         qm::AlignProject p;
         p.sources[0] = {"english.txt", qm::KanjiCode::Ascii, qm::LineBreak::CrLf,
                         qmbench::EnglishText(kTextBytes)};
@@ -47,11 +74,22 @@ const qm::AlignProject& BigProject() {
             p.rows[i] = {static_cast<qm::RowStatus>(i % 3), (i % 7) / 7.0};
         return p;
     }();
-    return project;
+    if (state.range(0) == 0) return &generated;
+    static const std::optional<qm::AlignProject> prose = []() -> std::optional<qm::AlignProject> {
+        const char* dir = getenv("QM_PROSE_DIR");
+        const std::string en = std::string(dir ? dir : "") + "/en.100000.txt";
+        const std::string ja = std::string(dir ? dir : "") + "/ja.100000.txt";
+        if (!dir || !std::filesystem::exists(en) || !std::filesystem::exists(ja)) return {};
+        return ProjectOf(qm::ReadFileBytes(en), qm::ReadFileBytes(ja));
+    }();
+    if (!prose) state.SkipWithError("QM_PROSE_DIR names no folder of make_prose_pairs.sh's texts");
+    return prose ? &*prose : nullptr;
 }
 
 void BM_SaveProject(benchmark::State& state) {
-    const qm::AlignProject& p = BigProject();
+    const qm::AlignProject* project = BigProject(state);
+    if (!project) return;
+    const qm::AlignProject& p = *project;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const std::string file = qm::ProjectBytes(p);
@@ -61,10 +99,12 @@ void BM_SaveProject(benchmark::State& state) {
     state.counters["file_bytes"] = static_cast<double>(bytes);
     state.counters["rows"] = static_cast<double>(p.RowCount());
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Arg(0)->Arg(1)->ArgName("prose")->Unit(benchmark::kMillisecond);
 
 void BM_OpenProject(benchmark::State& state) {
-    const std::string file = qm::ProjectBytes(BigProject());
+    const qm::AlignProject* project = BigProject(state);
+    if (!project) return;
+    const std::string file = qm::ProjectBytes(*project);
     for (auto _ : state) {
         const qm::AlignProject p = qm::ReadProject(file, "big.qmalign");
         benchmark::DoNotOptimize(p.rows.data());
@@ -72,6 +112,6 @@ void BM_OpenProject(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                             static_cast<int64_t>(file.size()));
 }
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(0)->Arg(1)->ArgName("prose")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -379,16 +379,20 @@ TNxFileUnit::RefusalHandler RefusalPrinter(const std::string& path, std::ostream
 // Reads a file as "Open Source Text" does (ReadTextFile), every line break lineBreak (the
 // breaks as they stand when it is empty); a refused file ends the job with status 3.  The
 // file's bytes are freed on return.
-std::string LoadText(const std::string& path, std::ostream& err,
-                     std::string_view lineBreak = BytesOf(LineBreak::CrLf)) {
-    TextRead read;
+TextRead ReadRefusing(const std::string& path, std::ostream& err,
+                      std::string_view lineBreak = BytesOf(LineBreak::CrLf)) {
     try {
-        read = ReadTextFile(path, lineBreak);
+        return ReadTextFile(path, lineBreak);
     } catch (const BinaryFileRefused& refused) {
         PrintRefusal(path, refused.what(), err);
         throw Refused{};
     }
-    return std::move(read.text);
+}
+
+// ReadRefusing's text alone.
+std::string LoadText(const std::string& path, std::ostream& err,
+                     std::string_view lineBreak = BytesOf(LineBreak::CrLf)) {
+    return std::move(ReadRefusing(path, err, lineBreak).text);
 }
 
 // LoadText as the lines of a source pane.  The breaks stay as the file has them: the list
@@ -867,6 +871,15 @@ std::string ConfidenceText(const std::vector<double>& confidence) {
     return text;
 }
 
+// The rows propose makes of two texts' lines, with the dictionary d chooses for them.  The lines
+// are let go before the rows are returned: the rows hold every sentence.
+AlignResult ProposeLines(LineList left, LineList right, const DictionaryOptions& d,
+                         DictionaryStore& store, const NoteSink& note) {
+    const std::shared_ptr<const AlignDictionary> dict =
+        DictionaryFor(d, LanguageSample(left), LanguageSample(right), store, note);
+    return Propose(left, right, dict.get());
+}
+
 // One pair for propose: the two texts, and where their aligned rows and confidence go.
 struct ProposePair {
     std::string a, b, outA, outB;
@@ -882,14 +895,7 @@ void ProposeOnePair(const ProposePair& p, const Output& o, const DictionaryOptio
     std::vector<NamedOutput> named = {{"OUT_A", p.outA}, {"OUT_B", p.outB}};
     if (p.confidence) named.push_back({"--confidence", *p.confidence});
     RefuseOneFileTwice(named);
-    LineList left = Load(p.a, err);
-    LineList right = Load(p.b, err);
-    const std::shared_ptr<const AlignDictionary> dict =
-        DictionaryFor(d, LanguageSample(left), LanguageSample(right), store, note);
-    const AlignResult aligned = Propose(left, right, dict.get());
-    // The rows hold every sentence: the sources can go before the outputs are made.
-    left = LineList();
-    right = LineList();
+    const AlignResult aligned = ProposeLines(Load(p.a, err), Load(p.b, err), d, store, note);
     // Everything is worked out before the first output is written, and the outputs are put in
     // place together.
     OutputBatch outputs;
@@ -905,13 +911,7 @@ void ProposeOnePair(const ProposePair& p, const Output& o, const DictionaryOptio
 // The source of a project as "Open Source Text" reads it: the text with CR LF breaks, the
 // file's kind and first break.  A refused file ends the job with status 3.
 ProjectSource ReadSource(const std::string& path, std::ostream& err) {
-    TextRead read;
-    try {
-        read = ReadTextFile(path, BytesOf(LineBreak::CrLf));
-    } catch (const BinaryFileRefused& refused) {
-        PrintRefusal(path, refused.what(), err);
-        throw Refused{};
-    }
+    TextRead read = ReadRefusing(path, err);
     return {path, read.kind, read.firstBreak, std::move(read.text)};
 }
 
@@ -923,11 +923,7 @@ void ProposeProject(const std::string& path, const std::string& a, const std::st
     LineList left, right;
     left.SetText(sources[0].text);
     right.SetText(sources[1].text);
-    const std::shared_ptr<const AlignDictionary> dict =
-        DictionaryFor(d, LanguageSample(left), LanguageSample(right), store, note);
-    AlignResult aligned = Propose(left, right, dict.get());
-    left = LineList();
-    right = LineList();
+    AlignResult aligned = ProposeLines(std::move(left), std::move(right), d, store, note);
     SaveProject(path, ProposedProject(std::move(sources), std::move(aligned.a),
                                       std::move(aligned.b), aligned.confidence));
 }
@@ -1095,6 +1091,9 @@ int ProposeCommand(const std::vector<std::string>& args, const DictionaryPlaces&
     if (const std::optional<std::string> project = a.Value("--project")) {
         if (a.Has("--confidence"))
             throw UsageError("--confidence does not go with --project: the project holds it");
+        if (a.Has("--code") || a.Has("--return"))
+            throw UsageError("--code and --return do not go with --project: a project file is "
+                             "always UTF-8");
         const auto& files = a.Positional(2);
         DictionaryStore store(places.cacheDir);
         ProposeProject(*project, files[0], files[1], d, store, NotesOn(err), err);

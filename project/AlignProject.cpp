@@ -88,6 +88,14 @@ std::string ProjectProblem(const AlignProject& project) {
         if (c && !(*c >= 0.0 && *c <= 1.0))
             return "the confidence of row " + std::to_string(i + 1) + " is not in [0, 1]";
     }
+    for (std::size_t side = 0; side < 2; ++side) {
+        const char* const name = side == 0 ? "A" : "B";
+        if (project.caretRows[side] > project.panes[side].Count())
+            return std::string("the caret of sentence pane ") + name + " is past its lines";
+        const std::optional<KanjiCode>& e = project.sources[side].encoding;
+        if (e && FileNameOf(*e).empty())
+            return std::string("source ") + name + " names an encoding no text is read as";
+    }
     return {};
 }
 

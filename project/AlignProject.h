@@ -44,8 +44,9 @@ struct ProjectSource {
 // Side A is index 0 of every pair of arrays below, side B index 1.
 //
 // The invariant a project keeps (ProjectProblem checks it): rows holds one entry for each row of
-// the sentence panes, the longer pane's line count; every confidence is in [0, 1].  Texts may
-// hold any bytes: the file keeps them all.
+// the sentence panes, the longer pane's line count; every confidence is in [0, 1]; each caret
+// row is at most its pane's line count; a source's encoding, when given, is one a text is read
+// as (not Binary or EucOrSjis).  Texts may hold any bytes: the file keeps them all.
 struct AlignProject {
     std::array<ProjectSource, 2> sources;
     std::array<LineList, 2> panes;          // the sentence panes, every line

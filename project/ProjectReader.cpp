@@ -2,7 +2,9 @@
 #include "project/ProjectReader.h"
 
 #include "project/ProjectError.h"
+#include "textio/Concat.h"
 #include "textio/FileBytes.h"
+#include "textio/Utf8.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -29,6 +31,10 @@ std::string_view View(const xmlChar* s) {
     return s ? std::string_view(reinterpret_cast<const char*>(s)) : std::string_view();
 }
 
+[[noreturn]] void Fail(std::string what) {
+    throw ContentProblem{std::move(what)};
+}
+
 // The attributes of an element as libxml2's SAX2 start handler hands them over: for each, its
 // local name, prefix, namespace, and the value's first and past-the-end bytes.
 class Attributes {
@@ -44,7 +50,7 @@ public:
     }
     std::string_view Required(std::string_view element, std::string_view name) const {
         const std::optional<std::string_view> v = Get(name);
-        if (!v) Fail("<" + std::string(element) + "> has no " + std::string(name) + " attribute");
+        if (!v) Fail(Concat({"<", element, "> has no ", name, " attribute"}));
         return *v;
     }
     // Refuses every attribute not in known, and any that has a namespace.
@@ -52,24 +58,17 @@ public:
         for (int i = 0; i < count_; ++i) {
             const std::string_view name = View(a_[5 * i]);
             if (a_[5 * i + 2] || std::find(known.begin(), known.end(), name) == known.end())
-                Fail("<" + std::string(element) + "> has an unknown attribute " +
-                     std::string(name));
+                Fail(Concat({"<", element, "> has an unknown attribute ", name}));
         }
     }
-
-    [[noreturn]] static void Fail(std::string what) { throw ContentProblem{std::move(what)}; }
 
 private:
     int count_;
     const xmlChar** a_;
 };
 
-[[noreturn]] void Fail(std::string what) {
-    throw ContentProblem{std::move(what)};
-}
-
 std::string Quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return Concat({"\"", s, "\""});
 }
 
 // A whole unsigned number in [0, max], or nothing.
@@ -85,7 +84,7 @@ int SideOf(std::string_view element, const Attributes& a) {
     const std::string_view side = a.Required(element, "side");
     if (side == "a") return 0;
     if (side == "b") return 1;
-    Fail("<" + std::string(element) + "> names an unknown side " + Quoted(side) + " (a or b)");
+    Fail(Concat({"<", element, "> names an unknown side ", Quoted(side), " (a or b)"}));
 }
 
 bool BoolOf(std::string_view element, const Attributes& a, std::string_view name, bool fallback) {
@@ -93,26 +92,7 @@ bool BoolOf(std::string_view element, const Attributes& a, std::string_view name
     if (!v) return fallback;
     if (*v == "true") return true;
     if (*v == "false") return false;
-    Fail("the " + std::string(name) + " of <" + std::string(element) + "> is " + Quoted(*v) +
-         ", not true or false");
-}
-
-void AppendUtf8(unsigned long cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    Fail(Concat({"the ", name, " of <", element, "> is ", Quoted(*v), ", not true or false"}));
 }
 
 // The elements of format 1, by where they stand.
@@ -143,19 +123,21 @@ public:
             return;
         }
         if (parent == Element::TextPart) {
-            if (name != "c") Fail("<" + std::string(name) + "> stands inside a text");
+            if (name != "c") Fail(Concat({"<", name, "> stands inside a text"}));
             a.Only(name, {"u", "b"});
             const auto u = a.Get("u"), b = a.Get("b");
             if (u.has_value() == b.has_value()) Fail("<c> needs either u or b");
             if (b) {
                 const auto byte = Number<unsigned>(*b, 0xFF, 16);
-                if (!byte) Fail("<c> holds " + Quoted(*b) + ", not a hexadecimal byte up to FF");
+                if (!byte)
+                    Fail(Concat({"<c> holds ", Quoted(*b), ", not a hexadecimal byte up to FF"}));
                 text_ += static_cast<char>(*byte);
             } else {
                 const auto cp = Number<unsigned long>(*u, 0x10FFFF, 16);
                 if (!cp || (*cp >= 0xD800 && *cp <= 0xDFFF))
-                    Fail("<c> holds " + Quoted(*u) + ", not a character's hexadecimal number");
-                AppendUtf8(*cp, text_);
+                    Fail(Concat(
+                        {"<c> holds ", Quoted(*u), ", not a character's hexadecimal number"}));
+                AppendUtf8(static_cast<char32_t>(*cp), text_);
             }
             Push(Element::Escape, name);
             return;
@@ -174,8 +156,8 @@ public:
         case Element::Delimiters:
             if (name == "delimiter") {
                 if (++delimiterCount_ > DelimiterList().size())
-                    Fail("more than " + std::to_string(DelimiterList().size()) +
-                         " delimiters a side");
+                    Fail(Concat({"more than ", std::to_string(DelimiterList().size()),
+                                 " delimiters a side"}));
                 return StartText(name, a);
             }
             break;
@@ -194,7 +176,7 @@ public:
             break;
         default: break;
         }
-        Fail("<" + std::string(name) + "> does not belong in <" + stack_.back().name + ">");
+        Fail(Concat({"<", name, "> does not belong in <", stack_.back().name, ">"}));
     }
 
     void End() {
@@ -243,10 +225,10 @@ public:
                                     : !pane_[1]   ? "<pane side=\"b\">"
                                     : !rows_      ? "<rows>"
                                                   : nullptr;
-        if (missing) Fail("the project has no " + std::string(missing));
+        if (missing) Fail(Concat({"the project has no ", missing}));
         for (int side = 0; side < 2; ++side)
             if (!text_seen_[side])
-                Fail("<source side=\"" + std::string(side ? "b" : "a") + "\"> has no <text>");
+                Fail(Concat({"<source side=\"", side ? "b" : "a", "\"> has no <text>"}));
     }
 
 private:
@@ -261,7 +243,7 @@ private:
         a.Only(name, {});
         if (stack_.back().kind == Element::Source) {
             bool& seen = name == "file" ? file_seen_[side_] : text_seen_[side_];
-            if (std::exchange(seen, true)) Fail("a second <" + std::string(name) + "> in <source>");
+            if (std::exchange(seen, true)) Fail(Concat({"a second <", name, "> in <source>"}));
         }
         text_.clear();
         Push(Element::TextPart, name);
@@ -275,11 +257,11 @@ private:
             ProjectSource& s = p_.sources[side_];
             if (const auto v = a.Get("encoding")) {
                 s.encoding = KanjiCodeNamed(*v);
-                if (!s.encoding) Fail("an unknown encoding " + Quoted(*v));
+                if (!s.encoding) Fail(Concat({"an unknown encoding ", Quoted(*v)}));
             }
             if (const auto v = a.Get("break")) {
                 s.lineBreak = LineBreakNamed(*v);
-                if (!s.lineBreak) Fail("an unknown line break " + Quoted(*v));
+                if (!s.lineBreak) Fail(Concat({"an unknown line break ", Quoted(*v)}));
             }
             return Push(Element::Source, name);
         }
@@ -310,19 +292,19 @@ private:
             CombineOptions& c = p_.combine;
             if (const auto v = a.Get("format")) {
                 const std::optional<ResultFormat> f = ResultFormatNamed(*v);
-                if (!f) Fail("an unknown format " + Quoted(*v));
+                if (!f) Fail(Concat({"an unknown format ", Quoted(*v)}));
                 c.format = *f;
             }
             if (const auto v = a.Get("order")) {
                 if (*v != "ab" && *v != "ba")
-                    Fail("an unknown order " + Quoted(*v) + " (ab or ba)");
+                    Fail(Concat({"an unknown order ", Quoted(*v), " (ab or ba)"}));
                 c.pairs.bToA = *v == "ba";
             }
             c.pairs.trim = BoolOf(name, a, "trim", c.pairs.trim);
             c.deleteMarkers = BoolOf(name, a, "delete-markers", c.deleteMarkers);
             return Push(Element::Combine, name);
         }
-        Fail("an unknown element <" + std::string(name) + ">");
+        Fail(Concat({"an unknown element <", name, ">"}));
     }
 
     void StartRow(const Attributes& a) {
@@ -330,14 +312,15 @@ private:
         RowReview row;
         const std::string_view status = a.Required("row", "status");
         const std::optional<RowStatus> s = RowStatusNamed(status);
-        if (!s) Fail("an unknown status " + Quoted(status) + " (auto, confirmed or edited)");
+        if (!s)
+            Fail(Concat({"an unknown status ", Quoted(status), " (auto, confirmed or edited)"}));
         row.status = *s;
         if (const auto v = a.Get("confidence")) {
             double value = 0;
             const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), value);
             if (v->empty() || ec != std::errc() || end != v->data() + v->size() ||
                 !(value >= 0.0 && value <= 1.0))
-                Fail("the confidence " + Quoted(*v) + " is not a number from 0 to 1");
+                Fail(Concat({"the confidence ", Quoted(*v), " is not a number from 0 to 1"}));
             row.confidence = value;
         }
         p_.rows.push_back(row);
@@ -353,13 +336,13 @@ private:
         }
         const auto caret = Number<std::size_t>(caret_, lines.Count());
         if (!caret)
-            Fail("the caret row " + Quoted(caret_) + " is no row of the pane's " +
-                 std::to_string(lines.Count()) + " lines");
+            Fail(Concat({"the caret row ", Quoted(caret_), " is no row of the pane's ",
+                         std::to_string(lines.Count()), " lines"}));
         p_.caretRows[side_] = *caret;
     }
 
     void Once(bool& seen, std::string_view name) {
-        if (std::exchange(seen, true)) Fail("a second <" + std::string(name) + "> of its kind");
+        if (std::exchange(seen, true)) Fail(Concat({"a second <", name, "> of its kind"}));
     }
 
     AlignProject& p_;
@@ -420,25 +403,30 @@ void OnStart(void* context, const xmlChar* localName, const xmlChar* prefix, con
     Guarded(context, [&](Reading& r) {
         const std::string_view name = View(localName);
         const Attributes a(attributeCount, attributes);
-        if (prefix || uri) Fail("<" + std::string(name) + "> has a namespace; a project has none");
-        if (!r.rootSeen) {
+        const bool root = !r.rootSeen;
+        if (root) {
+            // The root's name and format come first: a newer file may hold what this reader
+            // does not know, and is refused as newer, not for what it holds.
             r.rootSeen = true;
             if (name != "quillmesh-project")
-                throw ContentProblem{"is not a Quillmesh project file (its root element is <" +
-                                         std::string(name) + ">, not <quillmesh-project>)",
-                                     ContentProblem::Kind::Whole};
-            a.Only(name, {"version"});
+                throw ContentProblem{
+                    Concat({"is not a Quillmesh project file (its root element is <", name,
+                            ">, not <quillmesh-project>)"}),
+                    ContentProblem::Kind::Whole};
             const std::string_view version = a.Required(name, "version");
             const auto format = Number<unsigned long long>(version, ULLONG_MAX);
-            if (!format || *format == 0) Fail("an unknown format version " + Quoted(version));
+            if (!format || *format == 0)
+                Fail(Concat({"an unknown format version ", Quoted(version)}));
             if (*format > kProjectFormat) {
                 r.newer = std::string(version);
                 xmlStopParser(r.context);
                 return;
             }
-            // Each format up to kProjectFormat is read by its own reader, so that older files
-            // stay readable; format 1 is the only one yet, read by Version1.
+            // Format 1 is the only one yet; a later format adds its reader here, so that older
+            // files stay readable.
         }
+        if (prefix || uri) Fail(Concat({"<", name, "> has a namespace; a project has none"}));
+        if (root) a.Only(name, {"version"});
         r.v1.Start(name, a);
     });
 }
@@ -460,10 +448,11 @@ void OnDocumentType(void* context, const xmlChar*, const xmlChar*, const xmlChar
     });
 }
 
+// A guard: a document type declaration is refused as it starts, so no entity can be declared,
+// and an undeclared one is an error of the parser before it gets here.
 void OnEntityReference(void* context, const xmlChar* name) {
     Guarded(context, [&](Reading&) {
-        Fail("an entity reference &" + std::string(View(name)) +
-             ";, which a project file never has");
+        Fail(Concat({"an entity reference &", View(name), ";, which a project file never has"}));
     });
 }
 

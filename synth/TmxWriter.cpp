@@ -2,6 +2,7 @@
 #include "synth/TmxWriter.h"
 
 #include "synth/LineListSink.h"
+#include "textio/Concat.h"
 #include "textio/LineBreak.h"
 #include "textio/XmlDeclaration.h"
 
@@ -125,15 +126,6 @@ std::size_t SentenceCount(const LineList& lines) noexcept {
     for (const std::string_view line : lines)
         if (!IsMarkerLine(line)) ++n;
     return n;
-}
-
-std::string Concat(std::initializer_list<std::string_view> parts) {
-    std::size_t n = 0;
-    for (const auto p : parts) n += p.size();
-    std::string s;
-    s.reserve(n);
-    for (const auto p : parts) s.append(p);
-    return s;
 }
 
 } // namespace

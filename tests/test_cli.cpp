@@ -532,7 +532,7 @@ TEST(Cli, ProjectCombinesConfirmedRowsOnly) {
     EXPECT_NE(run.err.find("1 line of A has no partner"), std::string::npos) << run.err;
     const CliRun all = Cli({"combine", "--project", project, "--format", "horizontal", "-"});
     EXPECT_EQ(all.out, "One. /// Un.\r\nTwo. /// Deux.\r\nThree. /// Trois.\r\n");
-    // A file that is no project is named with its fault; a project is refused as a source.
+    // A file that is no project is named with its fault; --confirmed-only needs --project.
     const CliRun bad = Cli({"combine", "--project", dir.Write("x.txt", "text"), "-"});
     EXPECT_EQ(bad.status, CliFile);
     EXPECT_NE(bad.err.find("x.txt: is not a well-formed project file: line 1, column 1"),
@@ -558,6 +558,9 @@ TEST(Cli, ProposeOptionErrors) {
         {"not a dictionary", {"propose", "--dict", a, a, a, out, out2}, CliFile},
         {"empty dictionary name", {"propose", "--dict", "", a, a, out, out2}, CliUsage},
         {"empty dictionary name with --auto", {"align", "--auto", "--dict=", a, a, out}, CliUsage},
+        // A project file is always UTF-8.
+        {"a code for a project", {"propose", "--project", out, "--code", "utf8", a, a}, CliUsage},
+        {"a break for a project", {"propose", "--project", out, "--return", "lf", a, a}, CliUsage},
     };
     for (const auto& r : rows) {
         const CliRun run = Cli(r.args);

@@ -178,6 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "its root element is <tmx>"},
         Refusal{"NewerFormat", "<quillmesh-project version=\"2\"/>",
                 "was written by a newer version of Quillmesh (format 2); this one reads format 1"},
+        // A newer format may hold attributes this reader does not know: it is refused as newer.
+        Refusal{"NewerFormatWithMore", "<quillmesh-project version=\"2\" created=\"x\"/>",
+                "was written by a newer version of Quillmesh (format 2)"},
         Refusal{"NoVersion", "<quillmesh-project/>", "has no version attribute"},
         Refusal{"UnknownStatus", OneRow("<row status=\"maybe\"/>"), "unknown status \"maybe\""},
         Refusal{"ConfidenceAboveOne", OneRow("<row status=\"auto\" confidence=\"1.5\"/>"),
@@ -245,6 +248,31 @@ TEST(ProjectFile, SavesAtomicallyAndLoadsBack) {
     EXPECT_THROW(SaveProject(path, broken), ProjectError);
     EXPECT_EQ(ReadAll(path), ProjectBytes(p));
     EXPECT_EQ(dir.Count(), 1u);
+}
+
+// What the writer would write but the reader would refuse is a broken invariant, and is never
+// written.
+TEST(ProjectFile, EveryBrokenInvariantIsNamed) {
+    const struct {
+        const char* what;
+        void (*breakIt)(AlignProject&);
+        const char* says;
+    } rows[] = {
+        {"a status missing", [](AlignProject& p) { p.rows.pop_back(); }, "row statuses for"},
+        {"a confidence above 1", [](AlignProject& p) { p.rows[0].confidence = 1.5; },
+         "confidence of row 1"},
+        {"a caret past the lines", [](AlignProject& p) { p.caretRows[1] = 2; },
+         "caret of sentence pane B"},
+        {"an encoding no text is read as",
+         [](AlignProject& p) { p.sources[0].encoding = KanjiCode::Binary; }, "source A names"},
+    };
+    for (const auto& r : rows) {
+        AlignProject p = Panes({"One."}, {"Un."});
+        EXPECT_EQ(ProjectProblem(p), "") << r.what;
+        r.breakIt(p);
+        EXPECT_NE(ProjectProblem(p).find(r.says), std::string::npos) << r.what;
+        EXPECT_THROW(ProjectBytes(p), ProjectError) << r.what;
+    }
 }
 
 } // namespace

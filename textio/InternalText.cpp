@@ -17,26 +17,6 @@ using uchar = unsigned char;
 
 constexpr char kReplacement[3] = {'\xEF', '\xBF', '\xBD'}; // U+FFFD
 
-// Writes the UTF-8 of code point c (no surrogate) at o; returns the new end.
-inline char* PutUtf8(char32_t c, char* o) noexcept {
-    if (c < 0x80) {
-        *o++ = static_cast<char>(c);
-    } else if (c < 0x800) {
-        *o++ = static_cast<char>(0xC0 | (c >> 6));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *o++ = static_cast<char>(0xE0 | (c >> 12));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        *o++ = static_cast<char>(0xF0 | (c >> 18));
-        *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return o;
-}
-
 inline char* PutUnit(char32_t u, char* o) noexcept {
     *o++ = static_cast<char>(u & 0xFF);
     *o++ = static_cast<char>((u >> 8) & 0xFF);

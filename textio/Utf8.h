@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace qm {
@@ -54,6 +55,33 @@ inline bool IsWellFormedUtf8(std::string_view text) noexcept {
         p += piece.size;
     }
     return true;
+}
+
+// Writes the UTF-8 of code point c (at most U+10FFFF, no surrogate) at o, which has room for
+// four bytes; returns the new end.
+inline char* PutUtf8(char32_t c, char* o) noexcept {
+    if (c < 0x80) {
+        *o++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *o++ = static_cast<char>(0xC0 | (c >> 6));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *o++ = static_cast<char>(0xE0 | (c >> 12));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *o++ = static_cast<char>(0xF0 | (c >> 18));
+        *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return o;
+}
+
+// Appends the UTF-8 of code point c (as PutUtf8 takes it) to out.
+inline void AppendUtf8(char32_t c, std::string& out) {
+    char bytes[4];
+    out.append(bytes, static_cast<std::size_t>(PutUtf8(c, bytes) - bytes));
 }
 
 } // namespace qm
