@@ -2,6 +2,7 @@
 #include "DivideJob.h"
 
 #include "PaneText.h"
+#include "align/Parallel.h"
 
 #include <exception>
 #include <string>
@@ -25,7 +26,7 @@ QString DivideJob::Divided(Source source, bool markers) {
 
 void DivideJob::Work() {
     // Everything the workers touch is the job's own until the window's thread hears of it.  The
-    // sides share nothing, so side B is divided on a thread of its own meanwhile.
+    // sides share nothing, so they are divided at once.
     std::array<std::string, 2> failures;
     const auto divide = [&](std::size_t side) {
         try {
@@ -34,9 +35,7 @@ void DivideJob::Work() {
             failures[side] = e.what();
         }
     };
-    std::thread sideB(divide, std::size_t(1));
-    divide(0);
-    sideB.join();
+    RunTasks(2, divide); // side B on a thread of its own when one can be started
     for (const std::string& failure : failures) {
         if (failure.empty()) continue;
         divided_ = {};

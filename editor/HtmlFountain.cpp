@@ -187,7 +187,9 @@ int HtmlFountain::StartState(int block) {
 }
 
 void HtmlFountain::Change(const LineChange& change) {
-    formats_.clear();
+    // The colours of the lines before the change stay theirs (Formats checks their state);
+    // those from the change on are worked out again.
+    std::erase_if(formats_, [&](const auto& entry) { return entry.first >= change.first; });
     // The records follow the lines: those of the change's lines go, new ones are unknown.
     const auto at =
         info_.begin() + std::min<std::ptrdiff_t>(change.first, std::ptrdiff_t(info_.size()));

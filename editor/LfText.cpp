@@ -8,12 +8,6 @@
 
 namespace qm::gui {
 
-QString WithLfBreaks(QString text) {
-    for (QChar& c : text)
-        if (IsPaneBreak(c.unicode())) c = u'\n';
-    return text;
-}
-
 QString LfToCrLf(const QString& text) {
     const std::string_view crlf = qm::BytesOf(qm::LineBreak::CrLf);
     QString out = text;

@@ -6,15 +6,12 @@
 
 namespace qm::gui {
 
-// True for a line break as a pane's text holds it: LF, or U+2029 between the document's blocks,
-// or U+2028 within one.
+// True for what ends a line when a pane's text becomes the core's lines: LF, and the paragraph
+// and line separators U+2029 and U+2028.  The pane's own lines end at LF and U+2029 only
+// (LineStore::IsBreak): a U+2028 stays within its line there, as it did in Qt's text document.
 constexpr bool IsPaneBreak(char16_t c) noexcept {
     return c == u'\n' || c == 0x2029 || c == 0x2028;
 }
-
-// text with every break the document may hold (U+2029 between its blocks, U+2028 within one)
-// as LF; other characters stay as they are.
-QString WithLfBreaks(QString text);
 
 // Text with LF breaks as the core's CR LF text, and back: every break of the core's split rule
 // (CR LF, a lone CR, a lone LF; NextBreak in textio/LineBreak.h) becomes one LF.

@@ -13,10 +13,11 @@ namespace qm::gui {
 // ends with a break has an empty last line after it.  Positions count UTF-16 units with one
 // for each line break, so line n spans [LineStart(n), LineStart(n) + its length] with its break
 // at the end, and the last position is Size().  The lines are kept in chunks of some hundred;
-// each chunk knows its lines and characters, and the chunks' starts are summed up again, from
-// the first chunk an edit touched, when they are next asked for.  So finding a line by number
-// or by position costs a binary search and a walk within one chunk, an edit costs its lines'
-// length and a chunk, and a whole new text is one pass over it.
+// each chunk knows its lines and characters, and Fenwick trees over the chunks sum them up: an
+// edit within a chunk updates them in log(chunks) steps, and when chunks are cut anew the trees
+// are built again the next time they are asked.  So finding a line by number or by position
+// costs a descent of the trees and a walk within one chunk, an edit costs its lines' length and
+// a chunk, and a whole new text is one pass over it.
 class LineStore {
 public:
     // Breaks in a text given to the store: LF, or U+2029 (each one position, as LF is).

@@ -75,7 +75,8 @@ void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options)
     // back a text half replaced: the step gives back the text from before that one.
     const bool join = Filling() && fill_.Settings().undoable && options.undoable;
     QString old = join ? fill_.TakeOld() : QString();
-    StopFill(!join);
+    // A replacement that starts the history afresh needs no step for the fill it stops.
+    StopFill(!join && options.undoable);
     const int row = options.row, col = options.col;
     if (!options.undoable) {
         // Setting the whole text starts the history afresh, and costs the old text nothing.
@@ -196,7 +197,8 @@ QString TEditor::WholeText() const {
 }
 
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
-    StopFill();         // what it held back goes with the rest
+    StopFill(undoable); // what it held back goes with the rest; a history started afresh
+                        // needs no step for it
     ClearLineMarkers(); // they belong to the lines that go
     if (!undoable) {
         doc_->setPlainText(lfText);

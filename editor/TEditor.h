@@ -251,8 +251,6 @@ private:
     void EnsureCaretVisible();
     void CaretChanged();
     void RestartBlink();
-    int NextCharPosition(int position) const;
-    int PreviousCharPosition(int position) const;
     int WordPosition(int position, bool forward) const;
     // The word (or the run of spaces or the sign) at position: its start and end.
     std::pair<int, int> WordAt(int position) const;

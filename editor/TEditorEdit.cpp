@@ -21,23 +21,6 @@ constexpr int kWordWindow = 256;
 
 // ---- Positions ----
 
-int TEditor::NextCharPosition(int position) const {
-    const int end = doc_->characterCount() - 1;
-    if (position >= end) return end;
-    const QChar c = doc_->characterAt(position);
-    if (c.isHighSurrogate() && doc_->characterAt(position + 1).isLowSurrogate())
-        return position + 2;
-    return position + 1;
-}
-
-int TEditor::PreviousCharPosition(int position) const {
-    if (position <= 0) return 0;
-    if (position >= 2 && doc_->characterAt(position - 1).isLowSurrogate() &&
-        doc_->characterAt(position - 2).isHighSurrogate())
-        return position - 2;
-    return position - 1;
-}
-
 int TEditor::WordPosition(int position, bool forward) const {
     const int block = doc_->blockAt(position);
     const int start = doc_->blockPosition(block);
@@ -100,8 +83,6 @@ int TEditor::RowEdgePosition(int position, bool start) const {
 
 int TEditor::MoveTarget(PaneCursor::MoveOperation op, int pos) {
     switch (op) {
-    case PaneCursor::NextCharacter: return NextCharPosition(pos);
-    case PaneCursor::PreviousCharacter: return PreviousCharPosition(pos);
     case PaneCursor::NextWord: return WordPosition(pos, true);
     case PaneCursor::PreviousWord: return WordPosition(pos, false);
     case PaneCursor::Down: return RowMovePosition(pos, 1);
@@ -109,7 +90,7 @@ int TEditor::MoveTarget(PaneCursor::MoveOperation op, int pos) {
     case PaneCursor::StartOfLine: return RowEdgePosition(pos, true);
     case PaneCursor::EndOfLine: return RowEdgePosition(pos, false);
     default: {
-        // The moves the text alone decides.
+        // The moves the text alone decides (characters, lines, the whole text).
         PaneCursor c(doc_, pos);
         return c.movePosition(op) ? c.position() : -1;
     }
@@ -156,14 +137,8 @@ void TEditor::DeleteSelectionOr(PaneCursor::MoveOperation op, EditRun run) {
         run = EditRun::None;
     } else {
         const int pos = cursor_.position();
-        int to = pos;
-        switch (op) {
-        case PaneCursor::PreviousCharacter: to = PreviousCharPosition(pos); break;
-        case PaneCursor::NextCharacter: to = NextCharPosition(pos); break;
-        case PaneCursor::PreviousWord: to = WordPosition(pos, false); break;
-        default: to = WordPosition(pos, true); break;
-        }
-        if (to == pos) return;
+        const int to = MoveTarget(op, pos);
+        if (to < 0 || to == pos) return;
         BeginEdit(run);
         cursor_.setPosition(to, PaneCursor::KeepAnchor);
     }
