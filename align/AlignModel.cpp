@@ -519,31 +519,31 @@ std::array<double, 16> DefaultPriors() {
 }
 
 AlignModel::AlignModel(const AlignItems& items, const ModelParams& params)
-    : items_(items), a_(items.a), b_(items.b), featuresA_(items.featuresA),
-      featuresB_(items.featuresB), p_(params) {
+    : items_(items), p_(params) {
     const auto total = [&](const FeatureLists::List& features) {
         double t = 0;
         for (const auto f : features) t += items_.weight[f];
         return t;
     };
-    totalA_.reserve(a_.size());
-    totalB_.reserve(b_.size());
-    for (std::size_t i = 0; i < a_.size(); ++i) totalA_.push_back(total(featuresA_[i]));
-    for (std::size_t j = 0; j < b_.size(); ++j) totalB_.push_back(total(featuresB_[j]));
+    totalA_.reserve(items_.a.size());
+    totalB_.reserve(items_.b.size());
+    for (std::size_t i = 0; i < items_.a.size(); ++i) totalA_.push_back(total(items_.featuresA[i]));
+    for (std::size_t j = 0; j < items_.b.size(); ++j) totalB_.push_back(total(items_.featuresB[j]));
     // Side B's items by feature, for working out a band row's shared weights.
     holderStart_.assign(items_.weight.size() + 1, 0);
-    for (std::size_t j = 0; j < b_.size(); ++j)
-        for (const auto f : featuresB_[j]) ++holderStart_[f + 1];
+    for (std::size_t j = 0; j < items_.b.size(); ++j)
+        for (const auto f : items_.featuresB[j]) ++holderStart_[f + 1];
     for (std::size_t f = 0; f < items_.weight.size(); ++f) holderStart_[f + 1] += holderStart_[f];
     holders_.resize(holderStart_.back());
     std::vector<std::uint32_t> fill(holderStart_.begin(), holderStart_.end() - 1);
-    for (std::size_t j = 0; j < b_.size(); ++j)
-        for (const auto f : featuresB_[j]) holders_[fill[f]++] = static_cast<std::uint32_t>(j);
+    for (std::size_t j = 0; j < items_.b.size(); ++j)
+        for (const auto f : items_.featuresB[j])
+            holders_[fill[f]++] = static_cast<std::uint32_t>(j);
     holderCursor_.assign(holderStart_.begin(), holderStart_.end() - 1);
 }
 
 double AlignModel::Shared(std::size_t i, std::size_t j) const {
-    const FeatureLists::List x = featuresA_[i], y = featuresB_[j];
+    const FeatureLists::List x = items_.featuresA[i], y = items_.featuresB[j];
     double s = 0;
     for (auto p = x.begin(), q = y.begin(); p != x.end() && q != y.end();) {
         if (*p < *q) {
@@ -576,7 +576,7 @@ const AlignModel::BandRow& AlignModel::FillRow(std::size_t i) const {
     // it; the sums run over the features in the order Shared() takes them.
     const std::size_t j0 = b0_ + lo - 1, j1 = b0_ + hi - 1;
     rowSums_.assign(row.shared.size(), 0.0);
-    for (const auto f : featuresA_[i]) {
+    for (const auto f : items_.featuresA[i]) {
         const std::uint32_t last = holderStart_[f + 1];
         for (std::uint32_t h = FirstHolderFrom(f, j0); h != last && holders_[h] <= j1; ++h)
             rowSums_[holders_[h] - j0] += items_.weight[f];
@@ -584,7 +584,7 @@ const AlignModel::BandRow& AlignModel::FillRow(std::size_t i) const {
     row.length.resize(row.shared.size());
     for (std::size_t c = 0; c < row.shared.size(); ++c) {
         row.shared[c] = static_cast<float>(rowSums_[c]);
-        row.length[c] = LengthCost(a_[i].length, b_[j0 + c].length);
+        row.length[c] = LengthCost(items_.a[i].length, items_.b[j0 + c].length);
     }
     return row;
 }
@@ -625,7 +625,8 @@ inline const AlignModel::BandRow* AlignModel::RowHolding(std::size_t i, std::siz
 
 inline double AlignModel::LengthAt(std::size_t i, std::size_t j) const {
     const BandRow* row = RowHolding(i, j);
-    return row ? row->length[j + 1 - b0_ - row->lo] : LengthCost(a_[i].length, b_[j].length);
+    return row ? row->length[j + 1 - b0_ - row->lo]
+               : LengthCost(items_.a[i].length, items_.b[j].length);
 }
 
 inline double AlignModel::SharedAt(std::size_t i, std::size_t j) const {
@@ -666,26 +667,27 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
     const std::size_t i0 = a0_ + i, j0 = b0_ + j;
     // A marker faces a marker or stands alone, never beside a sentence.
     std::size_t markers = 0;
-    for (std::size_t x = i0; x < i0 + k.a; ++x) markers += a_[x].marker ? 1 : 0;
-    for (std::size_t y = j0; y < j0 + k.b; ++y) markers += b_[y].marker ? 1 : 0;
+    for (std::size_t x = i0; x < i0 + k.a; ++x) markers += items_.a[x].marker ? 1 : 0;
+    for (std::size_t y = j0; y < j0 + k.b; ++y) markers += items_.b[y].marker ? 1 : 0;
     if (markers > 0) {
         if (k.a + k.b == 1) return p_.loneMarker;
         return k == BeadKind{1, 1} && markers == 2 ? 0 : kInf;
     }
     // Sentences whose joined text would read as a marker line never share a row.
-    if ((k.a > 1 && k.a > a_[i0].joinable) || (k.b > 1 && k.b > b_[j0].joinable)) return kInf;
+    if ((k.a > 1 && k.a > items_.a[i0].joinable) || (k.b > 1 && k.b > items_.b[j0].joinable))
+        return kInf;
     // A sentence without partner has no length to compare: its bead costs the prior alone.
     if (k.a == 0 || k.b == 0) return p_.prior[PriorIndex(k)];
     // One walk over the bead's items: lengths, sentence ends and feature totals.
     double la = 0, lb = 0, ends = 0, features = 0;
     for (std::size_t x = i0; x < i0 + k.a; ++x) {
-        la += a_[x].length;
-        ends += a_[x].ends;
+        la += items_.a[x].length;
+        ends += items_.a[x].ends;
         features += totalA_[x];
     }
     for (std::size_t y = j0; y < j0 + k.b; ++y) {
-        lb += b_[y].length;
-        ends -= b_[y].ends;
+        lb += items_.b[y].length;
+        ends -= items_.b[y].ends;
         features += totalB_[y];
     }
     if (k == BeadKind{1, 1}) {
@@ -719,10 +721,10 @@ double AlignModel::Cost(std::size_t i, std::size_t j, BeadKind k) const {
 
 double AlignModel::ChanceSimilarity() const {
     std::vector<std::size_t> ia, ib;
-    for (std::size_t i = 0; i < a_.size(); ++i)
-        if (!a_[i].marker) ia.push_back(i);
-    for (std::size_t j = 0; j < b_.size(); ++j)
-        if (!b_[j].marker) ib.push_back(j);
+    for (std::size_t i = 0; i < items_.a.size(); ++i)
+        if (!items_.a[i].marker) ia.push_back(i);
+    for (std::size_t j = 0; j < items_.b.size(); ++j)
+        if (!items_.b[j].marker) ib.push_back(j);
     if (ia.empty() || ib.empty()) return 0;
     Lcg rng(12345);
     const std::size_t samples = std::min<std::size_t>(2000, ia.size() * ib.size());

@@ -120,10 +120,6 @@ private:
     bool SharesMoreThanChance(std::size_t i, std::size_t j) const;
 
     const AlignItems& items_;
-    const std::vector<AlignItem>& a_;
-    const std::vector<AlignItem>& b_;
-    const FeatureLists& featuresA_;
-    const FeatureLists& featuresB_;
     ModelParams p_;
     // The items' feature weight totals.
     std::vector<double> totalA_, totalB_;
