@@ -6,6 +6,7 @@
 
 #include <libxml/xmlwriter.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -73,7 +74,9 @@ public:
     void Start(const char* name) { Check(xmlTextWriterStartElement(writer_.get(), X(name))); }
     void End() { Check(xmlTextWriterEndElement(writer_.get())); }
     void Attribute(const char* name, std::string_view value) {
-        scratch_.assign(value);
+        // Copied by hand: GCC 12 takes assign() from a literal for an overlapping copy.
+        scratch_.resize(value.size());
+        std::copy(value.begin(), value.end(), scratch_.begin());
         Check(xmlTextWriterWriteAttribute(writer_.get(), X(name), X(scratch_.c_str())));
     }
     // A line break between elements, for people reading the file; readers skip it.
