@@ -19,7 +19,7 @@ align: textio
 synth: textio
 settings: textio
 editor: textio
-project: textio divide synth
+project: textio divide align synth
 cli: textio divide align synth settings project
 '
 # The project's folders whose headers are included as "folder/Name.h".
