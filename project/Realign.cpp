@@ -22,9 +22,15 @@ std::string_view LineAt(const LineList& pane, std::size_t row) noexcept {
     return row < pane.Count() ? pane[row] : std::string_view();
 }
 
+// How many lines pane has in rows [first, end).
+std::size_t LineCount(const LineList& pane, RowRange range) noexcept {
+    return RowRange{range.first, std::min(range.end, pane.Count())}.Count();
+}
+
 // The lines of pane in rows [first, end), as far as the pane reaches.
 LineList LinesOf(const LineList& pane, RowRange range) {
     LineList lines;
+    lines.Reserve(LineCount(pane, range));
     for (std::size_t r = range.first; r < std::min(range.end, pane.Count()); ++r)
         lines.AddLine(pane[r]);
     return lines;
@@ -125,7 +131,7 @@ Replacement Realign(const std::array<LineList, 2>& panes, const std::vector<RowR
 
     double total = 0;
     for (const RowRange& gap : plan.gaps)
-        total += double(LinesOf(panes[0], gap).Count() + LinesOf(panes[1], gap).Count() + 1);
+        total += double(LineCount(panes[0], gap) + LineCount(panes[1], gap) + 1);
     GapProgress done(progress, total);
 
     std::size_t row = first;
