@@ -22,6 +22,14 @@ constexpr CommandDef kCommands[] = {
     {Command::FileOpen, "FileOpen", "&File", "O&pen Source Text", "&Open Source Text",
      "Open Source Text", nullptr, false},
     {Command::SaveAs, "SaveAs", "&File", nullptr, "&SaveAsText", nullptr, nullptr, false},
+    {Command::OpenProject, "OpenProject", "&File", "Open &Project\u2026", "Open Project",
+     "Open an alignment project", nullptr, true},
+    {Command::SaveProject, "SaveProject", "&File", "Save P&roject", "Save Project",
+     "Save the alignment as a project", "Ctrl+S", false},
+    {Command::SaveProjectAs, "SaveProjectAs", "&File", "Save Project &As\u2026",
+     "Save Project As", "Save the alignment as a project of another name", nullptr, false},
+    {Command::RecentProjects, "RecentProjects", "&File", "Recent Projects", "Recent Projects",
+     nullptr, nullptr, false},
     {Command::AppExit, "AppExit", "&File", "&Exit", "Exit", nullptr, nullptr, true},
     {Command::MnuCut, "MnuCut", "&Edit", "&Cut", "Cut", "Cut Selected line", "Ctrl+X", false},
     {Command::MnuCopy, "MnuCopy", "&Edit", "C&opy", "Copy", "Copy text to clipboard", "Ctrl+C",
@@ -45,6 +53,15 @@ constexpr CommandDef kCommands[] = {
      "Align the sentence panes automatically", "Ctrl+Shift+A", false},
     {Command::ExeNextDoubtful, "ExeNextDoubtful", "E&xecute", nullptr, "&Next doubtful pair",
      "Go to the next pair that Auto Align marked doubtful", "F8", false},
+    {Command::ExeNextUnconfirmed, "ExeNextUnconfirmed", "E&xecute", nullptr, "Next &Unconfirmed",
+     "Go to the next row that is not confirmed", "Shift+F8", false},
+    {Command::ExeConfirmRow, "ExeConfirmRow", "E&xecute", nullptr, "&Confirm Row",
+     "Confirm the caret's row and go to the next", "Ctrl+Return", true},
+    {Command::ExeConfirmAbove, "ExeConfirmAbove", "E&xecute", nullptr, "Confirm All &Above",
+     "Confirm every row above the caret", "Ctrl+Shift+Return", false},
+    {Command::ExeRealign, "ExeRealign", "E&xecute", nullptr, "&Re-align Selection",
+     "Align the rows between the confirmed rows around the selection again", "Ctrl+Shift+R",
+     false},
     {Command::CodeSpecify, "CodeSpecify", "&Tools", "&Code", "&Code", nullptr, nullptr, false},
     {Command::ReturnSpecify, "ReturnSpecify", "&Tools", "&Return", "&Return", nullptr, nullptr,
      false},
@@ -165,6 +182,12 @@ CommandTable BuildCommandTable(QMainWindow& window) {
             action->setShortcutContext(Qt::WindowShortcut);
         }
         table.actions[std::size_t(def.id)] = action;
+        if (def.id == Command::RecentProjects) {
+            // Filled by the window with the projects opened and saved last.
+            auto* sub = new QMenu(action->text(), menu);
+            sub->setObjectName(QStringLiteral("RecentProjectsMenu"));
+            action->setMenu(sub);
+        }
         const bool isCode = def.id == Command::CodeSpecify;
         if (isCode || def.id == Command::ReturnSpecify) {
             auto* sub = new QMenu(action->text(), menu);

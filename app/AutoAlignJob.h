@@ -4,12 +4,14 @@
 #include "align/AlignDictionary.h"
 #include "align/Aligner.h"
 #include "align/DictionaryChoice.h"
+#include "project/Realign.h"
 #include "textio/LineList.h"
 
 #include <QObject>
 #include <QString>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -34,6 +36,13 @@ struct AlignDictionaryCache {
     QString cacheNote;    // what the cache had to say when the last run loaded the dictionary
 };
 
+// What Re-align Selection asks of the job: the rows [first, last] of the selection (or the
+// caret's row twice) and the review mark (ReviewMarks) of each line of either sentence pane.
+struct RealignRequest {
+    std::array<std::vector<int>, 2> marks;
+    std::size_t first = 0, last = 0;
+};
+
 class AutoAlignJob : public QObject {
     Q_OBJECT
 public:
@@ -45,7 +54,10 @@ public:
     // loads it, through the dictionary cache, when the cache holds another file (a dictionary
     // that cannot be read leaves the cache's failure set and the alignment goes on without one).
     // finished() is emitted on the thread that created the job once the worker is done.
-    AutoAlignJob(QString a, QString b, AlignDictionaryCache cache);
+    // With realign, the worker aligns only the rows RealignSpan plans for the request, with
+    // Realign, instead of the whole texts: Aligned() stays empty and Replaced() gives the result.
+    AutoAlignJob(QString a, QString b, AlignDictionaryCache cache,
+                 std::optional<RealignRequest> realign = std::nullopt);
     // Cancels the work and waits for the worker.
     ~AutoAlignJob() override;
 
@@ -61,6 +73,12 @@ public:
     // as well; they are handed over once.
     QString TakePaneText(int side) { return std::move(paneText_[std::size_t(side)]); }
     const QString& Error() const { return error_; }
+    // A re-alignment's plan (empty: nothing to re-align) and its replacement, with the new lines
+    // of each side as the panes' text.
+    bool Realigning() const { return realign_.has_value(); }
+    const qm::RealignPlan& Plan() const { return plan_; }
+    const qm::Replacement& Replaced() const { return replacement_; }
+    const std::array<std::vector<QString>, 2>& ReplacementLines() const { return newLines_; }
     const AlignDictionaryCache& Cache() const { return cache_; }
 
 signals:
@@ -70,8 +88,17 @@ private:
     void Work();
     void Done();
 
+    // Chooses and loads the dictionary for the texts, as the cache allows.
+    void LoadDictionary(const qm::LineList& a, const qm::LineList& b);
+    void Realign(const std::array<qm::LineList, 2>& panes,
+                 const std::function<bool(double)>& progress);
+
     QString paneA_, paneB_;
     AlignDictionaryCache cache_;
+    std::optional<RealignRequest> realign_;
+    qm::RealignPlan plan_;
+    qm::Replacement replacement_;
+    std::array<std::vector<QString>, 2> newLines_;
     qm::AlignResult result_;
     std::array<QString, 2> paneText_;
     Outcome outcome_ = Outcome::Running;

@@ -7,6 +7,8 @@
 #include "synth/TmxWriter.h"
 #include "textio/LineList.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -152,6 +154,33 @@ qm::CombineOptions TCombinePage::Options() const {
     o.tmx.langB = ToCore(sourceB_->currentText());
     o.tmx.creationId = ToCore(creationId_->text());
     return o;
+}
+
+void TCombinePage::SetOptions(const qm::CombineOptions& o) {
+    const int format = int(o.format);
+    if (QAbstractButton* button = rgFormat_->button(format)) button->setChecked(true);
+    RGFormatClick(format);
+    if (QAbstractButton* button = rgOrder_->button(o.pairs.bToA ? 1 : 0)) button->setChecked(true);
+    cbTrim_->setChecked(o.pairs.trim);
+    separator_->setText(FromCore(o.separator));
+    sourceA_->setCurrentText(FromCore(o.tmx.langA));
+    sourceB_->setCurrentText(FromCore(o.tmx.langB));
+    creationId_->setText(FromCore(o.tmx.creationId));
+}
+
+std::vector<std::string> TCombinePage::LanguageItems(int side) const {
+    const QComboBox* box = side == 0 ? sourceA_ : sourceB_;
+    std::vector<std::string> items;
+    for (int i = 0; i < box->count(); ++i) items.push_back(ToCore(box->itemText(i)));
+    return items;
+}
+
+void TCombinePage::SetLanguageItems(int side, const std::vector<std::string>& items) {
+    QComboBox* box = side == 0 ? sourceA_ : sourceB_;
+    const QString text = box->currentText();
+    box->clear();
+    for (const std::string& item : items) box->addItem(FromCore(item));
+    box->setCurrentText(text);
 }
 
 void TCombinePage::ReplaceResult(const QString& paneText, bool undoable) {

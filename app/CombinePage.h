@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -42,6 +43,13 @@ public:
     // The format, order, trimming, separator and TMX settings as the controls hold them now.
     // The format is Vertical when no item of RGFormat is checked.
     qm::CombineOptions Options() const;
+    // Sets the controls to options (stamp, deleteMarkers and tmx.leftOut are not the page's) and
+    // shows the chosen format's panel.
+    void SetOptions(const qm::CombineOptions& options);
+    // The items the language box of side 0 (A) or 1 (B) lists, in order, and a new list of them;
+    // the box's text stays what SetOptions or the user gave it.
+    std::vector<std::string> LanguageItems(int side) const;
+    void SetLanguageItems(int side, const std::vector<std::string>& items);
 
     // Recycle: replaces Editor5 by the parallel text of the sentence lines a and b in the chosen
     // format, with TMX dates from stamp, and tells in statusNote how many pairs it wrote and how

@@ -1,6 +1,7 @@
 // ConfidenceSymbols: how a sentence pane shows the aligner's confidence in each line's pair.
 #include "ConfidenceSymbols.h"
 
+#include "ReviewMarks.h"
 #include "editor/TEditor.h"
 
 namespace qm::gui {
@@ -23,20 +24,12 @@ ConfidenceClass ConfidenceSymbols::ClassOfSymbol(int symbol) {
 
 void ConfidenceSymbols::Show(TEditor& pane, const std::vector<double>& confidence) {
     pane.ClearLineMarkers();
-    const std::vector<int> symbols = Symbols(confidence);
-    for (std::size_t row = 0; row < symbols.size(); ++row)
-        pane.SetLineMarker(int(row), symbols[row]);
-}
-
-std::vector<int> ConfidenceSymbols::Symbols(const std::vector<double>& confidence) {
-    std::vector<int> symbols;
-    symbols.reserve(confidence.size());
-    for (const double c : confidence) symbols.push_back(SymbolOf(ClassOf(c)));
-    return symbols;
+    for (std::size_t row = 0; row < confidence.size(); ++row)
+        pane.SetLineMarker(int(row), ReviewMarks::MarkOf({qm::RowStatus::Auto, confidence[row]}));
 }
 
 ConfidenceClass ConfidenceSymbols::At(const TEditor& pane, int row) {
-    return ClassOfSymbol(pane.LineMarker(row));
+    return ClassOfSymbol(ReviewMarks::SymbolOf(pane.LineMarker(row)));
 }
 
 } // namespace qm::gui

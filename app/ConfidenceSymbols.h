@@ -21,12 +21,11 @@ public:
     static int SymbolOf(ConfidenceClass c);
     static ConfidenceClass ClassOfSymbol(int symbol);
 
-    // Marks line n of pane with the class of confidence[n]; lines past the list get none.  The
-    // pane must hold the lines the confidences were worked out for.
+    // Marks line n of pane as an auto row of confidence[n] (ReviewMarks); lines past the list
+    // get none.  The pane must hold the lines the confidences were worked out for.
     static void Show(TEditor& pane, const std::vector<double>& confidence);
-    // The symbol of each line as Show gives it: -1 where a line gets none.
-    static std::vector<int> Symbols(const std::vector<double>& confidence);
-    // The class of the marker of pane's line row (None when it has none).
+    // The class of the review mark (ReviewMarks) of pane's line row: None when it has none or
+    // the row is confirmed or edited.
     static ConfidenceClass At(const TEditor& pane, int row);
 };
 

@@ -63,6 +63,22 @@ QString QtDialogs::SaveFileName(QWidget* parent, const QString& title, const QSt
     return QFileDialog::getSaveFileName(parent, title, suggested, filter);
 }
 
+SaveAnswer QtDialogs::AskSave(QWidget* parent, const QString& text) {
+    ReactivateParent reactivate(parent);
+    const auto button = QMessageBox::question(
+        parent, QApplication::applicationName(), text,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
+    if (button == QMessageBox::Save) return SaveAnswer::Save;
+    return button == QMessageBox::Discard ? SaveAnswer::Discard : SaveAnswer::Cancel;
+}
+
+bool QtDialogs::AskYesNo(QWidget* parent, const QString& text) {
+    ReactivateParent reactivate(parent);
+    return QMessageBox::question(parent, QApplication::applicationName(), text,
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
 std::optional<QFont> ScriptedDialogs::ChooseFixedFont(QWidget*, const QFont& initial) {
     fontStarts.push_back(initial);
     if (fonts.empty()) return std::nullopt;
@@ -95,6 +111,22 @@ QString ScriptedDialogs::SaveFileName(QWidget*, const QString& title, const QStr
                                       const QString& filter) {
     fileQuestions.push_back({title, suggested, filter});
     return NextFileName();
+}
+
+SaveAnswer ScriptedDialogs::AskSave(QWidget*, const QString& text) {
+    questions.push_back(text);
+    if (saveAnswers.empty()) return SaveAnswer::Cancel;
+    const SaveAnswer answer = saveAnswers.front();
+    saveAnswers.pop_front();
+    return answer;
+}
+
+bool ScriptedDialogs::AskYesNo(QWidget*, const QString& text) {
+    questions.push_back(text);
+    if (yesNoAnswers.empty()) return false;
+    const bool answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
 }
 
 } // namespace qm::gui

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace qm::gui {
 
+// The answers of a question about unsaved work.
+enum class SaveAnswer { Save, Discard, Cancel };
+
 class DialogSeam {
 public:
     virtual ~DialogSeam() = default;
@@ -26,6 +29,11 @@ public:
     // adds no extension.  Empty when cancelled.
     virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& suggested,
                                  const QString& filter) = 0;
+    // A question about unsaved work with the buttons Save, Discard and Cancel; closing the box
+    // answers Cancel.
+    virtual SaveAnswer AskSave(QWidget* parent, const QString& text) = 0;
+    // A question with the buttons Yes and No; closing the box answers No.
+    virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
 };
 
 // The real dialogs of Qt.
@@ -37,6 +45,8 @@ public:
     QString OpenFileName(QWidget* parent, const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& suggested,
                          const QString& filter) override;
+    SaveAnswer AskSave(QWidget* parent, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& text) override;
 };
 
 // Answers from queues that a test fills beforehand; an empty queue means "cancel".  Every
@@ -53,6 +63,9 @@ public:
         QString title, suggested, filter;
     };
     std::deque<FileQuestion> fileQuestions;
+    std::deque<SaveAnswer> saveAnswers; // AskSave; empty: Cancel
+    std::deque<bool> yesNoAnswers;      // AskYesNo; empty: No
+    QStringList questions;              // the text of every AskSave and AskYesNo, in turn
 
     std::optional<QFont> ChooseFixedFont(QWidget* parent, const QFont& initial) override;
     void ShowError(QWidget* parent, const QString& text) override;
@@ -60,6 +73,8 @@ public:
     QString OpenFileName(QWidget* parent, const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& suggested,
                          const QString& filter) override;
+    SaveAnswer AskSave(QWidget* parent, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& text) override;
 
 private:
     QString NextFileName();

@@ -92,6 +92,8 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     // The About box comes after the main window and lives as long as it does.
     help_ = new THelpCommands(*this, *dialogs_);
     help_->Connect(commands_);
+    FillRecentMenu();
+    unsaved_ = {}; // the panes' first lines are no work of the user's
 }
 
 TQuillmesh::~TQuillmesh() {
@@ -127,7 +129,14 @@ void TQuillmesh::FormClose() {
 }
 
 void TQuillmesh::closeEvent(QCloseEvent* e) {
+    // Unsaved work is saved or let go first; Cancel keeps the window open.
+    if (!MayDiscardWork()) {
+        e->ignore();
+        return;
+    }
     FormClose();
+    // A clean close leaves no recovery copy behind.
+    DropRecoveryCopy();
     e->accept();
 }
 
@@ -161,8 +170,11 @@ void TQuillmesh::SetUpPanes() {
             &TQuillmesh::Editor1Scrolled);
     connect(sentenceB->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TQuillmesh::Editor2Scrolled);
-    for (TEditor* pane : {sentenceA, sentenceB})
+    for (TEditor* pane : {sentenceA, sentenceB}) {
         connect(pane, &TEditor::textChanged, this, &TQuillmesh::SentencePaneChanged);
+        connect(pane, &TEditor::textChanged, this, &TQuillmesh::SentencesChanged);
+    }
+    connect(result, &TEditor::textChanged, this, [this] { unsaved_.result = true; });
     result->OnCaretMoved = [this](TEditor&) { Editor5CaretMoved(); };
 
     for (Side side : {Side::A, Side::B}) {
@@ -176,7 +188,6 @@ void TQuillmesh::SetUpPanes() {
         pane->SetCaretLineUnderline(true);
         pane->SetLeftMargin(19);
         pane->SetFountain(true);
-        pane->SetMarkerSymbols(ConfidenceSymbols::Table());
         pane->Lines().Add(QStringLiteral("Push \"DIVIDING\" Button."));
     }
     sentenceA->Lines().Add(QStringLiteral("(Move to the right by \"ALT+RIGHT\" key)"));
@@ -189,6 +200,7 @@ void TQuillmesh::SetUpPanes() {
         PaneOf(slot.pane)->moveCursor(PaneCursor::Start);
         PaneOf(slot.pane)->document()->clearUndoRedoStacks();
     }
+    SetUpReview();
 }
 
 void TQuillmesh::ConnectCommands() {
@@ -197,6 +209,9 @@ void TQuillmesh::ConnectCommands() {
     };
     on(Command::FileOpen, &TQuillmesh::FileOpenExecute);
     on(Command::SaveAs, &TQuillmesh::SaveAsExecute);
+    on(Command::OpenProject, &TQuillmesh::OpenProjectExecute);
+    on(Command::SaveProject, &TQuillmesh::SaveProjectExecute);
+    on(Command::SaveProjectAs, &TQuillmesh::SaveProjectAsExecute);
     on(Command::AppExit, &TQuillmesh::AppExitExecute);
     on(Command::MnuCut, &TQuillmesh::Cut1Click);
     on(Command::MnuCopy, &TQuillmesh::Copy1Click);
@@ -210,6 +225,10 @@ void TQuillmesh::ConnectCommands() {
     on(Command::ExeDivide, &TQuillmesh::ExeDivideExecute);
     on(Command::ExeAutoAlign, &TQuillmesh::ExeAutoAlignExecute);
     on(Command::ExeNextDoubtful, &TQuillmesh::ExeNextDoubtfulExecute);
+    on(Command::ExeNextUnconfirmed, &TQuillmesh::ExeNextUnconfirmedExecute);
+    on(Command::ExeConfirmRow, &TQuillmesh::ExeConfirmRowExecute);
+    on(Command::ExeConfirmAbove, &TQuillmesh::ExeConfirmAboveExecute);
+    on(Command::ExeRealign, &TQuillmesh::ExeRealignExecute);
     on(Command::Cut1, &TQuillmesh::Cut1Click);
     on(Command::Copy1, &TQuillmesh::Copy1Click);
     on(Command::Paste1, &TQuillmesh::Paste1Click);

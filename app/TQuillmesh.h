@@ -5,6 +5,7 @@
 #include "AutoAlignJob.h"
 #include "DivideJob.h"
 #include "PaneSlots.h"
+#include "WindowSnapshot.h"
 #include "divide/DelimiterSets.h"
 #include "divide/DivideText.h"
 
@@ -44,6 +45,7 @@ namespace qm::gui {
 class DialogSeam;
 class PaneRow;
 class TCombinePage;
+class RecoveryWriter;
 class TEditor;
 struct TEditorProp;
 class THelpCommands;
@@ -76,8 +78,50 @@ public:
     // conversion, the refusal of a binary file, errors in the error box, and a note in the
     // status bar.  Returns true when the pane got the text.
     bool OpenSourceFile(Side side, const QString& fileName);
-    // Files named at start: the first opens in source pane A, the second in B.
+    // Files named at start: the first opens in source pane A, the second in B; a single
+    // project file (.qmalign) opens as Open Project opens it.
     void OpenFiles(const QStringList& fileNames);
+
+    // ---- Alignment projects ----
+    // Reads a project file whole and puts it in the window: both sources, both sentence panes
+    // with every row's review mark, the carets' rows, the delimiter boxes and the Combine page's
+    // options; it becomes the project that Save Project writes.  A file that cannot be read or
+    // is no project of a format this program reads leaves the window as it was, with the error
+    // box saying why.  Returns true when the project was opened.
+    bool OpenProject(const QString& fileName);
+    // Writes the window's project to fileName atomically (the panes completed first); errors in
+    // the error box.  Returns true when it was written.
+    bool SaveProjectTo(const QString& fileName);
+    void OpenProjectExecute();
+    // Save Project: to the project's file, or as Save Project As when it has none yet.  Save
+    // Project As asks for a name.  Both return true when the project was written.
+    bool SaveProjectExecute();
+    bool SaveProjectAsExecute();
+    QString ProjectFileName() const { return projectFileName_; }
+    // The projects opened and saved last, the latest first (at most eight); kept in the
+    // settings file.
+    QStringList RecentProjects() const { return recentProjects_; }
+    static bool IsProjectFile(const QString& fileName);
+    // The window's state as a project holds it (WindowSnapshot), taken without converting any
+    // text; the panes should be complete (PanesComplete).
+    WindowSnapshot Snapshot() const;
+    // No pane is still taking a text in steps, and no job works on the sentence panes.
+    bool PanesComplete() const;
+    // Whether the sentence panes or the result pane hold changes that no project or saved file
+    // holds; when they do, asks Save / Discard / Cancel and saves on Save.  True when the work
+    // may go (saved, discarded, or nothing unsaved).
+    bool MayDiscardWork();
+    bool HasUnsavedWork() const { return unsaved_.sentences || unsaved_.result; }
+
+    // The recovery copy: offers to restore the copy a window left that did not close normally
+    // (the newest, the others removed), then, while the sentence panes hold unsaved changes,
+    // writes a copy of the project every recovery interval (30 s) on a worker thread.  A clean
+    // close and a saved project remove the copy.  Only the program's start calls this.  Returns
+    // true when the user restored a copy.
+    bool StartRecovery();
+    void SetRecoveryInterval(int ms);
+    // The copy this window writes; empty before StartRecovery.
+    std::string RecoveryFile() const;
 
     // A pane (nullptr for None), and a pane by its control number (Editor1 .. Editor5).
     TEditor* PaneOf(Pane pane) const;
@@ -114,8 +158,27 @@ public:
     // steps (TEditor::Filling).
     bool Dividing() const { return divideJob_ && divideJob_->Running(); }
     // Both carets to the start of the next row after the current one that is marked doubtful
-    // in either sentence pane, from the top again after the last; a note when there is none.
+    // in either sentence pane and not confirmed, from the top again after the last; a note when
+    // there is none.
     void ExeNextDoubtfulExecute();
+
+    // ---- Review of the rows (TQuillmeshReview.cpp) ----
+    // Each row of the sentence panes has a review (ReviewMarks): auto with the aligner's
+    // confidence, confirmed, or edited (changed by hand since).  The review of every row, one a
+    // line of the longer sentence pane (a last line left empty after a final break is none).
+    std::vector<qm::RowReview> RowReviews() const;
+    // The counts of the rows by status, as the status bar shows them.
+    QString ReviewCountsText() const;
+    // Confirm Row: the caret's row confirmed, and both carets to the next row.  Confirm All
+    // Above: every row above the caret confirmed.  Each is one step of the panes' history.
+    void ExeConfirmRowExecute();
+    void ExeConfirmAboveExecute();
+    // Both carets to the next row that is not confirmed, from the top again after the last.
+    void ExeNextUnconfirmedExecute();
+    // Re-align Selection: the rows between the nearest confirmed rows around the selection (or
+    // the caret's row) of the active sentence pane are aligned again on a worker thread, every
+    // confirmed row kept as an anchor, and replaced as one step of the panes' history.
+    void ExeRealignExecute();
     // The dictionary file of Auto Align, whatever the texts' languages; empty: lengths and
     // shared words alone.  By default each run chooses the installed dictionary for the
     // languages of the sentence panes (EDICT for English and Japanese, FreeDict's for English
@@ -150,6 +213,35 @@ private:
     void PageControl1Resize(int pageControlWidth);
     void KeepNormalBounds();
     void AppExitExecute();
+    // Project parts (TQuillmeshProject.cpp).
+    void ApplyProject(const qm::AlignProject& project);
+    void SetProjectFileName(const QString& fileName);
+    std::vector<std::string> RecentProjectNames() const;
+    void FillRecentMenu();
+    // A sentence pane's text or marks changed: unsaved work, and a recovery copy due.
+    void SentencesChanged();
+    // Offers the newest copy in dir that a window left; true when it was restored.
+    bool OfferRecovery(const std::string& dir);
+    void RecoveryTick();
+    void DropRecoveryCopy();
+    // Review parts.
+    void SetUpReview();
+    void ReviewChanged();
+    void ShowReviewCounts();
+    TEditor* LeadSentencePane() const;
+    // Gives rows [first, first + count) of both panes the mark `mark` makes of each line's mark.
+    void SetRowMarks(int first, const std::function<int(int)>& mark, int count);
+    void GoToRow(int row);
+    // Both carets to the next row after the caret's that is wanted, from the top again; the
+    // notes when none is or when the search went round.
+    bool GoToNextRow(const std::function<bool(const qm::RowReview&)>& wanted, const QString& none,
+                     const QString& wrapped);
+    // Puts a re-alignment into the panes as one step.
+    void ApplyRealign(const AutoAlignJob& job);
+    // Starts Auto Align, or with realign a re-alignment, on a worker thread.
+    void StartAlignJob(std::optional<RealignRequest> realign);
+    // Lines [first, first + count) of pane make way for lines, in one edit.
+    static void ReplaceLines(TEditor& pane, int first, int count, const std::vector<QString>& lines);
     void EditorEnter(Pane pane);
 
     void ButtonDivideClick();
@@ -278,6 +370,27 @@ private:
     std::unique_ptr<DivideJob> divideJob_;
     QPointer<QWidget> divideFocus_, divideFocusMovedTo_;
     THelpCommands* help_ = nullptr;
+    // Projects: the source files as they were opened, the project's file and the recent ones,
+    // what the project's Combine options hold that the page does not show, and what is unsaved.
+    struct SourceFile {
+        QString fileName;
+        std::optional<qm::KanjiCode> encoding;
+        std::optional<qm::LineBreak> lineBreak;
+    };
+    std::array<SourceFile, 2> sourceFiles_;
+    QString projectFileName_;
+    QStringList recentProjects_;
+    bool projectDeleteMarkers_ = false;
+    struct Unsaved {
+        bool sentences = false;     // the sentence panes changed since the project was saved
+        bool result = false;        // the result pane changed since it was saved
+        bool sinceRecovery = false; // the sentence panes changed since the last recovery copy
+    } unsaved_;
+    std::unique_ptr<RecoveryWriter> recovery_;
+    QTimer* recoveryTimer_ = nullptr;
+    int recoveryIntervalMs_ = 30000;
+    QLabel* reviewCounts_ = nullptr;
+    QTimer* countTimer_ = nullptr;
 };
 
 } // namespace qm::gui

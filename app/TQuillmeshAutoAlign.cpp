@@ -4,6 +4,7 @@
 #include "ConfidenceSymbols.h"
 #include "DialogSeam.h"
 #include "PaneText.h"
+#include "ReviewMarks.h"
 #include "editor/TEditor.h"
 
 #include <QAction>
@@ -18,6 +19,8 @@ namespace {
 
 // How often the progress bar is brought up to date while the aligner works.
 constexpr int kProgressIntervalMs = 100;
+// The undo group of Auto Align's two fills: together they make one step of the panes' history.
+constexpr int kAutoAlignGroup = 1;
 
 } // namespace
 
@@ -60,7 +63,9 @@ void TQuillmesh::ShowAutoAlignRunning(bool running) {
     alignCancel_->setVisible(running);
     running ? alignTimer_->start() : alignTimer_->stop();
     // Nothing edits the sentence panes under the aligner, and it runs once at a time.
-    commands_[Command::ExeAutoAlign]->setEnabled(!running);
+    for (Command c : {Command::ExeAutoAlign, Command::ExeRealign, Command::ExeConfirmRow,
+                      Command::ExeConfirmAbove})
+        commands_[c]->setEnabled(!running);
     LockSentencePanes();
 }
 
@@ -70,15 +75,59 @@ void TQuillmesh::LockSentencePanes() {
 }
 
 void TQuillmesh::ExeAutoAlignExecute() {
+    StartAlignJob(std::nullopt);
+}
+
+void TQuillmesh::ExeRealignExecute() {
+    // The selection's rows in the pane in front, or the caret's.
+    TEditor* lead = LeadSentencePane();
+    const PaneCursor cursor = lead->textCursor();
+    const PaneDocument& doc = *lead->document();
+    RealignRequest request;
+    request.first = std::size_t(doc.blockAt(cursor.selectionStart()));
+    request.last = std::size_t(doc.blockAt(cursor.selectionEnd()));
+    for (Side side : {Side::A, Side::B})
+        request.marks[std::size_t(side)] = PaneOf(SentenceOf(side))->LineMarks();
+    StartAlignJob(std::move(request));
+}
+
+void TQuillmesh::StartAlignJob(std::optional<RealignRequest> realign) {
     if (AutoAligning()) return;
+    const bool realigning = realign.has_value();
     for (int side = 0; side < 2; ++side)
         autoAlignFrom_[side] = PaneOf(SentenceOf(Side(side)))->WholeText();
     autoAlign_.reset(); // the last job, long finished
-    autoAlign_ =
-        std::make_unique<AutoAlignJob>(autoAlignFrom_[0], autoAlignFrom_[1], alignDictionary_);
+    autoAlign_ = std::make_unique<AutoAlignJob>(autoAlignFrom_[0], autoAlignFrom_[1],
+                                                alignDictionary_, std::move(realign));
     connect(autoAlign_.get(), &AutoAlignJob::finished, this, &TQuillmesh::AutoAlignFinished);
     ShowAutoAlignRunning(true);
-    statusBar()->showMessage(QStringLiteral("Auto Align: aligning the sentence panes..."));
+    statusBar()->showMessage(realigning
+                                 ? QStringLiteral("Re-align Selection: aligning the rows...")
+                                 : QStringLiteral("Auto Align: aligning the sentence panes..."));
+}
+
+void TQuillmesh::ReplaceLines(TEditor& pane, int first, int count,
+                              const std::vector<QString>& lines) {
+    // Lines [first, first + count) make way for lines, as one edit; the lines after them keep
+    // their breaks.
+    PaneDocument& doc = *pane.document();
+    const int blocks = doc.blockCount();
+    const int from = doc.blockPosition(std::min(first, blocks - 1)) +
+                     (first >= blocks ? doc.blockLength(blocks - 1) - 1 : 0);
+    const bool linesAfter = first + count < blocks;
+    const int to = linesAfter ? doc.blockPosition(first + count) : doc.characterCount() - 1;
+    QString text;
+    // Past a last line without a break, the new lines need one before them.
+    if (first >= blocks && !lines.empty()) text += QLatin1Char('\n');
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) text += QLatin1Char('\n');
+        text += lines[i];
+    }
+    if (linesAfter && !lines.empty()) text += QLatin1Char('\n');
+    PaneCursor cursor = pane.textCursor();
+    cursor.setPosition(from);
+    cursor.setPosition(to, PaneCursor::KeepAnchor);
+    cursor.insertText(text);
 }
 
 void TQuillmesh::AutoAlignCancelClick() {
@@ -107,7 +156,41 @@ void TQuillmesh::AutoAlignFinished() {
             "Auto Align: the sentence panes changed meanwhile, so they were left as they are"));
         return;
     }
-    ApplyAutoAlign(job.TakePaneText(0), job.TakePaneText(1), job.Aligned().confidence);
+    if (job.Realigning())
+        ApplyRealign(job);
+    else
+        ApplyAutoAlign(job.TakePaneText(0), job.TakePaneText(1), job.Aligned().confidence);
+}
+
+void TQuillmesh::ApplyRealign(const AutoAlignJob& job) {
+    if (job.Plan().Empty()) {
+        statusBar()->showMessage(QStringLiteral(
+            "Nothing to re-align: the selection holds no row between confirmed rows"));
+        return;
+    }
+    const qm::Replacement& r = job.Replaced();
+    std::vector<int> marks;
+    marks.reserve(r.reviews.size());
+    for (const qm::RowReview& review : r.reviews) marks.push_back(ReviewMarks::MarkOf(review));
+    TEditor* lead = LeadSentencePane();
+    // Both panes' lines and marks change as one step of their shared history.
+    lead->BeginStep();
+    for (Side side : {Side::A, Side::B}) {
+        const std::size_t s = std::size_t(side);
+        const std::vector<QString>& lines = job.ReplacementLines()[s];
+        if (lines.empty() && r.linesReplaced[s] == 0) continue;
+        TEditor* pane = PaneOf(SentenceOf(side));
+        ReplaceLines(*pane, int(r.firstRow), int(r.linesReplaced[s]), lines);
+        pane->SetLineMarks(int(r.firstRow), std::vector<int>(marks.begin(),
+                                                             marks.begin() + qsizetype(lines.size())));
+    }
+    lead->EndStep();
+    GoToRow(int(r.firstRow));
+    const qm::RowRange span = job.Plan().span;
+    statusBar()->showMessage(QStringLiteral("Re-align Selection: rows %1 to %2 became %3 rows")
+                                 .arg(span.first + 1)
+                                 .arg(span.end)
+                                 .arg(r.reviews.size()));
 }
 
 void TQuillmesh::ApplyAutoAlign(QString a, QString b, const std::vector<double>& confidence) {
@@ -119,9 +202,12 @@ void TQuillmesh::ApplyAutoAlign(QString a, QString b, const std::vector<double>&
     TEditor* paneA = PaneOf(Pane::SentenceA);
     TEditor* paneB = PaneOf(Pane::SentenceB);
     const int rowA = paneA->Row(), rowB = paneB->Row();
-    const std::vector<int> symbols = ConfidenceSymbols::Symbols(confidence);
-    paneA->SetWholeTextInSteps(std::move(a), {rowA, 0, true, symbols});
-    paneB->SetWholeTextInSteps(std::move(b), {rowB, 0, true, symbols});
+    std::vector<int> marks;
+    marks.reserve(confidence.size());
+    for (const double c : confidence) marks.push_back(ReviewMarks::MarkOf({qm::RowStatus::Auto, c}));
+    // Both panes' replacements make one step of their shared history.
+    paneA->SetWholeTextInSteps(std::move(a), {rowA, 0, true, marks, kAutoAlignGroup});
+    paneB->SetWholeTextInSteps(std::move(b), {rowB, 0, true, std::move(marks), kAutoAlignGroup});
     const bool bLeads = paneB->hasFocus();
     TEditor* lead = bLeads ? paneB : paneA;
     TEditor* partner = bLeads ? paneA : paneB;
@@ -152,33 +238,6 @@ void TQuillmesh::SentencePaneChanged() {
     if (autoAlignNote_.isEmpty()) return;
     if (statusBar()->currentMessage() == autoAlignNote_) statusBar()->clearMessage();
     autoAlignNote_.clear();
-}
-
-void TQuillmesh::ExeNextDoubtfulExecute() {
-    TEditor* a = PaneOf(Pane::SentenceA);
-    TEditor* b = PaneOf(Pane::SentenceB);
-    TEditor* lead = activePane_ == Pane::SentenceB ? b : a;
-    const int rows = std::max(a->Lines().Count(), b->Lines().Count());
-    const auto doubtful = [&](int row) {
-        return ConfidenceSymbols::At(*a, row) == ConfidenceClass::Doubtful ||
-               ConfidenceSymbols::At(*b, row) == ConfidenceClass::Doubtful;
-    };
-    const int from = lead->Row();
-    int found = -1;
-    for (int step = 1; step <= rows && found < 0; ++step)
-        if (doubtful((from + step) % rows)) found = (from + step) % rows;
-    if (found < 0) {
-        statusBar()->showMessage(QStringLiteral("No doubtful pair"));
-        return;
-    }
-    // The pane in front takes the focus, so its read-out and the synchronisation follow.
-    lead->setFocus(Qt::OtherFocusReason);
-    for (TEditor* pane : {a, b}) {
-        pane->SetRow(found);
-        pane->SetCol(0);
-        pane->BringCaretIntoView();
-    }
-    if (found <= from) statusBar()->showMessage(QStringLiteral("Next doubtful pair: from the top"));
 }
 
 } // namespace qm::gui

@@ -56,6 +56,7 @@ bool TQuillmesh::OpenSourceFile(Side side, const QString& fileName) {
         TEditor* pane = PaneOf(SourceOf(side));
         pane->SetWholeText(FromCoreLf(read->text), true);
         pane->moveCursor(PaneCursor::Start); // the new text is read from the top
+        sourceFiles_[std::size_t(side)] = {fileName, read->kind, read->firstBreak};
         statusBar()->showMessage(QStringLiteral("Opened ") +
                                  FileNote(fileName, read->kindName, qm::NameOf(read->firstBreak),
                                           side == Side::A ? "source A" : "source B"));
@@ -65,6 +66,10 @@ bool TQuillmesh::OpenSourceFile(Side side, const QString& fileName) {
 }
 
 void TQuillmesh::OpenFiles(const QStringList& fileNames) {
+    if (fileNames.size() == 1 && IsProjectFile(fileNames.front())) {
+        OpenProject(fileNames.front());
+        return;
+    }
     const Side sides[] = {Side::A, Side::B};
     for (int i = 0; i < fileNames.size() && i < 2; ++i) OpenSourceFile(sides[i], fileNames[i]);
 }
@@ -111,6 +116,7 @@ void TQuillmesh::BitBtn6Click() {
             note += QStringLiteral(" \u2014 ") +
                     QString::fromStdString(qm::UnmappableText(lost, codeType_));
         statusBar()->showMessage(note);
+        unsaved_.result = false;
     });
 }
 

@@ -163,6 +163,9 @@ void TQuillmesh::LoadSettings() {
         // The bounds come first, so that leaving the maximized state returns to them.
         ApplyState(*this, ini.ReadMainState());
         ApplySetting(*this, ini.ReadSetting());
+        recentProjects_.clear();
+        for (const std::string& name : ini.ReadRecentProjects())
+            recentProjects_ << QString::fromStdString(name);
         RestorePanes(ini, *editorProp1_, *this);
         session.Close();
     });
@@ -178,6 +181,9 @@ void TQuillmesh::SaveSettings() {
         ini.WriteMainState(IsMaximized(*this));
         ini.WriteMainSize({normalTop_, normalLeft_, normalHeight_, normalWidth_});
         ini.WriteSetting(CurrentSetting(*this));
+        std::vector<std::string> recent;
+        for (const QString& name : recentProjects_) recent.push_back(name.toStdString());
+        ini.WriteRecentProjects(recent);
         StorePanes(ini, *editorProp1_, *this);
         session.Close();
     });

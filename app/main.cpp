@@ -23,6 +23,8 @@ int main(int argc, char* argv[]) {
     // quillmesh A.txt B.txt: A into source pane A, B into source pane B; "--" ends the options.
     QStringList files = app.arguments().mid(1);
     if (const qsizetype end = files.indexOf(QStringLiteral("--")); end >= 0) files.removeAt(end);
-    window.OpenFiles(files);
+    // After a crash, the work of the window that crashed is offered back first; the files named
+    // open when it is not taken.
+    if (!window.StartRecovery()) window.OpenFiles(files);
     return app.exec();
 }

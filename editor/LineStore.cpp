@@ -259,4 +259,11 @@ LineChange LineStore::Replace(int from, int to, QStringView text) {
     return change;
 }
 
+std::vector<QString> LineStore::AllLines() const {
+    std::vector<QString> lines;
+    lines.reserve(std::size_t(lines_));
+    for (const Chunk& chunk : chunks_) lines.insert(lines.end(), chunk.lines.begin(), chunk.lines.end());
+    return lines;
+}
+
 } // namespace qm::gui

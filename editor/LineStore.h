@@ -40,6 +40,9 @@ public:
     QChar At(int position) const;
     // The text of [from, to) with LF breaks; both are limited to [0, Size()].
     QString Slice(int from, int to) const;
+    // Every line without its break, in order: copies that share the store's characters until
+    // either side changes, so taking them costs a step a line and no copy of the text.
+    std::vector<QString> AllLines() const;
 
     // Replaces the text [from, to) (limited to [0, Size()], from <= to) by text and tells which
     // lines changed: those the edit touched, less a line it only moved (see LineChange).  An

@@ -2,6 +2,7 @@
 #include "editor/MarkerSymbol.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QPolygonF>
 #include <algorithm>
 
@@ -26,6 +27,21 @@ void PaintMarker(QPainter& p, const QRectF& box, const MarkerSymbol& symbol) {
         p.drawPolygon(QPolygonF{
             {m.x(), m.y() - r}, {m.x() + r, m.y()}, {m.x(), m.y() + r}, {m.x() - r, m.y()}});
         break;
+    case MarkerShape::Check:
+    case MarkerShape::Square: {
+        QPen pen(symbol.colour, std::max(1.5, r * 0.35));
+        pen.setCapStyle(Qt::RoundCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (symbol.shape == MarkerShape::Check)
+            p.drawPolyline(QPolygonF{{m.x() - r * 0.8, m.y()},
+                                     {m.x() - r * 0.25, m.y() + r * 0.6},
+                                     {m.x() + r * 0.85, m.y() - r * 0.7}});
+        else
+            p.drawRect(QRectF(m.x() - r * 0.6, m.y() - r * 0.6, r * 1.2, r * 1.2));
+        break;
+    }
     }
     p.restore();
 }

@@ -9,9 +9,9 @@ class QRectF;
 
 namespace qm::gui {
 
-// Three shapes, so that the colour is not the only cue: a small round dot, a triangle and a
-// large diamond.
-enum class MarkerShape : std::uint8_t { Dot, Triangle, Diamond };
+// Shapes that tell markers apart without their colour: a small round dot, a triangle, a large
+// diamond, a check mark and a hollow square, the last two drawn as strokes.
+enum class MarkerShape : std::uint8_t { Dot, Triangle, Diamond, Check, Square };
 
 struct MarkerSymbol {
     MarkerShape shape = MarkerShape::Dot;

@@ -48,6 +48,8 @@ public:
     // The whole text, and the text of [from, to), with LF breaks.
     QString toPlainText() const { return store_.Slice(0, store_.Size()); }
     QString textBetween(int from, int to) const { return store_.Slice(from, to); }
+    // Every line without its break, sharing the document's characters (LineStore::AllLines).
+    std::vector<QString> LineTexts() const { return store_.AllLines(); }
 
     // Replaces the whole text; the undo history starts afresh and every cursor goes to 0.
     void setPlainText(QStringView text);

@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* kSize = "Size";
 constexpr const char* kSetting = "Setting";
+constexpr const char* kRecent = "RecentProjects";
 
 std::string Environment(const char* name) {
     const char* value = std::getenv(name);
@@ -188,6 +189,27 @@ void TNxIniUnit::WriteSetting(const SettingValues& values) {
     WriteIniText(ini, kSetting, "ID", values.id);
     ini.WriteInteger(kSetting, "SourceA", values.sourceA);
     ini.WriteInteger(kSetting, "SourceB", values.sourceB);
+}
+
+std::vector<std::string> TNxIniUnit::ReadRecentProjects() {
+    const TIniDocument& ini = ReadOnlyIni();
+    std::vector<std::string> paths;
+    for (std::size_t n = 1; n <= kRecentProjects; ++n) {
+        std::optional<std::string> path = ReadIniText(ini, kRecent, "File" + std::to_string(n));
+        if (path && !path->empty()) paths.push_back(std::move(*path));
+    }
+    return paths;
+}
+
+void TNxIniUnit::WriteRecentProjects(const std::vector<std::string>& paths) {
+    TIniDocument& ini = Ini();
+    for (std::size_t n = 1; n <= kRecentProjects; ++n) {
+        const std::string key = "File" + std::to_string(n);
+        if (n <= paths.size())
+            WriteIniText(ini, kRecent, key, paths[n - 1]);
+        else
+            for (const std::string& gone : {key, key + "_UTF8"}) ini.DeleteKey(kRecent, gone);
+    }
 }
 
 } // namespace qm

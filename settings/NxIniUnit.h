@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qm {
 
@@ -84,6 +85,11 @@ public:
     // Edit1 .. Edit20 in quotation marks, ID as it is, SourceA, SourceB; each text as
     // WriteIniText stores it.
     void WriteSetting(const SettingValues& values);
+    // The "RecentProjects" section: File1, File2 ... the most recent project file first, at most
+    // kRecentProjects of them; keys that read empty are skipped.  Writing replaces the list.
+    static constexpr std::size_t kRecentProjects = 8;
+    std::vector<std::string> ReadRecentProjects();
+    void WriteRecentProjects(const std::vector<std::string>& paths);
 
     // The open document, for the pane records; written (marked changed) with every use.
     TIniDocument& Ini();

@@ -218,6 +218,27 @@ TEST(NxIniUnit, TextsThatShiftJisLacksComeBackExactly) {
     unit.CloseIni();
 }
 
+TEST(NxIniUnit, RecentProjectsComeBackInOrderAndAShorterListLeavesNoOldEntries) {
+    // Names Shift_JIS lacks come back exactly; a list written shorter forgets the rest.
+    TempDir dir;
+    TNxIniUnit unit;
+    unit.OpenIni(PlaceIn(dir));
+    unit.MakeUserFolders();
+    const std::vector<std::string> three = {"/home/zo\xC3\xAB/b.qmalign",
+                                            "/tmp/\xE5\xAF\xBE\xE8\xA8\xB3.qmalign", "/a"};
+    unit.WriteRecentProjects(three);
+    unit.CloseIni();
+    unit.OpenIni(PlaceIn(dir));
+    EXPECT_EQ(unit.ReadRecentProjects(), three);
+    unit.WriteRecentProjects({"/a"});
+    unit.CloseIni();
+    unit.OpenIni(PlaceIn(dir));
+    EXPECT_EQ(unit.ReadRecentProjects(), std::vector<std::string>{"/a"});
+    unit.CloseIni();
+    const std::string saved = ReadAll(dir.File("cfg/quillmesh/quillmesh.ini"));
+    EXPECT_EQ(saved.find("File2"), std::string::npos) << saved;
+}
+
 TEST(NxIniUnit, AValueWithAZeroByteIsReadUpToItAndSavedAgain) {
     // A zero byte in a box's value made every later save fail for the value read back.
     TempDir dir;

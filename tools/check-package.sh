@@ -29,9 +29,11 @@ appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.example.Quillm
 for f in usr/bin/quillmesh usr/bin/quillmesh-cli usr/share/doc/quillmesh/Manual.pdf \
          usr/share/man/man1/quillmesh-cli.1.gz usr/share/icons/hicolor/scalable/apps/quillmesh.svg \
          usr/share/doc/quillmesh/project-format.md usr/share/doc/quillmesh/qmalign.rng \
-         usr/share/icons/hicolor/48x48/apps/quillmesh.png; do
+         usr/share/icons/hicolor/48x48/apps/quillmesh.png \
+         usr/share/mime/packages/org.example.Quillmesh.xml; do
   [ -f "$work/root/$f" ] || { echo "missing in the package: /$f"; exit 1; }
 done
+xmllint --noout "$work/root/usr/share/mime/packages/org.example.Quillmesh.xml"
 "$work/root/usr/bin/quillmesh-cli" --version
 DISPLAY= WAYLAND_DISPLAY= "$work/root/usr/bin/quillmesh" --version
 

@@ -1,6 +1,6 @@
 // GuiBench: drives the real window offscreen and prints the speed figures of the big-text paths.
 // Run: QT_QPA_PLATFORM=offscreen quillmesh-gui-bench
-//          [file-road | auto-align | long-lines | book [prose.txt]]
+//          [file-road | auto-align | long-lines | book [prose.txt] | project [a.txt b.txt]]
 #include "DialogSeam.h"
 #include "TQuillmesh.h"
 #include "editor/TEditor.h"
@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -355,6 +356,60 @@ void Book(const QString& prose) {
                 window.Editor(1)->LineMarker(kRows - 5));
 }
 
+// A project of two texts of some 10 MB (the files given, else made up) with 150,000 rows a side:
+// Save Project and Open Project through the window, Open until the panes are complete, the
+// longest step meanwhile, and what a recovery copy costs the window (its snapshot) and its
+// worker (conversion and atomic write).
+void Project(const QString& a, const QString& b) {
+    qm::gui::ScriptedDialogs dialogs;
+    TQuillmesh window(&dialogs);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return;
+    constexpr int kRows = 150000;
+    window.Editor(3)->SetWholeText(a);
+    window.Editor(4)->SetWholeText(b);
+    auto rowsOf = [&](const QString& text) {
+        QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+        while (lines.size() < kRows) lines += lines;
+        return lines.mid(0, kRows).join(u'\n') + u'\n';
+    };
+    std::vector<double> confidence;
+    for (int i = 0; i < kRows; ++i) confidence.push_back(i % 5 ? 0.9 : 0.1);
+    window.ApplyAutoAlign(rowsOf(a), rowsOf(b), confidence);
+    window.Editor(1)->CompleteFill();
+    window.Editor(2)->CompleteFill();
+    Settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.qmalign"));
+    QElapsedTimer t;
+    t.start();
+    if (!window.SaveProjectTo(path)) return;
+    const double save = Ms(t);
+    t.start();
+    if (!window.OpenProject(path)) return;
+    const double back = Ms(t);
+    const double longest = LongestStepUntil([&] { return window.PanesComplete(); });
+    std::printf("project, %d rows, %.1f MB file:  save %8.1f ms (goal < 500), open %8.1f ms back,"
+                " %8.1f ms complete (goal < 500), longest step %.1f ms\n",
+                kRows, double(QFileInfo(path).size()) / 1e6, save, back, Ms(t), longest);
+
+    // The recovery copy: the snapshot is all the window waits for.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
+    window.StartRecovery();
+    double worst = 0;
+    for (int i = 0; i < 3; ++i) {
+        t.start();
+        const qm::gui::WindowSnapshot snapshot = window.Snapshot();
+        worst = std::max(worst, Ms(t));
+        t.start();
+        (void)qm::gui::ProjectOf(snapshot);
+        if (i == 2)
+            std::printf("recovery copy:                   snapshot %8.1f ms worst (goal < 20),"
+                        " conversion on the worker %8.1f ms\n",
+                        worst, Ms(t));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -375,6 +430,17 @@ int main(int argc, char* argv[]) {
             prose = QString::fromUtf8(f.readAll());
         }
         Book(prose);
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "project") {
+        QString a = EnglishText(10 * 1000 * 1000), b = JapaneseLines(150000);
+        if (argc > 3) {
+            QFile fa(QString::fromLocal8Bit(argv[2])), fb(QString::fromLocal8Bit(argv[3]));
+            if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return 1;
+            a = QString::fromUtf8(fa.readAll());
+            b = QString::fromUtf8(fb.readAll());
+        }
+        Project(a, b);
         return 0;
     }
     if (argc > 1 && std::string(argv[1]) == "auto-align") {

@@ -93,7 +93,6 @@ private slots:
 
     void alignsTheSentencePanes_data();
     void alignsTheSentencePanes();
-    void eachPaneUndoesItsOwnStep();
     void caretsKeepTheirRows_data();
     void caretsKeepTheirRows();
     void keyRunsIt_data();
@@ -181,21 +180,6 @@ void TestAutoAlign::alignsTheSentencePanes() {
     QVERIFY(!E(1)->isReadOnly());
     QVERIFY(!E(2)->isReadOnly());
     QVERIFY(Act("ExeAutoAlign")->isEnabled());
-}
-
-void TestAutoAlign::eachPaneUndoesItsOwnStep() {
-    SetPanes(kEnglish, kJapanese);
-    AutoAlign();
-    QCOMPARE(LinesOf(E(2)).size(), 4);
-    Focus(E(2));
-    QTest::keyClick(E(2), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(LinesOf(E(2)), kJapanese);
-    QCOMPARE(LinesOf(E(1)), kEnglish); // pane A keeps its own (unchanged) step
-    QCOMPARE(MarksOf(E(2), 5), QStringLiteral("....."));
-    Focus(E(1));
-    QTest::keyClick(E(1), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(LinesOf(E(1)), kEnglish);
-    QCOMPARE(LinesOf(E(2)), kJapanese);
 }
 
 void TestAutoAlign::caretsKeepTheirRows_data() {

@@ -1,0 +1,264 @@
+// Tests of the review of the rows: Confirm Row and Confirm All Above with their undo in either
+// pane, statuses through edits and undo, Next Unconfirmed and Next doubtful pair past confirmed
+// rows, Auto Align as one step of both panes, Re-align Selection around confirmed rows, and the
+// counts in the status bar.
+#include "ConfidenceSymbols.h"
+#include "PaneText.h"
+#include "TempSettingsHome.h"
+#include "WindowTestBase.h"
+#include "project/Realign.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTest>
+
+using namespace qm;
+using namespace qm::gui;
+
+static qm::gui::test::TempSettingsHome settingsHome;
+
+namespace {
+
+QStringList LinesOf(TEditor* pane) {
+    QStringList lines;
+    for (int i = 0; i < pane->Lines().Count(); ++i) lines << pane->Lines().Strings(i);
+    return lines;
+}
+
+QString Text(const QStringList& lines) {
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+// The statuses of the rows: A auto, C confirmed, E edited.
+QString Statuses(const std::vector<RowReview>& rows) {
+    QString s;
+    for (const RowReview& r : rows) s += QStringLiteral("ACE")[int(r.status)];
+    return s;
+}
+
+const QStringList kEnglish = {
+    QStringLiteral("The city library opens at nine in the morning."),
+    QStringLiteral("It closes at five in the evening."),
+    QStringLiteral("Children may borrow three books at a time."),
+    QStringLiteral("Adults may borrow ten books, and they may keep them for two whole weeks."),
+};
+const QStringList kJapanese = {
+    QString::fromUtf8("\xe5\xb8\x82\xe3\x81\xae\xe5\x9b\xb3\xe6\x9b\xb8\xe9\xa4\xa8\xe3\x81\xaf"
+                      "\xe6\x9c\x9d\xe4\xb9\x9d\xe6\x99\x82\xe3\x81\xab\xe9\x96\x8b\xe3\x81\x8d"
+                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 市の図書館は朝九時に開きます。
+    QString::fromUtf8(
+        "\xe5\xa4\x95\xe6\x96\xb9\xe4\xba\x94\xe6\x99\x82\xe3\x81\xab\xe9\x96\x89"
+        "\xe3\x81\xbe\xe3\x82\x8a\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 夕方五時に閉まります。
+    QString::fromUtf8("\xe5\xad\x90\xe4\xbe\x9b\xe3\x81\xaf\xe4\xb8\x80\xe5\xba\xa6\xe3\x81\xab"
+                      "\xe4\xb8\x89\xe5\x86\x8a\xe5\x80\x9f\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c"
+                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 子供は一度に三冊借りられます。
+    QString::fromUtf8("\xe5\xa4\xa7\xe4\xba\xba\xe3\x81\xaf\xe5\x8d\x81\xe5\x86\x8a\xe5\x80\x9f"
+                      "\xe3\x82\x8a\xe3\x82\x89\xe3\x82\x8c\xe3\x81\xbe\xe3\x81\x99\xe3\x80"
+                      "\x82"), // 大人は十冊借りられます。
+    QString::fromUtf8("\xe4\xba\x8c\xe9\x80\xb1\xe9\x96\x93\xe3\x81\xbe\xe3\x82\x8b\xe3\x81\x94"
+                      "\xe3\x81\xa8\xe6\x89\x8b\xe5\x85\x83\xe3\x81\xab\xe7\xbd\xae\xe3\x81\x91"
+                      "\xe3\x81\xbe\xe3\x81\x99\xe3\x80\x82"), // 二週間まるごと手元に置けます。
+};
+
+} // namespace
+
+class TestReview : public qm::gui::test::WindowTestBase {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void confirmRowIsOneStepOfBothPanes();
+    void confirmAllAbove();
+    void statusesThroughEditsAndUndo();
+    void nextRowsSkipConfirmedOnes();
+    void autoAlignIsOneStepOfBothPanes();
+    void realignKeepsConfirmedRows();
+    void nothingToRealign();
+    void statusBarCountsTheRows();
+
+private:
+    // Rows r0 .. r5 in both panes, auto with these confidences.
+    void MarkedRows(const std::vector<double>& confidence) {
+        QStringList lines;
+        for (std::size_t i = 0; i < confidence.size(); ++i) lines << QStringLiteral("r%1").arg(i);
+        E(1)->SetWholeText(Text(lines));
+        E(2)->SetWholeText(Text(lines));
+        ConfidenceSymbols::Show(*E(1), confidence);
+        ConfidenceSymbols::Show(*E(2), confidence);
+        window->findChild<QCheckBox*>("CBSync")->setChecked(false);
+    }
+    void Key(TEditor* pane, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        Focus(pane);
+        QTest::keyClick(pane, key, modifiers);
+    }
+    void WaitForAligner() { QTRY_VERIFY_WITH_TIMEOUT(!window->AutoAligning(), 20000); }
+};
+
+void TestReview::init() {
+    OpenWindow([](TQuillmesh& w) { w.SetAlignDictionaryPath({}); });
+}
+
+void TestReview::cleanup() {
+    CloseWindow();
+}
+
+void TestReview::confirmRowIsOneStepOfBothPanes() {
+    MarkedRows({0.99, 0.1, 0.7, 0.99});
+    const std::vector<RowReview> before = window->RowReviews();
+    Focus(E(1));
+    E(1)->SetRow(1);
+    Key(E(1), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(Statuses(window->RowReviews()), QStringLiteral("ACAA"));
+    QCOMPARE(window->RowReviews()[1].confidence, before[1].confidence); // kept with the status
+    QCOMPARE(E(1)->Row(), 2); // on to the next row, both carets
+    QCOMPARE(E(2)->Row(), 2);
+    QCOMPARE(LinesOf(E(1)), LinesOf(E(2))); // no text changed
+    // One undo in the other pane takes the confirmation back in both; redo puts it back.
+    Key(E(2), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(window->RowReviews(), before);
+    Key(E(1), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(Statuses(window->RowReviews()), QStringLiteral("ACAA"));
+}
+
+void TestReview::confirmAllAbove() {
+    MarkedRows({0.99, 0.1, 0.7, 0.99, 0.5});
+    Focus(E(2));
+    E(2)->SetRow(3);
+    Key(E(2), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(Statuses(window->RowReviews()), QStringLiteral("CCCAA"));
+    QCOMPARE(E(2)->Row(), 3);
+    Key(E(1), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Statuses(window->RowReviews()), QStringLiteral("AAAAA"));
+}
+
+void TestReview::statusesThroughEditsAndUndo() {
+    MarkedRows({0.99, 0.1, 0.7});
+    Focus(E(1));
+    E(1)->SetRow(0);
+    Key(E(1), Qt::Key_Return, Qt::ControlModifier); // row 0 confirmed
+    // Typing into a confirmed line makes its row edited; the other rows keep theirs.
+    E(1)->SetRow(0);
+    E(1)->SetCol(2);
+    QTest::keyClicks(E(1), QStringLiteral("xy"));
+    QCOMPARE(Statuses(window->RowReviews()), QStringLiteral("EAA"));
+    QCOMPARE(E(1)->Lines().Strings(0), QStringLiteral("r0xy"));
+    // A new line splits a row: the new lines are edited, the rows below move down in pane A.
+    QTest::keyClick(E(1), Qt::Key_Return);
+    QCOMPARE(window->RowReviews()[1].status, RowStatus::Edited);
+    // Undo in pane B: the typing goes and the row is confirmed again, text and status together.
+    Key(E(2), Qt::Key_Z, Qt::ControlModifier);
+    Key(E(2), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(LinesOf(E(1)), (QStringList{"r0", "r1", "r2"}));
+    QCOMPARE(Statuses(window->RowReviews()), QStringLiteral("CAA"));
+}
+
+void TestReview::nextRowsSkipConfirmedOnes() {
+    MarkedRows({0.99, 0.1, 0.99, 0.99, 0.2, 0.99});
+    Focus(E(1));
+    E(1)->SetRow(1);
+    Key(E(1), Qt::Key_Return, Qt::ControlModifier); // the doubtful row 1 confirmed
+    E(1)->SetRow(0);
+    E(2)->SetRow(0);
+    // Next doubtful pair passes the confirmed row 1; from the top again it finds row 4 again.
+    for (const int row : {4, 4}) {
+        Key(E(1), Qt::Key_F8);
+        QCOMPARE(E(1)->Row(), row);
+        QCOMPARE(E(2)->Row(), row);
+    }
+    // Next Unconfirmed: every row but row 1, then from the top.
+    E(1)->SetRow(0);
+    for (const int row : {2, 3, 4, 5, 0, 2}) {
+        Key(E(1), Qt::Key_F8, Qt::ShiftModifier);
+        QCOMPARE(E(1)->Row(), row);
+    }
+    // Everything confirmed: a note and no move.
+    E(1)->SetRow(6);
+    Key(E(1), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    E(1)->SetRow(2);
+    Key(E(1), Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(E(1)->Row(), 2);
+    QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("Every row is confirmed"));
+}
+
+void TestReview::autoAlignIsOneStepOfBothPanes() {
+    E(1)->SetWholeText(Text(kEnglish), true);
+    E(2)->SetWholeText(Text(kJapanese), true);
+    window->ExeAutoAlignExecute();
+    WaitForAligner();
+    const QStringList alignedA = LinesOf(E(1)), alignedB = LinesOf(E(2));
+    const std::vector<RowReview> aligned = window->RowReviews();
+    QCOMPARE(alignedB.size(), 4);
+    // One Ctrl+Z in pane B takes both panes back, marks and all; one redo in A puts both back.
+    Key(E(2), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(LinesOf(E(1)), kEnglish);
+    QCOMPARE(LinesOf(E(2)), kJapanese);
+    QVERIFY(!E(1)->HasLineMarkers() && !E(2)->HasLineMarkers());
+    Key(E(1), Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(LinesOf(E(1)), alignedA);
+    QCOMPARE(LinesOf(E(2)), alignedB);
+    QCOMPARE(window->RowReviews(), aligned);
+}
+
+void TestReview::realignKeepsConfirmedRows() {
+    // The first two rows are right and confirmed; the rest is out of step.
+    E(1)->SetWholeText(Text(kEnglish), true);
+    E(2)->SetWholeText(Text(kJapanese), true);
+    Focus(E(1));
+    E(1)->SetRow(2);
+    Key(E(1), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    const std::vector<RowReview> rows = window->RowReviews();
+    QCOMPARE(Statuses(rows), QStringLiteral("CCAAA"));
+    // What the core makes of the same rows, for a caret on row 3.
+    const std::array<LineList, 2> panes = {PaneLines(E(1)->WholeText()),
+                                           PaneLines(E(2)->WholeText())};
+    const RealignPlan plan = RealignSpan(rows, 3, 3);
+    AlignProject expected;
+    expected.panes = panes;
+    expected.rows = rows;
+    ApplyReplacement(expected, Realign(panes, rows, plan, nullptr));
+
+    E(1)->SetRow(3);
+    Key(E(1), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    WaitForAligner();
+    QCOMPARE(PaneLines(E(1)->WholeText()).Text(), expected.panes[0].Text());
+    QCOMPARE(PaneLines(E(2)->WholeText()).Text(), expected.panes[1].Text());
+    QCOMPARE(window->RowReviews(), expected.rows);
+    QCOMPARE(LinesOf(E(2)).mid(0, 2), kJapanese.mid(0, 2)); // the confirmed rows stand still
+    QCOMPARE(LinesOf(E(2)).size(), 4);
+    // One undo in the other pane: the rows as they were, statuses too.
+    Key(E(2), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(LinesOf(E(1)), kEnglish);
+    QCOMPARE(LinesOf(E(2)), kJapanese);
+    QCOMPARE(window->RowReviews(), rows);
+}
+
+void TestReview::nothingToRealign() {
+    MarkedRows({0.9, 0.9, 0.9});
+    Focus(E(1));
+    E(1)->SetRow(3);
+    Key(E(1), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    E(1)->SetRow(1);
+    const QString before = E(1)->WholeText();
+    Key(E(1), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+    WaitForAligner();
+    QCOMPARE(E(1)->WholeText(), before);
+    QVERIFY(window->statusBar()->currentMessage().startsWith(QStringLiteral("Nothing to re-align")));
+}
+
+void TestReview::statusBarCountsTheRows() {
+    MarkedRows({0.99, 0.1, 0.7, 0.99, 0.2});
+    Focus(E(1));
+    E(1)->SetRow(0);
+    Key(E(1), Qt::Key_Return, Qt::ControlModifier);
+    const auto* counts = window->findChild<QLabel*>(QStringLiteral("ReviewCounts"));
+    QVERIFY(counts);
+    QTRY_COMPARE(counts->text(), QStringLiteral("5 rows: 1 confirmed, 4 auto, 2 doubtful"));
+    E(1)->SetCol(0);
+    QTest::keyClicks(E(1), QStringLiteral("x"));
+    QTRY_COMPARE(counts->text(), QStringLiteral("5 rows: 0 confirmed, 4 auto, 2 doubtful, 1 edited"));
+}
+
+QTEST_MAIN(TestReview)
+#include "tst_Review.moc"
