@@ -1,4 +1,4 @@
-// PaneDocument: a pane's text and undo history, whose edits it tells as line changes.
+// PaneDocument: a pane's text, line marks and undo history, whose edits it tells as line changes.
 #include "editor/PaneDocument.h"
 
 #include <algorithm>
@@ -24,20 +24,26 @@ void PaneDocument::Edit(int from, int to, QStringView text, PaneCursor* by, bool
     from = std::clamp(from, 0, store_.Size());
     to = std::clamp(to, from, store_.Size());
     if (from == to && text.isEmpty()) return;
-    if (record && history_->Recording())
+    const bool recorded = record && history_->Recording();
+    const bool marked = record && editsMarked_;
+    if (recorded)
         history_->Record({this, from, store_.Slice(from, to), shared ? *shared : text.toString()});
     const LineChange change = store_.Replace(from, to, text);
     for (PaneCursor* c : cursors_) c->Follow(from, to - from, int(text.size()));
     if (by) by->position_ = by->anchor_ = from + int(text.size());
     if (depth_ == 0) {
-        if (OnLinesChanged) OnLinesChanged(change);
+        Tell(&change, recorded, marked);
         return;
     }
     if (!held_) {
         pending_ = change;
+        pendingRecorded_ = recorded;
+        pendingMarked_ = marked;
         held_ = true;
         return;
     }
+    pendingRecorded_ = pendingRecorded_ || recorded;
+    pendingMarked_ = pendingMarked_ || marked;
     // The lines of both changes in the text between them span [first, end); before the first
     // change they were `removed` lines, after the second `inserted`.
     const LineChange& a = pending_;
@@ -58,9 +64,57 @@ void PaneDocument::EndBlock() {
 }
 
 void PaneDocument::Flush() {
-    if (!held_) return;
-    held_ = false;
-    if (OnLinesChanged) OnLinesChanged(pending_);
+    if (held_) {
+        held_ = false;
+        const LineChange change = pending_;
+        Tell(&change, pendingRecorded_, pendingMarked_);
+    } else if (!restore_.empty()) {
+        Tell(nullptr, false, false);
+    }
+}
+
+void PaneDocument::Tell(const LineChange* change, bool recorded, bool marked) {
+    bool marks = false;
+    if (change) {
+        // The marks the change takes away are those from before it: the history keeps them
+        // first.
+        if (recorded)
+            history_->TouchLines(this, *change, [this](int line) { return markers_.At(line); });
+        marks = markers_.Change(*change, marked ? editedMark_ : -1, blockCount());
+    }
+    for (const Restore& r : restore_)
+        marks = markers_.Assign(r.first, r.count, r.marks, blockCount()) || marks;
+    restore_.clear();
+    if (change && OnLinesChanged) OnLinesChanged(*change);
+    if (marks && OnMarksChanged) OnMarksChanged();
+}
+
+void PaneDocument::SetMarks(int first, const std::vector<int>& marks, bool record) {
+    const int from = std::clamp(first, 0, blockCount());
+    const int end = std::clamp(first + int(marks.size()), from, blockCount());
+    const auto markAt = [&](int line) {
+        const int m = marks[std::size_t(line - first)];
+        return m < 0 ? -1 : m;
+    };
+    bool differs = false;
+    for (int line = from; line < end && !differs; ++line)
+        differs = markAt(line) != markers_.At(line);
+    if (!differs) return;
+    if (record && history_->InBlock())
+        history_->TouchLines(this, {from, end - from, end - from},
+                             [this](int line) { return markers_.At(line); });
+    markers_.Assign(first, int(marks.size()), marks, blockCount());
+    if (OnMarksChanged) OnMarksChanged();
+}
+
+void PaneDocument::ClearMarks(bool record) {
+    if (markers_.Empty()) return;
+    const int lines = blockCount();
+    if (record && history_->InBlock())
+        history_->TouchLines(this, {0, lines, lines},
+                             [this](int line) { return markers_.At(line); });
+    markers_.Clear();
+    if (OnMarksChanged) OnMarksChanged();
 }
 
 void PaneDocument::setPlainText(QStringView text) {
@@ -76,26 +130,49 @@ int PaneDocument::Apply(const UndoHistory::Edit& edit, bool back) {
     return edit.position + int(in.size());
 }
 
-void PaneDocument::undo(PaneCursor* cursor) {
-    const UndoHistory::Step* step = history_->Undo();
-    if (!step) return;
-    int caret = -1;
-    ++depth_;
-    for (auto it = step->rbegin(); it != step->rend(); ++it) caret = it->document->Apply(*it, true);
-    --depth_;
-    if (cursor && caret >= 0) cursor->setPosition(caret);
-    if (depth_ == 0) Flush();
+std::vector<PaneDocument::Caret> PaneDocument::undo(PaneCursor* cursor) {
+    return Replay(true, cursor);
 }
 
-void PaneDocument::redo(PaneCursor* cursor) {
-    const UndoHistory::Step* step = history_->Redo();
-    if (!step) return;
-    int caret = -1;
-    ++depth_;
-    for (const UndoHistory::Edit& edit : *step) caret = edit.document->Apply(edit, false);
-    --depth_;
-    if (cursor && caret >= 0) cursor->setPosition(caret);
-    if (depth_ == 0) Flush();
+std::vector<PaneDocument::Caret> PaneDocument::redo(PaneCursor* cursor) {
+    return Replay(false, cursor);
+}
+
+std::vector<PaneDocument::Caret> PaneDocument::Replay(bool back, PaneCursor* cursor) {
+    UndoHistory::Step* step = back ? history_->Undo() : history_->Redo();
+    if (!step) return {};
+    // Every document the step touched, in the order they come; each holds its changes back until
+    // all its edits are applied, and tells them (and the marks) once.
+    std::vector<Caret> carets;
+    const auto caretOf = [&](PaneDocument* d) -> Caret& {
+        for (Caret& c : carets)
+            if (c.document == d) return c;
+        carets.push_back({d, -1});
+        return carets.back();
+    };
+    for (const UndoHistory::Marks& m : step->marks) caretOf(m.document);
+    for (const UndoHistory::Edit& e : step->edits) caretOf(e.document);
+    for (const Caret& c : carets) ++c.document->depth_;
+    // The marks the step left, for a redo: those of its lines before the text goes back.
+    if (back)
+        for (UndoHistory::Marks& m : step->marks)
+            m.after = m.document->markers_.Slice(m.first, m.inserted);
+    if (back) {
+        for (auto it = step->edits.rbegin(); it != step->edits.rend(); ++it)
+            caretOf(it->document).position = it->document->Apply(*it, true);
+    } else {
+        for (const UndoHistory::Edit& edit : step->edits)
+            caretOf(edit.document).position = edit.document->Apply(edit, false);
+    }
+    // Copies: whoever hears of the changes may record a new step, which drops this one.
+    for (const UndoHistory::Marks& m : step->marks)
+        m.document->restore_.push_back(back ? Restore{m.first, m.removed, m.before}
+                                            : Restore{m.first, m.inserted, m.after});
+    for (const Caret& c : carets)
+        if (--c.document->depth_ == 0) c.document->Flush();
+    for (const Caret& c : carets)
+        if (cursor && c.document == this && c.position >= 0) cursor->setPosition(c.position);
+    return carets;
 }
 
 } // namespace qm::gui

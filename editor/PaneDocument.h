@@ -1,7 +1,8 @@
-// PaneDocument: a pane's text and undo history, whose edits it tells as line changes.
+// PaneDocument: a pane's text, line marks and undo history, whose edits it tells as line changes.
 #pragma once
 
 #include "editor/LineChange.h"
+#include "editor/LineMarkers.h"
 #include "editor/LineStore.h"
 #include "editor/PaneCursor.h"
 #include "editor/UndoHistory.h"
@@ -21,7 +22,14 @@ namespace qm::gui {
 // counts are those QTextDocument gives for the same text: characterCount() holds one more than the
 // last position, as there an end mark stands after the last line.  The names follow
 // QTextDocument's, with a line for a block.  The history is an object of its own, held shared, so
-// that another document could one day record into it too.
+// that another document may record into it too (ShareHistory): then an undo takes back the last
+// step in every document it touched.
+//
+// Each line may carry a mark (a value of the host's, LineMarkers), which follows its line through
+// edits; the lines an edit touches get the edited mark (none by default).  The history keeps the
+// marks with the text: undo gives the lines a step touched the marks they had before it, redo
+// those they had after.  Mark changes are recorded only within an edit block (a step the host
+// opens), as text edits always are.
 class PaneDocument : public QObject {
 public:
     explicit PaneDocument(QObject* parent = nullptr);
@@ -30,6 +38,9 @@ public:
     // Called once for every edit of the document (or edit block), after it (cursors moved),
     // before any other follower.
     std::function<void(const LineChange&)> OnLinesChanged;
+    // Called once for every edit, call, undo or redo that changed any line's mark (moved too),
+    // after OnLinesChanged.
+    std::function<void()> OnMarksChanged;
 
     // ---- Text ----
     int blockCount() const { return store_.Lines(); }
@@ -59,6 +70,23 @@ public:
     void BeginBlock(bool join);
     void EndBlock();
 
+    // ---- Line marks ----
+    // The mark of line, -1 when it has none (or lies outside the document).
+    int Mark(int line) const { return markers_.At(line); }
+    // One mark per line, -1 for none.
+    std::vector<int> Marks() const { return markers_.Slice(0, blockCount()); }
+    bool HasMarks() const { return !markers_.Empty(); }
+    // Gives lines first, first + 1, ... the marks of marks (negative: none), as far as the
+    // document goes; recorded (when record) in the step of an open edit block.
+    void SetMarks(int first, const std::vector<int>& marks, bool record = true);
+    // Takes every mark away, recorded as SetMarks.
+    void ClearMarks(bool record = true);
+    // The mark the lines an edit touches get (negative: none, the default).  While edits are not
+    // marked (a whole text set, a fill, undo and redo), they get none.
+    void SetEditedMark(int mark) { editedMark_ = mark < 0 ? -1 : mark; }
+    int EditedMark() const { return editedMark_; }
+    void SetEditsMarked(bool on) { editsMarked_ = on; }
+
     // ---- Undo history ----
     bool isUndoAvailable() const { return history_->CanUndo(); }
     bool isRedoAvailable() const { return history_->CanRedo(); }
@@ -66,11 +94,22 @@ public:
     void clearUndoRedoStacks() { history_->Clear(); }
     // While off, edits are not recorded; the history keeps what it holds.
     void setUndoRedoEnabled(bool on) { history_->SetRecording(on); }
-    // Takes back (puts in again) the last step; cursor, when given, goes after the text the
-    // step's last edit gave back (where it took text away).
-    void undo(PaneCursor* cursor = nullptr);
-    void redo(PaneCursor* cursor = nullptr);
+    // Where an undo or redo left a document it touched: the position after the text its last
+    // edit of the step gave back, -1 when the step changed only its marks.
+    struct Caret {
+        PaneDocument* document = nullptr;
+        int position = -1;
+    };
+    // Takes back (puts in again) the last step, in every document it touched: their text and
+    // marks.  cursor, when given (a cursor of this document), goes after the text this
+    // document's last edit of the step gave back (where it took text away).  Returns each
+    // document the step touched, with where its caret goes.
+    std::vector<Caret> undo(PaneCursor* cursor = nullptr);
+    std::vector<Caret> redo(PaneCursor* cursor = nullptr);
     UndoHistory& History() { return *history_; }
+    // From now on this document records into other's history (this one's own is dropped).
+    void ShareHistory(const PaneDocument& other) { history_ = other.history_; }
+    bool SharesHistoryWith(const PaneDocument& other) const { return history_ == other.history_; }
 
 private:
     friend class PaneCursor;
@@ -82,8 +121,14 @@ private:
               const QString* shared = nullptr);
     // The document's step of a history's edit, in either direction; returns where a caret goes.
     int Apply(const UndoHistory::Edit& edit, bool back);
-    // Tells the change held back while blocks were open, if any.
+    // Tells the change held back while blocks were open, if any, and gives the lines the marks
+    // an undo or redo left to restore.
     void Flush();
+    // Follows a change (when given): records the marks it changes (when recorded), marks the
+    // lines (when marked), restores what an undo left, and tells the change and the marks.
+    void Tell(const LineChange* change, bool recorded, bool marked);
+    // Takes back (back) or puts in again the history's next step.
+    std::vector<Caret> Replay(bool back, PaneCursor* cursor);
     void Attach(PaneCursor* cursor) { cursors_.push_back(cursor); }
     void Detach(PaneCursor* cursor);
 
@@ -93,6 +138,18 @@ private:
     int depth_ = 0;                    // of the edit blocks open
     bool held_ = false;                // a change is held back until they close
     LineChange pending_;               // the lines the held back edits changed
+    bool pendingRecorded_ = false;     // some held back edit was recorded
+    bool pendingMarked_ = false;       // some held back edit marks the lines it touched
+    LineMarkers markers_;
+    int editedMark_ = -1;
+    bool editsMarked_ = true;
+    // The marks an undo or redo gives lines once its text is back: first line, count, marks.
+    struct Restore {
+        int first;
+        int count;
+        std::vector<int> marks;
+    };
+    std::vector<Restore> restore_;
 };
 
 } // namespace qm::gui

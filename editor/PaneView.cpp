@@ -269,7 +269,7 @@ void PaneView::PaintGutter(QPainter& p, const QRect& rect) const {
         if (y + look.rowHeight >= rect.top() && (look.byDisplayRow || rowInBlock == 0)) {
             // A line's marker shows only with numbers counted by line.
             PaintNumber(p, y, look.byDisplayRow ? row + 1 : block + 1,
-                        look.byDisplayRow ? -1 : pane_.markers_.At(block), numbersWidth);
+                        look.byDisplayRow ? -1 : pane_.SymbolAt(block), numbersWidth);
         }
         if (++rowInBlock >= rows.RowsOf(block)) {
             ++block;

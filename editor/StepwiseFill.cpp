@@ -47,6 +47,8 @@ void StepwiseFill::Stop() {
     oldLeft_ = 0;
     text_ = QString();
     old_ = QString();
+    oldMarks_ = {};
+    ticket_ = 0;
     options_.markers = {};
 }
 

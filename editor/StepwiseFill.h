@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringView>
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace qm::gui {
@@ -19,7 +20,12 @@ public:
     struct Options {
         int row = 0, col = 0;     // where the caret goes when the fill is done
         bool undoable = false;    // one step of the undo history; else the history starts afresh
-        std::vector<int> markers; // the marker symbol of each line of the text (-1 none)
+        std::vector<int> markers; // the mark of each line of the text (-1 none)
+        // Undoable fills of one group (not 0) that follow each other, in panes sharing an undo
+        // history, make one step of it, also when they end at different times: a fill joins
+        // the last step when that holds fills of the group only, of other panes, and nothing
+        // was recorded since.
+        int undoGroup = 0;
     };
 
     // At first at most about this many characters and this many lines make a step (of new
@@ -65,6 +71,12 @@ public:
     // The text an undoable fill replaces, kept for the step of the undo history it makes.
     void KeepOld(QString old) { old_ = std::move(old); }
     QString TakeOld() { return std::move(old_); }
+    // The marks of the lines of the old text, for the same step.
+    void KeepOldMarks(std::vector<int> marks) { oldMarks_ = std::move(marks); }
+    std::vector<int> TakeOldMarks() { return std::move(oldMarks_); }
+    // The undo step (UndoHistory::OpenStep) open when the fill started, which it joins; 0 none.
+    void SetTicket(std::uint64_t ticket) { ticket_ = ticket; }
+    std::uint64_t Ticket() const { return ticket_; }
     // The whole text, at the positions it takes in the document.
     const QString& Text() const { return text_; }
     // The lines that have their markers already; the pane marks the rest as they come.
@@ -76,6 +88,8 @@ public:
 private:
     QString text_;
     QString old_;
+    std::vector<int> oldMarks_;
+    std::uint64_t ticket_ = 0;
     qsizetype from_ = -1; // where the next step starts; -1 when no fill is under way
     qsizetype oldLeft_ = 0;
     Options options_;

@@ -52,6 +52,10 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     rows_.SetMeasure(
         [this](const PaneDocument&, int block, int wrap) { return cache_.Measure(block, wrap); });
     doc_->OnLinesChanged = [this](const LineChange& change) { LinesChanged(change); };
+    doc_->OnMarksChanged = [this] {
+        bar_->update();
+        emit marksChanged();
+    };
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         if (ruler_) ruler_->update();
     });
@@ -59,7 +63,24 @@ TEditor::TEditor(QWidget* parent) : QAbstractScrollArea(parent) {
     rows_.Reset(*doc_, 0);
 }
 
-TEditor::~TEditor() = default;
+TEditor::~TEditor() {
+    if (!sharers_) return;
+    // The steps of the shared history name this pane's document: the others start afresh.
+    std::erase(*sharers_, this);
+    doc_->History().Clear();
+}
+
+void TEditor::ShareUndoHistory(TEditor& other) {
+    if (&other == this || doc_->SharesHistoryWith(*other.doc_)) return;
+    if (!sharers_) sharers_ = std::make_shared<std::vector<TEditor*>>(1, this);
+    other.doc_->ShareHistory(*doc_);
+    sharers_->push_back(&other);
+    other.sharers_ = sharers_;
+}
+
+std::vector<TEditor*> TEditor::Sharers() {
+    return sharers_ ? *sharers_ : std::vector<TEditor*>{this};
+}
 
 // ---- Text ----
 
@@ -75,6 +96,8 @@ void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options)
     // back a text half replaced: the step gives back the text from before that one.
     const bool join = Filling() && fill_.Settings().undoable && options.undoable;
     QString old = join ? fill_.TakeOld() : QString();
+    std::vector<int> oldMarks = join ? fill_.TakeOldMarks() : std::vector<int>();
+    std::uint64_t ticket = join ? fill_.Ticket() : 0;
     // A replacement that starts the history afresh needs no step for the fill it stops.
     StopFill(!join && options.undoable);
     const int row = options.row, col = options.col;
@@ -85,11 +108,17 @@ void TEditor::SetWholeTextInSteps(QString lfText, StepwiseFill::Options options)
         fill_.Start(std::move(lfText), first, 0, std::move(options), isReadOnly());
         MarkFilledLines();
     } else {
-        ClearLineMarkers(); // they belong to the lines that go
-        if (!join) old = doc_->toPlainText();
+        if (!join) {
+            old = doc_->toPlainText();
+            if (doc_->HasMarks()) oldMarks = doc_->Marks();
+            ticket = doc_->History().OpenStep(); // a step the host holds open takes the fill
+        }
+        doc_->ClearMarks(false); // they belong to the lines that go; the fill's step keeps them
         fill_.Start(std::move(lfText), 0, doc_->characterCount() - 1, std::move(options),
                     isReadOnly());
         fill_.KeepOld(std::move(old));
+        fill_.KeepOldMarks(std::move(oldMarks));
+        fill_.SetTicket(ticket);
         FillStep(false, true);
     }
     SetRow(row);
@@ -119,8 +148,16 @@ void TEditor::RecordFill() {
     // What the pane holds now, the fill's whole text once it is complete, replaced the text from
     // before the fill.
     if (!fill_.Settings().undoable) return;
-    doc_->History().Record(
-        {doc_, 0, fill_.TakeOld(), Filling() ? doc_->toPlainText() : fill_.Text()});
+    QString old = fill_.TakeOld();
+    const std::vector<int> oldMarks = fill_.TakeOldMarks();
+    // Every line of the old text became every line the pane holds; the marks those lines had.
+    const LineChange lines{0, int(old.count(u'\n')) + 1, doc_->blockCount()};
+    const auto markOf = [&oldMarks](int line) {
+        return std::size_t(line) < oldMarks.size() ? oldMarks[std::size_t(line)] : -1;
+    };
+    doc_->History().RecordFill(
+        {doc_, 0, std::move(old), Filling() ? doc_->toPlainText() : fill_.Text()}, lines, markOf,
+        fill_.Settings().undoGroup, fill_.Ticket());
 }
 
 void TEditor::FillStep(bool whole, bool first) {
@@ -131,6 +168,7 @@ void TEditor::FillStep(bool whole, bool first) {
     // is empty after setting a whole text); with it, the fill makes one step of the history
     // when it ends (RecordFill).  The caret keeps its place: the cursor is one of the pane's own.
     doc_->setUndoRedoEnabled(false);
+    doc_->SetEditsMarked(false); // the fill's lines get its own marks only
     const bool keep = cursor_.keepPositionOnInsert();
     cursor_.setKeepPositionOnInsert(true);
     quietFill_ = !first; // the first step tells that the text changed, for all of them
@@ -157,6 +195,7 @@ void TEditor::FillStep(bool whole, bool first) {
     quietFill_ = false;
     cursor_.setKeepPositionOnInsert(keep);
     doc_->setUndoRedoEnabled(true);
+    doc_->SetEditsMarked(true);
     MarkFilledLines();
     if (Filling()) {
         fill_.Timed(double(timer.nsecsElapsed()) / 1e6);
@@ -180,10 +219,11 @@ void TEditor::MarkFilledLines() {
     const int lines = doc_->blockCount();
     const int shown =
         std::min(Filling() ? doc_->blockAt(int(fill_.At())) : lines, int(markers.size()));
-    for (int line = fill_.MarkedLines(); line < shown; ++line)
-        if (markers[std::size_t(line)] >= 0) markers_.Set(line, markers[std::size_t(line)], lines);
+    const int from = fill_.MarkedLines();
+    if (shown > from)
+        doc_->SetMarks(from, std::vector<int>(markers.begin() + from, markers.begin() + shown),
+                       false);
     fill_.Marked(shown);
-    bar_->update();
 }
 
 void TEditor::CompleteFill() {
@@ -199,8 +239,8 @@ QString TEditor::WholeText() const {
 void TEditor::SetWholeText(const QString& lfText, bool undoable) {
     StopFill(undoable); // what it held back goes with the rest; a history started afresh
                         // needs no step for it
-    ClearLineMarkers(); // they belong to the lines that go
     if (!undoable) {
+        doc_->ClearMarks(false); // they belong to the lines that go, as does the history
         doc_->setPlainText(lfText);
         SetCursor(PaneCursor(doc_), false);
         verticalScrollBar()->setValue(0);
@@ -209,10 +249,13 @@ void TEditor::SetWholeText(const QString& lfText, bool undoable) {
     }
     const int row = Row();
     PaneCursor c(doc_);
+    doc_->SetEditsMarked(false); // the new lines get none
     c.beginEditBlock();
+    doc_->ClearMarks(); // they belong to the lines that go; the step keeps them
     c.selectAll();
     c.insertText(lfText);
     c.endEditBlock();
+    doc_->SetEditsMarked(true);
     SetRow(row);
 }
 
@@ -222,7 +265,6 @@ void TEditor::LinesChanged(const LineChange& change) {
     // that text), the markers, the colouring.
     cache_.Change(change);
     rows_.Change(*doc_, change);
-    if (markers_.Change(change)) bar_->update();
     if (fountain_) fountain_->Change(change);
     // An edit elsewhere (a line deleted above, an undo) may have moved the caret with its text.
     const bool caretMoved = cursor_.position() != lastCaret_;
@@ -483,15 +525,15 @@ void TEditor::SetMarkerSymbols(std::vector<MarkerSymbol> symbols) {
     bar_->update();
 }
 
-void TEditor::SetLineMarker(int line, int symbol) {
-    markers_.Set(line, symbol, doc_->blockCount());
+void TEditor::SetMarkerSymbolOf(std::function<int(int)> symbolOf) {
+    symbolOf_ = std::move(symbolOf);
     bar_->update();
 }
 
-void TEditor::ClearLineMarkers() {
-    if (markers_.Empty()) return;
-    markers_.Clear();
-    bar_->update();
+int TEditor::SymbolAt(int line) const {
+    const int mark = doc_->Mark(line);
+    if (mark < 0) return -1;
+    return symbolOf_ ? symbolOf_(mark) : mark;
 }
 
 void TEditor::SetPaneColours(const QColor& background, const QColor& text) {

@@ -125,18 +125,45 @@ public:
     QColor PaneBackground() const { return look_.background; }
     QColor PaneText() const { return look_.text; }
     void SetPopupMenu(QMenu* menu) { input_.SetPopupMenu(menu); }
-    // Line markers: a symbol beside a line's number, from the table the host gives (symbol n
-    // is symbols[n]); a pane without symbols shows none.  A marker stays with its line through
-    // edits elsewhere and goes when its line is edited (LineMarkers); replacing the whole text
-    // clears them all, by SetWholeText too.  They show with line numbers counted by line.
+    // Line markers: a symbol beside a line's number.  Each line may carry a mark, a value of the
+    // host's; the symbol drawn for mark m is symbols[symbolOf(m)] from the table the host gives
+    // (symbolOf is the identity unless the host sets one; a symbol outside the table, negative
+    // too, draws none), and a pane without symbols shows none.  A mark stays with its line
+    // through edits elsewhere; a line an edit touches gets the edited mark (none unless the host
+    // sets one); replacing the whole text clears them all, by SetWholeText too.  They show with
+    // line numbers counted by line.  Mark changes made within a step of the undo history (an
+    // edit, BeginStep ... EndStep) are part of it; others go unrecorded.
     void SetMarkerSymbols(std::vector<MarkerSymbol> symbols);
-    // Puts symbol on line (a line of the document; others are ignored), or with a negative
-    // symbol takes its marker away.
-    void SetLineMarker(int line, int symbol);
-    // The symbol of line's marker, -1 when it has none.
-    int LineMarker(int line) const { return markers_.At(line); }
-    void ClearLineMarkers();
-    bool HasLineMarkers() const { return !markers_.Empty(); }
+    void SetMarkerSymbolOf(std::function<int(int mark)> symbolOf);
+    // Puts mark on line (a line of the document; others are ignored), or with a negative mark
+    // takes its marker away.
+    void SetLineMarker(int line, int mark) { doc_->SetMarks(line, {mark}); }
+    // The mark of line, -1 when it has none.
+    int LineMarker(int line) const { return doc_->Mark(line); }
+    void ClearLineMarkers() { doc_->ClearMarks(); }
+    bool HasLineMarkers() const { return doc_->HasMarks(); }
+    // One mark per line (-1 none), and the marks of lines first, first + 1, ... (as far as the
+    // document goes; negative: none) in one go.
+    std::vector<int> LineMarks() const { return doc_->Marks(); }
+    void SetLineMarks(int first, const std::vector<int>& marks) { doc_->SetMarks(first, marks); }
+    // The mark every line an edit touches gets (typing, paste, cut, Enter, deletions, edits by
+    // any cursor); negative (the default): none.  A whole text set, and a stepwise fill's lines,
+    // get none (the fill's own marks apart).
+    void SetEditedMark(int mark) { doc_->SetEditedMark(mark); }
+
+    // ---- Undo ----
+    // From now on both panes' documents record into this pane's undo history (other's own is
+    // dropped, so call it while other's is empty or does not matter); undo and redo in either
+    // pane then take back and put in the last step in both, text and marks, each pane's caret
+    // where its last edit of the step was.  Setting a whole text without undo starts the shared
+    // history afresh.  Both panes must outlive the sharing, or the survivor's history starts
+    // afresh.  other must share no history with a third pane.
+    void ShareUndoHistory(TEditor& other);
+    // Everything done between them in any pane sharing the history (edits, undoable whole texts,
+    // marks set, stepwise fills started, even those that end later) is one step of it.  They
+    // nest: the outermost pair counts.
+    void BeginStep() { doc_->History().Begin(); }
+    void EndStep() { doc_->History().End(); }
 
     bool LineNumbers() const { return look_.lineNumbers; }
     bool NumbersByDisplayRow() const { return look_.byDisplayRow; }
@@ -208,6 +235,9 @@ signals:
     void cursorPositionChanged();
     void selectionChanged();
     void textChanged();
+    // Some line's mark changed (came, went or moved with its line): once for each call, edit,
+    // fill step, undo or redo.
+    void marksChanged();
 
 protected:
     bool event(QEvent* e) override;
@@ -241,6 +271,12 @@ private:
     // Text and layout.
     // Every edit of the document, told by the document once: the followers in their order.
     void LinesChanged(const LineChange& change);
+    // The symbol drawn for line's mark, -1 none.
+    int SymbolAt(int line) const;
+    // The panes sharing this one's undo history, this one included.
+    std::vector<TEditor*> Sharers();
+    // Takes back (back) or puts in again the last step of the history, in every pane it touched.
+    void Replay(bool back);
     void Relayout();
     void UpdateScrollBars();
     void UpdateMargins();
@@ -301,9 +337,12 @@ private:
     LineNumberBar* bar_ = nullptr;
     Ruler* ruler_ = nullptr;
     std::unique_ptr<HtmlFountain> fountain_;
-    LineMarkers markers_;
     std::vector<MarkerSymbol> symbols_;
-    StepwiseFill fill_; // a text that comes in steps, while it does
+    std::function<int(int)> symbolOf_; // the symbol of a mark; none set: the mark itself
+    // The panes that share the undo history, when it is shared (every one holds the list).
+    std::shared_ptr<std::vector<TEditor*>> sharers_;
+    std::uint64_t runSerial_ = 0; // the history's serial when the last run of key edits ended
+    StepwiseFill fill_;           // a text that comes in steps, while it does
     QTimer* fillTimer_ = nullptr;
     bool quietFill_ = false; // a step of a fill edits the text: no textChanged
     PaneInput input_{*this}; // handles the events of keys, mouse, input methods, drops

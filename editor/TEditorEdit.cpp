@@ -111,7 +111,9 @@ void TEditor::moveCursor(PaneCursor::MoveOperation op, PaneCursor::MoveMode mode
 void TEditor::BeginEdit(EditRun run) {
     // A run goes on while the caret stands where its last edit left it and nothing else has
     // touched the text since (any other change ends it, see LinesChanged).
-    if (runs_.GoesOn(run, cursor_.position(), cursor_.hasSelection()))
+    // Nor has any other pane sharing the history recorded anything since.
+    if (runs_.GoesOn(run, cursor_.position(), cursor_.hasSelection()) &&
+        doc_->History().Serial() == runSerial_)
         cursor_.joinPreviousEditBlock();
     else
         cursor_.beginEditBlock();
@@ -120,6 +122,7 @@ void TEditor::BeginEdit(EditRun run) {
 void TEditor::EndEdit(EditRun run) {
     cursor_.endEditBlock();
     runs_.Ended(run, cursor_.position());
+    runSerial_ = doc_->History().Serial();
 }
 
 void TEditor::InsertText(const QString& text, EditRun run) {
@@ -182,14 +185,28 @@ void TEditor::insertFromMimeData(const QMimeData* source) {
 }
 
 void TEditor::undo() {
-    if (readOnly_) return;
-    doc_->undo(&cursor_);
-    AfterEdit();
+    Replay(true);
 }
 
 void TEditor::redo() {
+    Replay(false);
+}
+
+void TEditor::Replay(bool back) {
+    // A fill under way belongs to the history's last step: it is complete before that goes.
+    const std::vector<TEditor*> panes = Sharers();
+    for (TEditor* pane : panes) pane->CompleteFill();
     if (readOnly_) return;
-    doc_->redo(&cursor_);
+    const std::vector<PaneDocument::Caret> carets =
+        back ? doc_->undo(&cursor_) : doc_->redo(&cursor_);
+    for (const PaneDocument::Caret& caret : carets) {
+        if (caret.position < 0 || caret.document == doc_) continue;
+        for (TEditor* pane : panes) {
+            if (pane->doc_ != caret.document) continue;
+            pane->cursor_.setPosition(caret.position);
+            pane->AfterEdit();
+        }
+    }
     AfterEdit();
 }
 
