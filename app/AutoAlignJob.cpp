@@ -101,7 +101,8 @@ void AutoAlignJob::Realign(const std::array<qm::LineList, 2>& panes,
     for (std::size_t side = 0; side < 2; ++side) {
         const qm::LineList& lines = replacement_.lines[side];
         newLines_[side].reserve(lines.Count());
-        for (std::size_t i = 0; i < lines.Count(); ++i) newLines_[side].push_back(FromCore(lines[i]));
+        for (std::size_t i = 0; i < lines.Count(); ++i)
+            newLines_[side].push_back(FromCore(lines[i]));
     }
 }
 

@@ -30,6 +30,10 @@ struct PaneSlot {
     Pane left, right, up, down;
 };
 
+// The sentence panes share one undo history; the undo groups (StepwiseFill::Options) of the
+// commands that replace both of them, each replacement one step of it.
+enum class PaneGroup : int { None = 0, AutoAlign = 1, Divide = 2 };
+
 inline constexpr std::array<PaneSlot, 5> kPaneSlots{{
     {Pane::SourceA, 3, true, Side::A, Pane::None, Pane::SourceB, Pane::None, Pane::SentenceA},
     {Pane::SourceB, 4, true, Side::B, Pane::SourceA, Pane::None, Pane::None, Pane::SentenceB},

@@ -26,9 +26,9 @@ constexpr int kEditedSymbol = 4;
 int ReviewMarks::MarkOf(const qm::RowReview& review) {
     const int status = int(review.status);
     if (review.status == qm::RowStatus::Auto && !review.confidence) return -1;
-    const int confidence = review.confidence
-                               ? int(std::lround(std::clamp(*review.confidence, 0.0, 1.0) * kMillion))
-                               : kNoConfidence;
+    const int confidence =
+        review.confidence ? int(std::lround(std::clamp(*review.confidence, 0.0, 1.0) * kMillion))
+                          : kNoConfidence;
     return status * kStride + confidence;
 }
 

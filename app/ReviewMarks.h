@@ -11,8 +11,9 @@ namespace qm::gui {
 // Both lines of a row carry the row's review as their mark, so that it stays with the lines
 // through edits elsewhere and comes back with them on undo.  A mark holds the status and the
 // confidence to six decimals; a line without a mark (-1) is an auto row without confidence, as
-// the lines DIVIDING gives are.  The gutter shows an auto row's confidence class (ConfidenceSymbols),
-// a confirmed row a check mark and an edited row a hollow square, each in its own colour.
+// the lines DIVIDING gives are.  The gutter shows an auto row's confidence class
+// (ConfidenceSymbols), a confirmed row a check mark and an edited row a hollow square, each in its
+// own colour.
 class ReviewMarks {
 public:
     static int MarkOf(const qm::RowReview& review);

@@ -7,6 +7,7 @@
 #include "PaneRow.h"
 #include "PaneText.h"
 #include "QuillmeshVersion.h"
+#include "RecoveryWriter.h"
 #include "THelpCommands.h"
 #include "WindowLayout.h"
 #include "align/DictionaryCache.h"

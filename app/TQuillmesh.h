@@ -241,7 +241,8 @@ private:
     // Starts Auto Align, or with realign a re-alignment, on a worker thread.
     void StartAlignJob(std::optional<RealignRequest> realign);
     // Lines [first, first + count) of pane make way for lines, in one edit.
-    static void ReplaceLines(TEditor& pane, int first, int count, const std::vector<QString>& lines);
+    static void ReplaceLines(TEditor& pane, int first, int count,
+                             const std::vector<QString>& lines);
     void EditorEnter(Pane pane);
 
     void ButtonDivideClick();

@@ -85,14 +85,14 @@ void TQuillmesh::DivideFinished() {
         ShowFailure(job->Error());
         return;
     }
-    // Each side's pane replaced in one step of its undo history.
+    // Both panes replaced as one step of their shared undo history.
     for (Side side : {Side::A, Side::B}) ShowDivided(side, job->TakeDivided(int(side)));
 }
 
 void TQuillmesh::ShowDivided(Side side, QString lines) {
     // The pane takes a book's lines in steps while the window waits for input.
     TEditor* pane = PaneOf(SentenceOf(side));
-    pane->SetWholeTextInSteps(std::move(lines), {0, 0, true, {}});
+    pane->SetWholeTextInSteps(std::move(lines), {0, 0, true, {}, int(PaneGroup::Divide)});
     pane->moveCursor(PaneCursor::Start); // the new sentences are read from the top
 }
 

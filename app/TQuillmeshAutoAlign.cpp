@@ -19,8 +19,6 @@ namespace {
 
 // How often the progress bar is brought up to date while the aligner works.
 constexpr int kProgressIntervalMs = 100;
-// The undo group of Auto Align's two fills: together they make one step of the panes' history.
-constexpr int kAutoAlignGroup = 1;
 
 } // namespace
 
@@ -181,8 +179,9 @@ void TQuillmesh::ApplyRealign(const AutoAlignJob& job) {
         if (lines.empty() && r.linesReplaced[s] == 0) continue;
         TEditor* pane = PaneOf(SentenceOf(side));
         ReplaceLines(*pane, int(r.firstRow), int(r.linesReplaced[s]), lines);
-        pane->SetLineMarks(int(r.firstRow), std::vector<int>(marks.begin(),
-                                                             marks.begin() + qsizetype(lines.size())));
+        pane->SetLineMarks(
+            int(r.firstRow),
+            std::vector<int>(marks.begin(), marks.begin() + qsizetype(lines.size())));
     }
     lead->EndStep();
     GoToRow(int(r.firstRow));
@@ -204,10 +203,12 @@ void TQuillmesh::ApplyAutoAlign(QString a, QString b, const std::vector<double>&
     const int rowA = paneA->Row(), rowB = paneB->Row();
     std::vector<int> marks;
     marks.reserve(confidence.size());
-    for (const double c : confidence) marks.push_back(ReviewMarks::MarkOf({qm::RowStatus::Auto, c}));
+    for (const double c : confidence)
+        marks.push_back(ReviewMarks::MarkOf({qm::RowStatus::Auto, c}));
     // Both panes' replacements make one step of their shared history.
-    paneA->SetWholeTextInSteps(std::move(a), {rowA, 0, true, marks, kAutoAlignGroup});
-    paneB->SetWholeTextInSteps(std::move(b), {rowB, 0, true, std::move(marks), kAutoAlignGroup});
+    paneA->SetWholeTextInSteps(std::move(a), {rowA, 0, true, marks, int(PaneGroup::AutoAlign)});
+    paneB->SetWholeTextInSteps(std::move(b),
+                               {rowB, 0, true, std::move(marks), int(PaneGroup::AutoAlign)});
     const bool bLeads = paneB->hasFocus();
     TEditor* lead = bLeads ? paneB : paneA;
     TEditor* partner = bLeads ? paneA : paneB;

@@ -27,8 +27,7 @@ namespace qm::gui {
 
 namespace {
 
-const QString kProjectFilter =
-    QStringLiteral("Quillmesh Projects(*.qmalign);;All Files(*)");
+const QString kProjectFilter = QStringLiteral("Quillmesh Projects(*.qmalign);;All Files(*)");
 const QString kProjectSaveTitle = QStringLiteral("Save the alignment project as");
 const QString kProjectExtension = QStringLiteral(".qmalign");
 
@@ -260,7 +259,8 @@ bool TQuillmesh::OfferRecovery(const std::string& dir) {
 void TQuillmesh::RecoveryTick() {
     if (!recovery_) return;
     if (const QString error = recovery_->TakeError(); !error.isEmpty())
-        statusBar()->showMessage(QStringLiteral("The recovery copy could not be written: ") + error);
+        statusBar()->showMessage(QStringLiteral("The recovery copy could not be written: ") +
+                                 error);
     // Taken when the panes hold all their text and something changed since the last copy.
     if (!unsaved_.sentences || !unsaved_.sinceRecovery || !PanesComplete()) return;
     if (recovery_->Write(Snapshot())) unsaved_.sinceRecovery = false;

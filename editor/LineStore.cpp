@@ -262,7 +262,8 @@ LineChange LineStore::Replace(int from, int to, QStringView text) {
 std::vector<QString> LineStore::AllLines() const {
     std::vector<QString> lines;
     lines.reserve(std::size_t(lines_));
-    for (const Chunk& chunk : chunks_) lines.insert(lines.end(), chunk.lines.begin(), chunk.lines.end());
+    for (const Chunk& chunk : chunks_)
+        lines.insert(lines.end(), chunk.lines.begin(), chunk.lines.end());
     return lines;
 }
 

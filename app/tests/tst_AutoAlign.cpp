@@ -368,6 +368,7 @@ void TestAutoAlign::closingTheWindowWhileItRuns() {
     SetPanes(Repeated(kEnglish, 20000), Repeated(kJapanese, 20000));
     Act("ExeAutoAlign")->trigger();
     QVERIFY(window->AutoAligning());
+    dialogs->saveAnswers.push_back(SaveAnswer::Discard); // the panes' unsaved text goes
     QVERIFY(window->close());
     QVERIFY(window->AutoAligning());
     // The window cancels the worker and waits for it: that returns, if not at once (the aligner

@@ -248,10 +248,12 @@ void TestMainWindow::menus() {
     for (QAction* a : top) titles << a->text();
     QCOMPARE(titles, (QStringList{"&File", "&Edit", "&View", "E&xecute", "&Tools", "&Help"}));
     const QList<QStringList> items = {
-        {"FileOpen", "SaveAs", "", "AppExit"},
+        {"FileOpen", "SaveAs", "", "OpenProject", "SaveProject", "SaveProjectAs", "RecentProjects",
+         "", "AppExit"},
         {"MnuCut", "MnuCopy", "MnuPaste", "MnuUndo", "MnuSelectAll", "MnuDelBlanks"},
         {"OpenAnalyze", "OpenCombine"},
-        {"ExeRecycle", "ExeDivide", "ExeAutoAlign", "ExeNextDoubtful"},
+        {"ExeRecycle", "ExeDivide", "ExeAutoAlign", "ExeNextDoubtful", "ExeNextUnconfirmed", "",
+         "ExeConfirmRow", "ExeConfirmAbove", "ExeRealign"},
         {"CodeSpecify", "ReturnSpecify"},
         {"HelpOpen", "GotoHomePage", "TellFriends", "", "About"},
     };

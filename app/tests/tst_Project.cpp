@@ -186,7 +186,7 @@ void TestProject::refusedFileKeepsTheWindow_data() {
     QTest::newRow("foreign") << QByteArray("One. Two.\r\n") << QStringLiteral("");
     // a newer program's file
     std::string newer = whole;
-    newer.replace(newer.find("format=\"1\""), 10, "format=\"9\"");
+    newer.replace(newer.find("version=\"1\""), 11, "version=\"9\"");
     QTest::newRow("newer") << QByteArray::fromStdString(newer) << QStringLiteral("newer version");
 }
 
@@ -199,7 +199,8 @@ void TestProject::refusedFileKeepsTheWindow() {
     const QString before = E(1)->WholeText();
     QVERIFY(!window->OpenProject(QFile::decodeName(path.c_str())));
     QCOMPARE(dialogs->errors.size(), 1);
-    QVERIFY2(dialogs->errors[0].contains(QStringLiteral("bad.qmalign")), qPrintable(dialogs->errors[0]));
+    QVERIFY2(dialogs->errors[0].contains(QStringLiteral("bad.qmalign")),
+             qPrintable(dialogs->errors[0]));
     QVERIFY2(dialogs->errors[0].contains(why), qPrintable(dialogs->errors[0]));
     QCOMPARE(E(1)->WholeText(), before);
     QVERIFY(window->ProjectFileName().isEmpty());
@@ -235,7 +236,8 @@ void TestProject::unsavedWorkIsAskedFor() {
     QCOMPARE(window->isVisible(), !closed);
     QCOMPARE(QFile::exists(path), saved);
     if (saved)
-        QVERIFY(LoadProject(QFile::encodeName(path).toStdString()).panes[0][0].starts_with("typed"));
+        QVERIFY(
+            LoadProject(QFile::encodeName(path).toStdString()).panes[0][0].starts_with("typed"));
     if (!closed) QVERIFY(window->HasUnsavedWork());
 }
 
@@ -251,6 +253,7 @@ void TestProject::recentProjects() {
     QCOMPARE(window->RecentProjects().front(), names[3]);
     QCOMPARE(window->RecentProjects().count(names[3]), 1);
     const QStringList expected = window->RecentProjects();
+    QVERIFY(window->close()); // the settings file keeps them
     CloseWindow();
     OpenWindow();
     QCOMPARE(window->RecentProjects(), expected);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTest>
+#include <cmath>
 
 using namespace qm;
 using namespace qm::gui;
@@ -174,7 +175,8 @@ void TestReview::nextRowsSkipConfirmedOnes() {
         QCOMPARE(E(1)->Row(), row);
     }
     // Everything confirmed: a note and no move.
-    E(1)->SetRow(6);
+    E(1)->SetRow(5);
+    Key(E(1), Qt::Key_Return, Qt::ControlModifier);
     Key(E(1), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
     E(1)->SetRow(2);
     Key(E(1), Qt::Key_F8, Qt::ShiftModifier);
@@ -218,6 +220,9 @@ void TestReview::realignKeepsConfirmedRows() {
     expected.panes = panes;
     expected.rows = rows;
     ApplyReplacement(expected, Realign(panes, rows, plan, nullptr));
+    // The panes keep confidences to six decimals.
+    for (RowReview& row : expected.rows)
+        if (row.confidence) row.confidence = std::round(*row.confidence * 1e6) / 1e6;
 
     E(1)->SetRow(3);
     Key(E(1), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
@@ -244,7 +249,8 @@ void TestReview::nothingToRealign() {
     Key(E(1), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     WaitForAligner();
     QCOMPARE(E(1)->WholeText(), before);
-    QVERIFY(window->statusBar()->currentMessage().startsWith(QStringLiteral("Nothing to re-align")));
+    QVERIFY(
+        window->statusBar()->currentMessage().startsWith(QStringLiteral("Nothing to re-align")));
 }
 
 void TestReview::statusBarCountsTheRows() {
@@ -255,9 +261,11 @@ void TestReview::statusBarCountsTheRows() {
     const auto* counts = window->findChild<QLabel*>(QStringLiteral("ReviewCounts"));
     QVERIFY(counts);
     QTRY_COMPARE(counts->text(), QStringLiteral("5 rows: 1 confirmed, 4 auto, 2 doubtful"));
-    E(1)->SetCol(0);
+    // The caret went on to the doubtful row 1: typing there makes it edited.
+    QCOMPARE(E(1)->Row(), 1);
     QTest::keyClicks(E(1), QStringLiteral("x"));
-    QTRY_COMPARE(counts->text(), QStringLiteral("5 rows: 0 confirmed, 4 auto, 2 doubtful, 1 edited"));
+    QTRY_COMPARE(counts->text(),
+                 QStringLiteral("5 rows: 1 confirmed, 3 auto, 1 doubtful, 1 edited"));
 }
 
 QTEST_MAIN(TestReview)

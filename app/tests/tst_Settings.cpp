@@ -372,6 +372,7 @@ void TestSettings::errors() {
     Find<QPushButton>(*window, "ButtonDivide")->click();
     QVERIFY(window->Editor(1)->WholeText().contains(QStringLiteral("One. \nTwo.")));
     dialogs->errors.clear();
+    dialogs->saveAnswers.push_back(SaveAnswer::Discard); // the divided lines are let go
     QVERIFY(window->close());
     QCOMPARE(dialogs->errors, QStringList{atClose});
     if (kind == 1) QCOMPARE(ReadBytes(IniPath()), before);
