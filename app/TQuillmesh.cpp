@@ -94,7 +94,7 @@ TQuillmesh::TQuillmesh(DialogSeam* dialogs, QWidget* parent)
     help_ = new THelpCommands(*this, *dialogs_);
     help_->Connect(commands_);
     FillRecentMenu();
-    unsaved_ = {}; // the panes' first lines are no work of the user's
+    MarkSaved(); // the panes' first lines are no work of the user's
 }
 
 TQuillmesh::~TQuillmesh() {
@@ -171,11 +171,8 @@ void TQuillmesh::SetUpPanes() {
             &TQuillmesh::Editor1Scrolled);
     connect(sentenceB->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &TQuillmesh::Editor2Scrolled);
-    for (TEditor* pane : {sentenceA, sentenceB}) {
+    for (TEditor* pane : {sentenceA, sentenceB})
         connect(pane, &TEditor::textChanged, this, &TQuillmesh::SentencePaneChanged);
-        connect(pane, &TEditor::textChanged, this, &TQuillmesh::SentencesChanged);
-    }
-    connect(result, &TEditor::textChanged, this, [this] { unsaved_.result = true; });
     result->OnCaretMoved = [this](TEditor&) { Editor5CaretMoved(); };
 
     for (Side side : {Side::A, Side::B}) {

@@ -111,7 +111,7 @@ public:
     // holds; when they do, asks Save / Discard / Cancel and saves on Save.  True when the work
     // may go (saved, discarded, or nothing unsaved).
     bool MayDiscardWork();
-    bool HasUnsavedWork() const { return unsaved_.sentences || unsaved_.result; }
+    bool HasUnsavedWork() const { return SentencesUnsaved() || ResultUnsaved(); }
 
     // The recovery copy: offers to restore the copy a window left that did not close normally
     // (the newest, the others removed), then, while the sentence panes hold unsaved changes,
@@ -218,8 +218,13 @@ private:
     void SetProjectFileName(const QString& fileName);
     std::vector<std::string> RecentProjectNames() const;
     void FillRecentMenu();
-    // A sentence pane's text or marks changed: unsaved work, and a recovery copy due.
-    void SentencesChanged();
+    // What is unsaved goes by the undo histories: a pane changed since its history's serial
+    // was taken at the last save (or open).  Undo back to a saved state still counts as a
+    // change.
+    std::uint64_t HistorySerial(Pane pane) const;
+    void MarkSaved();
+    bool SentencesUnsaved() const;
+    bool ResultUnsaved() const;
     // Offers the newest copy in dir that a window left; true when it was restored.
     bool OfferRecovery(const std::string& dir);
     void RecoveryTick();
@@ -382,11 +387,13 @@ private:
     QString projectFileName_;
     QStringList recentProjects_;
     bool projectDeleteMarkers_ = false;
-    struct Unsaved {
-        bool sentences = false;     // the sentence panes changed since the project was saved
-        bool result = false;        // the result pane changed since it was saved
-        bool sinceRecovery = false; // the sentence panes changed since the last recovery copy
-    } unsaved_;
+    struct Saved {
+        std::uint64_t sentences = 0; // the sentence panes' history serial at the last save
+        std::uint64_t result = 0;    // the result pane's at its last save
+        // The sentence panes' serial at the last recovery copy; none: a copy is due.
+        std::optional<std::uint64_t> recovered;
+        bool restored = false; // the panes hold a restored copy that no file holds
+    } saved_;
     std::unique_ptr<RecoveryWriter> recovery_;
     QTimer* recoveryTimer_ = nullptr;
     int recoveryIntervalMs_ = 30000;

@@ -116,7 +116,7 @@ void TQuillmesh::BitBtn6Click() {
             note += QStringLiteral(" \u2014 ") +
                     QString::fromStdString(qm::UnmappableText(lost, codeType_));
         statusBar()->showMessage(note);
-        unsaved_.result = false;
+        saved_.result = HistorySerial(Pane::Result);
     });
 }
 

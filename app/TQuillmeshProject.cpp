@@ -134,7 +134,7 @@ bool TQuillmesh::OpenProject(const QString& fileName) {
         const qm::AlignProject project = qm::LoadProject(FileSystemName(fileName));
         ApplyProject(project);
         SetProjectFileName(fileName);
-        unsaved_ = {};
+        MarkSaved();
         statusBar()->showMessage(QStringLiteral("Opened project %1: %2 rows")
                                      .arg(QFileInfo(fileName).fileName())
                                      .arg(project.rows.size()));
@@ -150,7 +150,8 @@ bool TQuillmesh::SaveProjectTo(const QString& fileName) {
         const qm::AlignProject project = ProjectOf(Snapshot());
         qm::SaveProject(FileSystemName(fileName), project);
         SetProjectFileName(fileName);
-        unsaved_.sentences = false;
+        saved_.sentences = HistorySerial(Pane::SentenceA);
+        saved_.restored = false;
         DropRecoveryCopy();
         statusBar()->showMessage(QStringLiteral("Saved project %1: %2 rows")
                                      .arg(QFileInfo(fileName).fileName())
@@ -177,15 +178,29 @@ bool TQuillmesh::SaveProjectAsExecute() {
     return !fileName.isEmpty() && SaveProjectTo(fileName);
 }
 
-void TQuillmesh::SentencesChanged() {
-    unsaved_.sentences = true;
-    unsaved_.sinceRecovery = true;
+std::uint64_t TQuillmesh::HistorySerial(Pane pane) const {
+    return PaneOf(pane)->document()->History().Serial();
+}
+
+void TQuillmesh::MarkSaved() {
+    saved_.sentences = HistorySerial(Pane::SentenceA);
+    saved_.recovered = saved_.sentences;
+    saved_.result = HistorySerial(Pane::Result);
+    saved_.restored = false;
+}
+
+bool TQuillmesh::SentencesUnsaved() const {
+    return saved_.restored || HistorySerial(Pane::SentenceA) != saved_.sentences;
+}
+
+bool TQuillmesh::ResultUnsaved() const {
+    return HistorySerial(Pane::Result) != saved_.result;
 }
 
 bool TQuillmesh::MayDiscardWork() {
-    if (!unsaved_.sentences && !unsaved_.result) return true;
+    if (!HasUnsavedWork()) return true;
     const QString text =
-        unsaved_.sentences
+        SentencesUnsaved()
             ? QStringLiteral("The sentence panes hold changes that no project holds. "
                              "Save the project first?")
             : QStringLiteral("The result pane holds changes that no file holds. Save it first?");
@@ -194,10 +209,10 @@ bool TQuillmesh::MayDiscardWork() {
     case SaveAnswer::Discard: return true;
     case SaveAnswer::Save: break;
     }
-    if (unsaved_.sentences && !SaveProjectExecute()) return false;
-    if (unsaved_.result) {
+    if (SentencesUnsaved() && !SaveProjectExecute()) return false;
+    if (ResultUnsaved()) {
         BitBtn6Click();
-        if (unsaved_.result) return false; // the save was cancelled or failed
+        if (ResultUnsaved()) return false; // the save was cancelled or failed
     }
     return true;
 }
@@ -243,7 +258,9 @@ bool TQuillmesh::OfferRecovery(const std::string& dir) {
         Guarded([&] {
             ApplyProject(qm::LoadProject(orphans.front()));
             projectFileName_.clear();
-            unsaved_ = {true, false, true};
+            MarkSaved();
+            saved_.restored = true; // in no file but the copy, which goes now
+            saved_.recovered.reset();
             statusBar()->showMessage(
                 QStringLiteral("Restored from the recovery copy: save it as a project to keep it"));
             restored = true;
@@ -262,14 +279,15 @@ void TQuillmesh::RecoveryTick() {
         statusBar()->showMessage(QStringLiteral("The recovery copy could not be written: ") +
                                  error);
     // Taken when the panes hold all their text and something changed since the last copy.
-    if (!unsaved_.sentences || !unsaved_.sinceRecovery || !PanesComplete()) return;
-    if (recovery_->Write(Snapshot())) unsaved_.sinceRecovery = false;
+    const std::uint64_t serial = HistorySerial(Pane::SentenceA);
+    if (!SentencesUnsaved() || saved_.recovered == serial || !PanesComplete()) return;
+    if (recovery_->Write(Snapshot())) saved_.recovered = serial;
 }
 
 void TQuillmesh::DropRecoveryCopy() {
     if (!recovery_) return;
     Guarded([&] { recovery_->Remove(); });
-    unsaved_.sinceRecovery = unsaved_.sentences;
+    saved_.recovered.reset(); // a copy is due again while anything is unsaved
 }
 
 } // namespace qm::gui

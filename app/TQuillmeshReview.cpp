@@ -52,7 +52,6 @@ void TQuillmesh::SetUpReview() {
 }
 
 void TQuillmesh::ReviewChanged() {
-    SentencesChanged();
     countTimer_->start();
 }
 

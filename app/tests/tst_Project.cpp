@@ -93,6 +93,7 @@ private slots:
     void cleanup();
 
     void opensWhatTheCliProposes();
+    void openingIsNoChangeOfTheUsers();
     void roundTripKeepsEveryField_data();
     void roundTripKeepsEveryField();
     void refusedFileKeepsTheWindow_data();
@@ -143,6 +144,29 @@ void TestProject::opensWhatTheCliProposes() {
     }
     QCOMPARE(window->ProjectFileName(), QFile::decodeName(project.c_str()));
     QVERIFY(!window->HasUnsavedWork());
+}
+
+void TestProject::openingIsNoChangeOfTheUsers() {
+    // Rows enough that the panes take them in steps, with their marks, after OpenProject returns.
+    AlignProject big;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string line = "row " + std::to_string(i);
+        big.panes[0].Add(line);
+        big.panes[1].Add(line);
+        big.rows.push_back({i % 3 ? RowStatus::Auto : RowStatus::Confirmed, 0.5});
+    }
+    const std::string path = Path(dir_, "big.qmalign");
+    SaveProject(path, big);
+    QVERIFY(window->OpenProject(QFile::decodeName(path.c_str())));
+    QTRY_VERIFY(window->PanesComplete());
+    QVERIFY(!window->HasUnsavedWork());
+    QCOMPARE(window->RowReviews(), big.rows);
+    QVERIFY(!E(1)->document()->isUndoAvailable()); // nothing to undo into the old panes
+    // The first change is unsaved work: an auto row confirmed.
+    Focus(E(2));
+    E(2)->SetRow(1);
+    QTest::keyClick(E(2), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(window->HasUnsavedWork());
 }
 
 void TestProject::roundTripKeepsEveryField_data() {
