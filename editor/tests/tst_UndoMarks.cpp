@@ -315,12 +315,15 @@ void TestUndoMarks::fillsOfOneGroupAreOneStep() {
         if (hostStep) a.SetLineMarker(0, 6);
         a.SetWholeTextInSteps(Words(lines, words[round]), {0, 0, true, marksA, group});
         b.SetWholeTextInSteps(Words(lines, QStringLiteral("b")), {0, 0, true, marksB, group});
+        // A mark set on a line a fill has shown: the fill's step gives back the one before it.
+        if (hostStep) b.SetLineMarker(0, 8);
         if (hostStep) a.EndStep();
         QVERIFY(lines < 1000 || a.Filling());
         QTRY_VERIFY(!a.Filling() && !b.Filling());
     }
     const Snapshot after = Take(a, b);
     QCOMPARE(after.marksA, marksA);
+    if (hostStep) marksB[0] = 8;
     QCOMPARE(after.marksB, marksB);
     QCOMPARE(b.document()->availableUndoSteps(), 2);
     // The first round again, the second under way when the undo comes.
