@@ -82,4 +82,48 @@ bool LineMarkers::Change(const LineChange& change, int mark, int lineCount) {
     return changed;
 }
 
+bool LineMarkers::Follow(const std::vector<LineChange>& changes, const LineChange& all, int mark,
+                         int lineCount) {
+    if (changes.size() == 1) return Change(changes[0], mark, lineCount);
+    if (symbols_.empty() && mark < 0) return false;
+    // The changes in the line numbers from before the first one, ascending and apart.
+    bool forward = true, backward = true;
+    for (std::size_t k = 1; k < changes.size(); ++k) {
+        const LineChange& a = changes[k - 1];
+        const LineChange& b = changes[k];
+        forward = forward && b.first >= a.first + a.inserted;
+        backward = backward && b.first + b.removed <= a.first;
+    }
+    if (!forward && !backward) return Change(all, mark, lineCount);
+    std::vector<LineChange> spans(changes.begin(), changes.end());
+    if (backward) {
+        std::reverse(spans.begin(), spans.end());
+    } else {
+        int moved = 0; // lines the changes before have put in, less those they took away
+        for (LineChange& c : spans) {
+            c.first -= moved;
+            moved += c.inserted - c.removed;
+        }
+    }
+    const std::vector<int> old = std::move(symbols_);
+    const std::size_t oldCount =
+        old.empty() ? std::size_t(std::max(0, lineCount - all.inserted + all.removed)) : old.size();
+    const auto oldAt = [&](std::size_t i) { return old.empty() ? -1 : old[i]; };
+    std::vector<int> now;
+    now.reserve(std::size_t(std::max(0, lineCount)));
+    std::size_t from = 0;
+    for (const LineChange& c : spans) {
+        const std::size_t first =
+            std::clamp<std::size_t>(std::size_t(std::max(0, c.first)), from, oldCount);
+        for (; from < first; ++from) now.push_back(oldAt(from));
+        from = std::min(oldCount, first + std::size_t(std::max(0, c.removed)));
+        now.insert(now.end(), std::size_t(std::max(0, c.inserted)), mark);
+    }
+    for (; from < oldCount; ++from) now.push_back(oldAt(from));
+    marked_ = int(std::count_if(now.begin(), now.end(), [](int m) { return m >= 0; }));
+    const bool changed = old.empty() ? marked_ > 0 : now != old;
+    symbols_ = marked_ > 0 ? std::move(now) : std::vector<int>();
+    return changed;
+}
+
 } // namespace qm::gui

@@ -33,6 +33,13 @@ public:
     // (none when negative); lineCount is the document's line count after the edit.  Returns
     // whether any line's mark changed (moved, went or came).
     bool Change(const LineChange& change, int mark = -1, int lineCount = 0);
+    // Follows the edits of changes, made one after the other (each in the line numbers the
+    // ones before left), as Change does for each, in one pass over the lines when they go forward
+    // through the text (each after the lines the one before made) or backward (each before the
+    // lines the one before touched).  Other sequences follow `all`, the one change they make
+    // together.  Returns whether any line's mark changed.
+    bool Follow(const std::vector<LineChange>& changes, const LineChange& all, int mark,
+                int lineCount);
 
 private:
     // Puts mark on the entry at, keeping the count of marked lines.

@@ -37,11 +37,13 @@ void PaneDocument::Edit(int from, int to, QStringView text, PaneCursor* by, bool
     }
     if (!held_) {
         pending_ = change;
+        changes_.assign(1, change);
         pendingRecorded_ = recorded;
         pendingMarked_ = marked;
         held_ = true;
         return;
     }
+    changes_.push_back(change);
     pendingRecorded_ = pendingRecorded_ || recorded;
     pendingMarked_ = pendingMarked_ || marked;
     // The lines of both changes in the text between them span [first, end); before the first
@@ -67,20 +69,27 @@ void PaneDocument::Flush() {
     if (held_) {
         held_ = false;
         const LineChange change = pending_;
-        Tell(&change, pendingRecorded_, pendingMarked_);
+        const std::vector<LineChange> changes = std::move(changes_);
+        changes_.clear();
+        Tell(&change, pendingRecorded_, pendingMarked_, &changes);
     } else if (!restore_.empty()) {
         Tell(nullptr, false, false);
     }
 }
 
-void PaneDocument::Tell(const LineChange* change, bool recorded, bool marked) {
+void PaneDocument::Tell(const LineChange* change, bool recorded, bool marked,
+                        const std::vector<LineChange>* changes) {
     bool marks = false;
     if (change) {
         // The marks the change takes away are those from before it: the history keeps them
         // first.
         if (recorded)
             history_->TouchLines(this, *change, [this](int line) { return markers_.At(line); });
-        marks = markers_.Change(*change, marked ? editedMark_ : -1, blockCount());
+        // Each edit of a block by itself: a line between two of them (a blank line deleted above
+        // and below it) keeps its mark.
+        const int mark = marked ? editedMark_ : -1;
+        marks = changes ? markers_.Follow(*changes, *change, mark, blockCount())
+                        : markers_.Change(*change, mark, blockCount());
     }
     for (const Restore& r : restore_)
         marks = markers_.Assign(r.first, r.count, r.marks, blockCount()) || marks;

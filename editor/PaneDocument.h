@@ -126,7 +126,9 @@ private:
     void Flush();
     // Follows a change (when given): records the marks it changes (when recorded), marks the
     // lines (when marked), restores what an undo left, and tells the change and the marks.
-    void Tell(const LineChange* change, bool recorded, bool marked);
+    // changes, when given, are the edits that made change one by one.
+    void Tell(const LineChange* change, bool recorded, bool marked,
+              const std::vector<LineChange>* changes = nullptr);
     // Takes back (back) or puts in again the history's next step.
     std::vector<Caret> Replay(bool back, PaneCursor* cursor);
     void Attach(PaneCursor* cursor) { cursors_.push_back(cursor); }
@@ -138,6 +140,7 @@ private:
     int depth_ = 0;                    // of the edit blocks open
     bool held_ = false;                // a change is held back until they close
     LineChange pending_;               // the lines the held back edits changed
+    std::vector<LineChange> changes_;  // and each of them, for the marks
     bool pendingRecorded_ = false;     // some held back edit was recorded
     bool pendingMarked_ = false;       // some held back edit marks the lines it touched
     LineMarkers markers_;

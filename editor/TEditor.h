@@ -132,20 +132,23 @@ public:
     // through edits elsewhere; a line an edit touches gets the edited mark (none unless the host
     // sets one); replacing the whole text clears them all, by SetWholeText too.  They show with
     // line numbers counted by line.  Mark changes made within a step of the undo history (an
-    // edit, BeginStep ... EndStep) are part of it; others go unrecorded.
+    // edit, BeginStep ... EndStep) are part of it; others go unrecorded, as do those made while a
+    // stepwise fill is under way (an undoable fill's step gives back the marks from before it).
     void SetMarkerSymbols(std::vector<MarkerSymbol> symbols);
     void SetMarkerSymbolOf(std::function<int(int mark)> symbolOf);
     // Puts mark on line (a line of the document; others are ignored), or with a negative mark
     // takes its marker away.
-    void SetLineMarker(int line, int mark) { doc_->SetMarks(line, {mark}); }
+    void SetLineMarker(int line, int mark) { doc_->SetMarks(line, {mark}, !Filling()); }
     // The mark of line, -1 when it has none.
     int LineMarker(int line) const { return doc_->Mark(line); }
-    void ClearLineMarkers() { doc_->ClearMarks(); }
+    void ClearLineMarkers() { doc_->ClearMarks(!Filling()); }
     bool HasLineMarkers() const { return doc_->HasMarks(); }
     // One mark per line (-1 none), and the marks of lines first, first + 1, ... (as far as the
     // document goes; negative: none) in one go.
     std::vector<int> LineMarks() const { return doc_->Marks(); }
-    void SetLineMarks(int first, const std::vector<int>& marks) { doc_->SetMarks(first, marks); }
+    void SetLineMarks(int first, const std::vector<int>& marks) {
+        doc_->SetMarks(first, marks, !Filling());
+    }
     // The mark every line an edit touches gets (typing, paste, cut, Enter, deletions, edits by
     // any cursor); negative (the default): none.  A whole text set, and a stepwise fill's lines,
     // get none (the fill's own marks apart).

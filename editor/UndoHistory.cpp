@@ -137,6 +137,10 @@ void UndoHistory::Clear() {
 }
 
 UndoHistory::Step* UndoHistory::Undo() {
+    // A step opened for a fill that then recorded nothing (given up) is no step to take back.
+    while (!undo_.empty() && undo_.back().edits.empty() && undo_.back().marks.empty() &&
+           !(depth_ > 0 && open_))
+        undo_.pop_back();
     if (undo_.empty()) return nullptr;
     redo_.push_back(std::move(undo_.back()));
     undo_.pop_back();

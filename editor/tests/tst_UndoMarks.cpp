@@ -68,6 +68,8 @@ class TestUndoMarks : public QObject {
 private slots:
     void marksComeBackWithUndo_data();
     void marksComeBackWithUndo();
+    void blockEditsMarkOnlyTheirLines_data();
+    void blockEditsMarkOnlyTheirLines();
     void markSymbolsComeFromTheHost();
     void sharedHistoryTakesBackTheLastEdit();
     void hostStepIsOneStep();
@@ -143,6 +145,46 @@ void TestUndoMarks::marksComeBackWithUndo() {
         QCOMPARE(pane.WholeText(), text);
         QCOMPARE(MarksOf(pane), marks);
     }
+}
+
+void TestUndoMarks::blockEditsMarkOnlyTheirLines_data() {
+    // Blank lines deleted in one edit block, as Delete Blank lines does; the lines between them
+    // are not edited and keep their marks.
+    QTest::addColumn<bool>("backward"); // from the end, else from the start
+    QTest::addColumn<int>("edited");
+    QTest::newRow("backward") << true << -1;
+    QTest::newRow("backward, edited") << true << 9;
+    QTest::newRow("forward") << false << -1;
+    QTest::newRow("forward, edited") << false << 9;
+}
+
+void TestUndoMarks::blockEditsMarkOnlyTheirLines() {
+    QFETCH(bool, backward);
+    QFETCH(int, edited);
+    TEditor pane;
+    pane.SetWholeText(QStringLiteral("a\n\nb\n\nc\n\nd"));
+    Mark(pane, QStringLiteral("0415263"));
+    pane.SetEditedMark(edited);
+    PaneDocument* doc = pane.document();
+    PaneCursor c(doc);
+    c.beginEditBlock();
+    for (int b = backward ? doc->blockCount() - 2 : 0; b >= 0 && b < doc->blockCount() - 1;) {
+        if (doc->blockLength(b) == 1) {
+            c.setPosition(doc->blockPosition(b));
+            c.setPosition(doc->blockPosition(b) + 1, PaneCursor::KeepAnchor);
+            c.removeSelectedText();
+            if (!backward) continue;
+        }
+        b += backward ? -1 : 1;
+    }
+    c.endEditBlock();
+    QCOMPARE(pane.WholeText(), QStringLiteral("a\nb\nc\nd"));
+    QCOMPARE(MarksOf(pane), QStringLiteral("0123"));
+    pane.undo();
+    QCOMPARE(pane.WholeText(), QStringLiteral("a\n\nb\n\nc\n\nd"));
+    QCOMPARE(MarksOf(pane), QStringLiteral("0415263"));
+    pane.redo();
+    QCOMPARE(MarksOf(pane), QStringLiteral("0123"));
 }
 
 void TestUndoMarks::markSymbolsComeFromTheHost() {
@@ -273,12 +315,15 @@ void TestUndoMarks::fillsOfOneGroupAreOneStep() {
         if (hostStep) a.SetLineMarker(0, 6);
         a.SetWholeTextInSteps(Words(lines, words[round]), {0, 0, true, marksA, group});
         b.SetWholeTextInSteps(Words(lines, QStringLiteral("b")), {0, 0, true, marksB, group});
+        // A mark set on a line a fill has shown: the fill's step gives back the one before it.
+        if (hostStep) b.SetLineMarker(0, 8);
         if (hostStep) a.EndStep();
         QVERIFY(lines < 1000 || a.Filling());
         QTRY_VERIFY(!a.Filling() && !b.Filling());
     }
     const Snapshot after = Take(a, b);
     QCOMPARE(after.marksA, marksA);
+    if (hostStep) marksB[0] = 8;
     QCOMPARE(after.marksB, marksB);
     QCOMPARE(b.document()->availableUndoSteps(), 2);
     // The first round again, the second under way when the undo comes.
