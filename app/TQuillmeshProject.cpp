@@ -7,6 +7,7 @@
 #include "PaneText.h"
 #include "RecoveryWriter.h"
 #include "ReviewMarks.h"
+#include "align/Parallel.h"
 #include "editor/TEditor.h"
 #include "project/ProjectReader.h"
 #include "project/ProjectWriter.h"
@@ -74,17 +75,23 @@ bool TQuillmesh::PanesComplete() const {
 
 void TQuillmesh::ApplyProject(const qm::AlignProject& project) {
     const std::array<std::vector<int>, 2> marks = PaneMarksOf(project);
+    // The panes' texts of both sides, converted at once, one side a thread.
+    std::array<QString, 2> sources, sentences;
+    qm::RunTasks(2, [&](std::size_t i) {
+        sources[i] = FromCoreLf(project.sources[i].text);
+        sentences[i] = PaneTextOf(project.panes[i]);
+    });
     for (Side side : {Side::A, Side::B}) {
         const std::size_t i = std::size_t(side);
         const qm::ProjectSource& source = project.sources[i];
         sourceFiles_[i] = {QFile::decodeName(QByteArray::fromStdString(source.fileName)),
                            source.encoding, source.lineBreak};
-        PaneOf(SourceOf(side))->SetWholeTextInSteps(FromCoreLf(source.text));
+        PaneOf(SourceOf(side))->SetWholeTextInSteps(std::move(sources[i]));
         TEditor* pane = PaneOf(SentenceOf(side));
         StepwiseFill::Options options;
         options.row = int(project.caretRows[i]);
         options.markers = marks[i];
-        pane->SetWholeTextInSteps(PaneTextOf(project.panes[i]), std::move(options));
+        pane->SetWholeTextInSteps(std::move(sentences[i]), std::move(options));
         for (int n = 0; n < kDelimiterBoxes; ++n)
             edits_[DelimiterBoxNumber(side, n)]->setText(
                 FromCore(project.delimiters[i][std::size_t(n)]));

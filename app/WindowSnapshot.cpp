@@ -3,6 +3,7 @@
 
 #include "PaneText.h"
 #include "ReviewMarks.h"
+#include "align/Parallel.h"
 
 #include <QFile>
 #include <algorithm>
@@ -27,7 +28,8 @@ QString Joined(const std::vector<QString>& lines) {
 
 qm::AlignProject ProjectOf(const WindowSnapshot& s) {
     qm::AlignProject project;
-    for (std::size_t side = 0; side < 2; ++side) {
+    // The two sides' texts are converted at once, one side a thread.
+    qm::RunTasks(2, [&](std::size_t side) {
         const WindowSnapshot::Source& from = s.sources[side];
         qm::ProjectSource& source = project.sources[side];
         source.fileName = QFile::encodeName(from.fileName).toStdString();
@@ -37,7 +39,7 @@ qm::AlignProject ProjectOf(const WindowSnapshot& s) {
         project.panes[side] = PaneLines(Joined(s.panes[side]));
         project.delimiters[side] = s.delimiters[side];
         project.languageItems[side] = s.languageItems[side];
-    }
+    });
     project.combine = s.combine;
     project.combine.stamp = {};
     const std::size_t rows = project.RowCount();

@@ -19,17 +19,25 @@ namespace {
 
 const char* const kSideNames[2] = {"a", "b"};
 
-// Where libxml2's output goes: the caller's sink, and what the sink threw, kept for the caller
-// because it must not cross libxml2's C frames.
+// Where libxml2's output goes: the caller's sink, in pieces of about kSinkPiece bytes (libxml2
+// hands over a few kilobytes at a time, which would cost a file a system call each), and what
+// the sink threw, kept for the caller because it must not cross libxml2's C frames.
+constexpr std::size_t kSinkPiece = 1 << 20;
 struct SinkTarget {
     const ByteSink* sink;
     std::exception_ptr thrown;
+    std::string pending;
+    void Pass() {
+        (*sink)(pending);
+        pending.clear();
+    }
 };
 
 int WriteToSink(void* context, const char* buffer, int length) {
     auto* target = static_cast<SinkTarget*>(context);
     try {
-        (*target->sink)(std::string_view(buffer, static_cast<std::size_t>(length)));
+        target->pending.append(buffer, static_cast<std::size_t>(length));
+        if (target->pending.size() >= kSinkPiece) target->Pass();
         return length;
     } catch (...) {
         target->thrown = std::current_exception();
@@ -49,7 +57,7 @@ const xmlChar* X(const char* s) {
 // when it threw one, else a ProjectError.
 class Writer {
 public:
-    explicit Writer(const ByteSink& sink) : target_{&sink, nullptr} {
+    explicit Writer(const ByteSink& sink) : target_{&sink, nullptr, {}} {
         // libxml2 sets up its globals once, before any thread uses it (a save may run on a
         // worker thread).
         static const bool initialised = (xmlInitParser(), true);
@@ -82,31 +90,35 @@ public:
     // A line break between elements, for people reading the file; readers skip it.
     void Break() { Check(xmlTextWriterWriteRaw(writer_.get(), X("\n"))); }
 
-    // The text as element content: runs of what XML carries as character data (CR written as
-    // "&#13;" by libxml2, so that no reader turns it into LF), and an empty element <c> for
-    // each character XML 1.0 cannot hold (u: its code point in hex) and each byte that is no
-    // part of well-formed UTF-8 (b: the byte in hex).
+    // The text as element content: runs of what XML carries as character data as they stand;
+    // "&", "<", ">" and CR escaped by libxml2 (CR as "&#13;", so that no reader turns it into
+    // LF); and an empty element <c> for each character XML 1.0 cannot hold (u: its code point in
+    // hex) and each byte that is no part of well-formed UTF-8 (b: the byte in hex).
     void Text(std::string_view text) {
         const auto* const begin = reinterpret_cast<const unsigned char*>(text.data());
         const auto* const end = begin + text.size();
         const unsigned char* run = begin;
         const unsigned char* p = begin;
         auto flush = [&] {
-            if (p == run) return;
-            scratch_.assign(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-            Check(xmlTextWriterWriteString(writer_.get(), X(scratch_.c_str())));
+            if (p > run)
+                Check(xmlTextWriterWriteRawLen(writer_.get(), run, static_cast<int>(p - run)));
         };
         while (p < end) {
             const unsigned char b = *p;
-            if (b >= 0x20 && b < 0x80) {
+            if (b >= 0x20 && b < 0x80 && b != '&' && b != '<' && b != '>') {
                 ++p;
-            } else if (b < 0x20) {
-                if (b == '\t' || b == '\n' || b == '\r') {
+            } else if (b < 0x80) {
+                if (b == '\t' || b == '\n') {
                     ++p;
                     continue;
                 }
                 flush();
-                Escape("u", b);
+                if (b == '&' || b == '<' || b == '>' || b == '\r') {
+                    const char one[2] = {char(b), '\0'};
+                    Check(xmlTextWriterWriteString(writer_.get(), X(one)));
+                } else {
+                    Escape("u", b);
+                }
                 run = ++p;
             } else {
                 const Utf8Piece piece = Utf8PieceAt(p, end);
@@ -142,6 +154,7 @@ public:
         Check(xmlTextWriterFlush(writer_.get()));
         writer_.reset();
         if (target_.thrown) std::rethrow_exception(target_.thrown);
+        if (!target_.pending.empty()) target_.Pass();
     }
 
     xmlTextWriterPtr Get() const { return writer_.get(); }

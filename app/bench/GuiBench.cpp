@@ -4,6 +4,7 @@
 #include "DialogSeam.h"
 #include "TQuillmesh.h"
 #include "editor/TEditor.h"
+#include "project/ProjectWriter.h"
 #include "tests/TempSettingsHome.h"
 
 #include <QAction>
@@ -392,6 +393,19 @@ void Project(const QString& a, const QString& b) {
     std::printf("project, %d rows, %.1f MB file:  save %8.1f ms (goal < 500), open %8.1f ms back,"
                 " %8.1f ms complete (goal < 500), longest step %.1f ms\n",
                 kRows, double(QFileInfo(path).size()) / 1e6, save, back, Ms(t), longest);
+
+    // Where a save's time goes: the snapshot, its conversion, the file.
+    t.start();
+    const qm::gui::WindowSnapshot whole = window.Snapshot();
+    const double snap = Ms(t);
+    t.start();
+    const qm::AlignProject project = qm::gui::ProjectOf(whole);
+    const double convert = Ms(t);
+    t.start();
+    qm::SaveProject(QFile::encodeName(path).toStdString(), project);
+    std::printf("  of a save:                     snapshot %8.1f ms, conversion %8.1f ms, file"
+                " %8.1f ms\n",
+                snap, convert, Ms(t));
 
     // The recovery copy: the snapshot is all the window waits for.
     qputenv("XDG_STATE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("state"))));
