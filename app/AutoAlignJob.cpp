@@ -90,11 +90,8 @@ void AutoAlignJob::LoadDictionary(const qm::LineList& a, const qm::LineList& b) 
 
 void AutoAlignJob::Realign(const std::array<qm::LineList, 2>& panes,
                            const std::function<bool(double)>& progress) {
-    const std::size_t rows = std::max(panes[0].Count(), panes[1].Count());
-    std::vector<qm::RowReview> reviews;
-    reviews.reserve(rows);
-    for (std::size_t row = 0; row < rows; ++row)
-        reviews.push_back(ReviewMarks::RowOf(realign_->marks[0], realign_->marks[1], row));
+    const std::vector<qm::RowReview> reviews = ReviewMarks::RowsOf(
+        realign_->marks[0], realign_->marks[1], std::max(panes[0].Count(), panes[1].Count()));
     plan_ = qm::RealignSpan(reviews, realign_->first, realign_->last);
     if (plan_.Empty()) return;
     replacement_ = qm::Realign(panes, reviews, plan_, cache_.dictionary.get(), {}, progress);

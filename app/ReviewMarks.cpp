@@ -75,4 +75,12 @@ qm::RowReview ReviewMarks::RowOf(const std::vector<int>& marksA, const std::vect
     return qm::CombineRowStatus(a ? &*a : nullptr, b ? &*b : nullptr);
 }
 
+std::vector<qm::RowReview> ReviewMarks::RowsOf(const std::vector<int>& marksA,
+                                               const std::vector<int>& marksB, std::size_t rows) {
+    std::vector<qm::RowReview> reviews;
+    reviews.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row) reviews.push_back(RowOf(marksA, marksB, row));
+    return reviews;
+}
+
 } // namespace qm::gui

@@ -34,6 +34,9 @@ public:
     // there is, else auto with the lower confidence.
     static qm::RowReview RowOf(const std::vector<int>& marksA, const std::vector<int>& marksB,
                                std::size_t row);
+    // RowOf of rows 0 .. rows - 1.
+    static std::vector<qm::RowReview> RowsOf(const std::vector<int>& marksA,
+                                             const std::vector<int>& marksB, std::size_t rows);
 };
 
 } // namespace qm::gui

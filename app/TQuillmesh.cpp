@@ -136,7 +136,8 @@ void TQuillmesh::closeEvent(QCloseEvent* e) {
         return;
     }
     FormClose();
-    // A clean close leaves no recovery copy behind.
+    // A clean close leaves no recovery copy behind, nor writes one after.
+    if (recoveryTimer_) recoveryTimer_->stop();
     DropRecoveryCopy();
     e->accept();
 }

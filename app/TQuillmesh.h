@@ -167,6 +167,7 @@ public:
     // confidence, confirmed, or edited (changed by hand since).  The review of every row, one a
     // line of the longer sentence pane (a last line left empty after a final break is none).
     std::vector<qm::RowReview> RowReviews() const;
+    int RowCount() const;
     // The counts of the rows by status, as the status bar shows them.
     QString ReviewCountsText() const;
     // Confirm Row: the caret's row confirmed, and both carets to the next row.  Confirm All
@@ -231,6 +232,8 @@ private:
     void DropRecoveryCopy();
     // Review parts.
     void SetUpReview();
+    // The sentence panes with all their lines, for a command that reads or marks rows.
+    void CompleteSentencePanes();
     void ReviewChanged();
     void ShowReviewCounts();
     TEditor* LeadSentencePane() const;

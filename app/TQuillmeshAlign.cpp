@@ -219,9 +219,11 @@ void TQuillmesh::PasteInto(TEditor* pane) {
 
 void TQuillmesh::SpeedButton1Click() {
     PasteInto(PaneOf(Pane::SourceA));
+    sourceFiles_[0] = {}; // the pane's text came from no file
 }
 void TQuillmesh::SpeedButton2Click() {
     PasteInto(PaneOf(Pane::SourceB));
+    sourceFiles_[1] = {};
 }
 
 void TQuillmesh::SyncFrom(TEditor& leader, TEditor& follower, QLabel* readOut) {

@@ -1,4 +1,4 @@
-// TQuillmesh: Auto Align of the sentence panes on a worker thread, and Next doubtful pair.
+// TQuillmesh: Auto Align and Re-align Selection of the sentence panes on a worker thread.
 #include "TQuillmesh.h"
 
 #include "ConfidenceSymbols.h"
@@ -77,6 +77,8 @@ void TQuillmesh::ExeAutoAlignExecute() {
 }
 
 void TQuillmesh::ExeRealignExecute() {
+    if (AutoAligning()) return;
+    CompleteSentencePanes(); // every row's mark, confirmed rows below the view included
     // The selection's rows in the pane in front, or the caret's.
     TEditor* lead = LeadSentencePane();
     const PaneCursor cursor = lead->textCursor();
@@ -139,8 +141,11 @@ void TQuillmesh::AutoAlignFinished() {
     switch (job.Result()) {
     case AutoAlignJob::Outcome::Running: return;
     case AutoAlignJob::Outcome::Cancelled:
-        statusBar()->showMessage(
-            QStringLiteral("Auto Align cancelled: the sentence panes are as they were"));
+        statusBar()->showMessage(job.Realigning()
+                                     ? QStringLiteral("Re-align Selection cancelled: the sentence "
+                                                      "panes are as they were")
+                                     : QStringLiteral("Auto Align cancelled: the sentence panes "
+                                                      "are as they were"));
         return;
     case AutoAlignJob::Outcome::Failed:
         statusBar()->clearMessage();
@@ -150,8 +155,11 @@ void TQuillmesh::AutoAlignFinished() {
     }
     if (PaneOf(Pane::SentenceA)->WholeText() != autoAlignFrom_[0] ||
         PaneOf(Pane::SentenceB)->WholeText() != autoAlignFrom_[1]) {
-        statusBar()->showMessage(QStringLiteral(
-            "Auto Align: the sentence panes changed meanwhile, so they were left as they are"));
+        statusBar()->showMessage(
+            (job.Realigning() ? QStringLiteral("Re-align Selection")
+                              : QStringLiteral("Auto Align")) +
+            QStringLiteral(
+                ": the sentence panes changed meanwhile, so they were left as they are"));
         return;
     }
     if (job.Realigning())
@@ -178,10 +186,18 @@ void TQuillmesh::ApplyRealign(const AutoAlignJob& job) {
         const std::vector<QString>& lines = job.ReplacementLines()[s];
         if (lines.empty() && r.linesReplaced[s] == 0) continue;
         TEditor* pane = PaneOf(SentenceOf(side));
-        ReplaceLines(*pane, int(r.firstRow), int(r.linesReplaced[s]), lines);
+        // The edit may touch the lines beside the replaced ones (a break taken or added);
+        // those rows keep their marks.
+        const int first = int(r.firstRow), count = int(r.linesReplaced[s]);
+        const int blocks = pane->document()->blockCount();
+        const bool hasAbove = first > 0 && first - 1 < blocks, hasBelow = first + count < blocks;
+        const int above = hasAbove ? pane->LineMarker(first - 1) : -1;
+        const int below = hasBelow ? pane->LineMarker(first + count) : -1;
+        ReplaceLines(*pane, first, count, lines);
         pane->SetLineMarks(
-            int(r.firstRow),
-            std::vector<int>(marks.begin(), marks.begin() + qsizetype(lines.size())));
+            first, std::vector<int>(marks.begin(), marks.begin() + qsizetype(lines.size())));
+        if (hasAbove) pane->SetLineMarker(first - 1, above);
+        if (hasBelow) pane->SetLineMarker(first + int(lines.size()), below);
     }
     lead->EndStep();
     GoToRow(int(r.firstRow));

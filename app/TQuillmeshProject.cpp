@@ -142,6 +142,7 @@ bool TQuillmesh::OpenProject(const QString& fileName) {
         ApplyProject(project);
         SetProjectFileName(fileName);
         MarkSaved();
+        DropRecoveryCopy(); // the work it held was saved or let go before
         statusBar()->showMessage(QStringLiteral("Opened project %1: %2 rows")
                                      .arg(QFileInfo(fileName).fileName())
                                      .arg(project.rows.size()));
@@ -206,8 +207,12 @@ bool TQuillmesh::ResultUnsaved() const {
 
 bool TQuillmesh::MayDiscardWork() {
     if (!HasUnsavedWork()) return true;
+    const bool sentences = SentencesUnsaved(), result = ResultUnsaved();
     const QString text =
-        SentencesUnsaved()
+        sentences && result
+            ? QStringLiteral("The sentence panes hold changes that no project holds, and the "
+                             "result pane changes that no file holds. Save them first?")
+        : sentences
             ? QStringLiteral("The sentence panes hold changes that no project holds. "
                              "Save the project first?")
             : QStringLiteral("The result pane holds changes that no file holds. Save it first?");
@@ -230,8 +235,8 @@ bool TQuillmesh::StartRecovery() {
     std::string dir;
     Guarded([&] { dir = qm::DefaultRecoveryDir(); });
     if (dir.empty()) return false;
-    const bool restored = OfferRecovery(dir);
     recovery_ = std::make_unique<RecoveryWriter>(dir);
+    const bool restored = OfferRecovery(dir);
     if (!recoveryTimer_) {
         recoveryTimer_ = new QTimer(this);
         recoveryTimer_->setInterval(recoveryIntervalMs_);
@@ -266,25 +271,28 @@ bool TQuillmesh::OfferRecovery(const std::string& dir) {
             ApplyProject(qm::LoadProject(orphans.front()));
             projectFileName_.clear();
             MarkSaved();
-            saved_.restored = true; // in no file but the copy, which goes now
-            saved_.recovered.reset();
+            saved_.restored = true; // in no file but the copy
             statusBar()->showMessage(
                 QStringLiteral("Restored from the recovery copy: save it as a project to keep it"));
             restored = true;
+            // The copy becomes this window's own, so the work is never without one.
+            if (!QFile::rename(newest, QFile::decodeName(recovery_->Path().c_str())))
+                saved_.recovered.reset();
         });
     }
-    // Asked once: the copies of earlier sessions go, restored or not.
-    Guarded([&] {
-        for (const std::string& orphan : orphans) qm::RemoveRecovery(orphan);
-    });
+    // Asked once: the copy offered goes when it was not taken; a copy that another window
+    // left as well is offered at the next start.
+    if (!restored) Guarded([&] { qm::RemoveRecovery(orphans.front()); });
     return restored;
 }
 
 void TQuillmesh::RecoveryTick() {
     if (!recovery_) return;
-    if (const QString error = recovery_->TakeError(); !error.isEmpty())
+    if (const QString error = recovery_->TakeError(); !error.isEmpty()) {
         statusBar()->showMessage(QStringLiteral("The recovery copy could not be written: ") +
                                  error);
+        saved_.recovered.reset(); // tried again at the next tick
+    }
     // Taken when the panes hold all their text and something changed since the last copy.
     const std::uint64_t serial = HistorySerial(Pane::SentenceA);
     if (!SentencesUnsaved() || saved_.recovered == serial || !PanesComplete()) return;

@@ -55,16 +55,17 @@ void TQuillmesh::ReviewChanged() {
     countTimer_->start();
 }
 
+int TQuillmesh::RowCount() const {
+    return std::max(RowsOf(*PaneOf(Pane::SentenceA)), RowsOf(*PaneOf(Pane::SentenceB)));
+}
+
 std::vector<qm::RowReview> TQuillmesh::RowReviews() const {
-    const TEditor* a = PaneOf(Pane::SentenceA);
-    const TEditor* b = PaneOf(Pane::SentenceB);
-    const std::vector<int> marksA = a->LineMarks(), marksB = b->LineMarks();
-    const std::size_t rows = std::size_t(std::max(RowsOf(*a), RowsOf(*b)));
-    std::vector<qm::RowReview> reviews;
-    reviews.reserve(rows);
-    for (std::size_t row = 0; row < rows; ++row)
-        reviews.push_back(ReviewMarks::RowOf(marksA, marksB, row));
-    return reviews;
+    return ReviewMarks::RowsOf(PaneOf(Pane::SentenceA)->LineMarks(),
+                               PaneOf(Pane::SentenceB)->LineMarks(), std::size_t(RowCount()));
+}
+
+void TQuillmesh::CompleteSentencePanes() {
+    for (Side side : {Side::A, Side::B}) PaneOf(SentenceOf(side))->CompleteFill();
 }
 
 QString TQuillmesh::ReviewCountsText() const {
@@ -87,29 +88,34 @@ TEditor* TQuillmesh::LeadSentencePane() const {
 void TQuillmesh::SetRowMarks(int first, const std::function<int(int)>& mark, int count) {
     for (Side side : {Side::A, Side::B}) {
         TEditor* pane = PaneOf(SentenceOf(side));
-        const std::vector<int> now = pane->LineMarks();
-        const int end = std::min(first + count, int(now.size()));
+        const int end = std::min(first + count, pane->document()->blockCount());
         if (end <= first) continue;
-        std::vector<int> marks(now.begin() + first, now.begin() + end);
-        for (int& m : marks) m = mark(m);
-        pane->SetLineMarks(first, std::move(marks));
+        std::vector<int> marks;
+        marks.reserve(std::size_t(end - first));
+        for (int line = first; line < end; ++line) marks.push_back(mark(pane->LineMarker(line)));
+        pane->SetLineMarks(first, marks);
     }
 }
 
 void TQuillmesh::ExeConfirmRowExecute() {
+    if (AutoAligning() || Dividing()) return;
+    CompleteSentencePanes();
     TEditor* lead = LeadSentencePane();
     const int row = lead->Row();
-    if (row >= int(RowReviews().size())) {
+    const int rows = RowCount();
+    if (row >= rows) {
         statusBar()->showMessage(QStringLiteral("Confirm Row: the caret stands below the rows"));
         return;
     }
     lead->BeginStep();
     SetRowMarks(row, &ReviewMarks::ConfirmedMark, 1);
     lead->EndStep();
-    GoToRow(std::min(row + 1, int(RowReviews().size()) - 1));
+    GoToRow(std::min(row + 1, rows - 1));
 }
 
 void TQuillmesh::ExeConfirmAboveExecute() {
+    if (AutoAligning() || Dividing()) return;
+    CompleteSentencePanes();
     TEditor* lead = LeadSentencePane();
     const int row = lead->Row();
     if (row == 0) {
@@ -136,6 +142,7 @@ void TQuillmesh::GoToRow(int row) {
 
 bool TQuillmesh::GoToNextRow(const std::function<bool(const qm::RowReview&)>& wanted,
                              const QString& none, const QString& wrapped) {
+    CompleteSentencePanes();
     const std::vector<qm::RowReview> rows = RowReviews();
     const int count = int(rows.size());
     const int from = LeadSentencePane()->Row();

@@ -42,10 +42,7 @@ qm::AlignProject ProjectOf(const WindowSnapshot& s) {
     });
     project.combine = s.combine;
     project.combine.stamp = {};
-    const std::size_t rows = project.RowCount();
-    project.rows.reserve(rows);
-    for (std::size_t row = 0; row < rows; ++row)
-        project.rows.push_back(ReviewMarks::RowOf(s.marks[0], s.marks[1], row));
+    project.rows = ReviewMarks::RowsOf(s.marks[0], s.marks[1], project.RowCount());
     for (std::size_t side = 0; side < 2; ++side)
         project.caretRows[side] = std::min(s.caretRows[side], project.panes[side].Count());
     return project;

@@ -259,8 +259,16 @@ void TestMainWindow::menus() {
     };
     for (int i = 0; i < top.size(); ++i) {
         QStringList names;
-        for (QAction* a : top[i]->menu()->actions())
+        QString keys; // the underlined letters: Alt, the menu's letter and one of them
+        for (QAction* a : top[i]->menu()->actions()) {
             names << (a->isSeparator() ? QString() : a->objectName());
+            const qsizetype amp = a->text().indexOf(u'&');
+            if (amp < 0) continue;
+            const QChar key = a->text().at(amp + 1).toLower();
+            QVERIFY2(!keys.contains(key),
+                     qPrintable(a->text() + QStringLiteral(" shares its key")));
+            keys += key;
+        }
         QCOMPARE(names, items[i]);
     }
     QCOMPARE(Act("FileOpen")->text(), QStringLiteral("O&pen Source Text"));

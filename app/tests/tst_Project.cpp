@@ -10,6 +10,7 @@
 #include "project/ProjectWriter.h"
 #include "project/Recovery.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,6 +103,8 @@ private slots:
     void unsavedWorkIsAskedFor();
     void recentProjects();
     void recoveryAfterTheWindowWasKilled();
+    void commandsWhileOpeningSeeEveryRow();
+    void everyLeftCopyIsOffered();
 
 private:
     QTemporaryDir dir_;
@@ -314,6 +317,67 @@ void TestProject::recoveryAfterTheWindowWasKilled() {
     dialogs->saveAnswers.push_back(SaveAnswer::Discard);
     QVERIFY(window->close());
     QVERIFY(!QFile::exists(QFile::decodeName(window->RecoveryFile().c_str())));
+}
+
+void TestProject::commandsWhileOpeningSeeEveryRow() {
+    // Every row confirmed but the first and the last, enough rows to come in steps.
+    AlignProject p;
+    constexpr int kRows = 30000;
+    for (int i = 0; i < kRows; ++i) {
+        p.panes[0].Add("a" + std::to_string(i));
+        p.panes[1].Add("b" + std::to_string(i));
+        const bool edge = i == 0 || i == kRows - 1;
+        p.rows.push_back({edge ? RowStatus::Auto : RowStatus::Confirmed, 0.5});
+    }
+    const std::string path = Path(dir_, "steps.qmalign");
+    SaveProject(path, p);
+    QVERIFY(window->OpenProject(QFile::decodeName(path.c_str())));
+    QVERIFY(!window->PanesComplete()); // the rows still come in
+    // Confirm Row at once: a change of the user's, kept in the history.
+    Focus(E(1));
+    QTest::keyClick(E(1), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(window->HasUnsavedWork());
+    QCOMPARE(window->RowReviews().front().status, RowStatus::Confirmed);
+    // Next Unconfirmed knows the rows not shown yet: the last one.
+    QTest::keyClick(E(1), Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(E(1)->Row(), kRows - 1);
+}
+
+void TestProject::everyLeftCopyIsOffered() {
+    // Two windows died; neither process runs (no pid that large exists).
+    const std::string dir = DefaultRecoveryDir();
+    AlignProject older, newer;
+    older.panes[0] = Lines({"older"});
+    older.rows = {{}};
+    newer.panes[0] = Lines({"newer"});
+    newer.rows = {{}};
+    const std::string olderFile = SaveRecovery(dir, older, 2000000001);
+    SaveRecovery(dir, newer, 2000000002);
+    QFile old(QFile::decodeName(olderFile.c_str()));
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                            QFileDevice::FileModificationTime));
+    old.close();
+    CloseWindow();
+    // The newest is offered first and becomes the window's own copy.
+    dialogs = std::make_unique<ScriptedDialogs>();
+    dialogs->yesNoAnswers.push_back(true);
+    window = std::make_unique<TQuillmesh>(dialogs.get());
+    QVERIFY(window->StartRecovery());
+    QCOMPARE(E(1)->Lines().Strings(0), QStringLiteral("newer"));
+    QVERIFY(QFile::exists(QFile::decodeName(window->RecoveryFile().c_str())));
+    // The other is offered at the next start; turned down, it goes.
+    auto second = std::make_unique<ScriptedDialogs>();
+    second->yesNoAnswers.push_back(false);
+    {
+        TQuillmesh next(second.get());
+        QVERIFY(!next.StartRecovery());
+        QCOMPARE(second->questions.size(), 1);
+    }
+    QVERIFY(!QFile::exists(QFile::decodeName(olderFile.c_str())));
+    dialogs->saveAnswers.push_back(SaveAnswer::Discard);
+    QVERIFY(window->close());
+    QVERIFY(OrphanRecoveries(dir).empty());
 }
 
 QTEST_MAIN(TestProject)

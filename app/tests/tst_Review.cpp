@@ -4,6 +4,7 @@
 // counts in the status bar.
 #include "ConfidenceSymbols.h"
 #include "PaneText.h"
+#include "ReviewMarks.h"
 #include "TempSettingsHome.h"
 #include "WindowTestBase.h"
 #include "project/Realign.h"
@@ -75,6 +76,7 @@ private slots:
     void statusesThroughEditsAndUndo();
     void nextRowsSkipConfirmedOnes();
     void autoAlignIsOneStepOfBothPanes();
+    void realignKeepsConfirmedRows_data();
     void realignKeepsConfirmedRows();
     void nothingToRealign();
     void statusBarCountsTheRows();
@@ -203,39 +205,61 @@ void TestReview::autoAlignIsOneStepOfBothPanes() {
     QCOMPARE(window->RowReviews(), aligned);
 }
 
+void TestReview::realignKeepsConfirmedRows_data() {
+    QTest::addColumn<QStringList>("a");
+    QTest::addColumn<QStringList>("b");
+    QTest::addColumn<bool>("finalBreak");
+    QTest::addColumn<QString>("confirmed"); // C: the row is confirmed before the re-alignment
+    QTest::addColumn<int>("caret");
+    // the first two rows right and confirmed, the rest out of step below them
+    QTest::newRow("confirmed above") << kEnglish << kJapanese << true << "CC" << 3;
+    // a confirmed row below the stretch, in panes without a final line break
+    QTest::newRow("confirmed below, no final break")
+        << kEnglish << kJapanese << false << "...C" << 0;
+    // a shorter pane A, which gets lines past its end
+    QTest::newRow("shorter pane") << kEnglish.mid(0, 2) << kJapanese << true << "C" << 3;
+}
+
 void TestReview::realignKeepsConfirmedRows() {
-    // The first two rows are right and confirmed; the rest is out of step.
-    E(1)->SetWholeText(Text(kEnglish), true);
-    E(2)->SetWholeText(Text(kJapanese), true);
-    Focus(E(1));
-    E(1)->SetRow(2);
-    Key(E(1), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+    QFETCH(QStringList, a);
+    QFETCH(QStringList, b);
+    QFETCH(bool, finalBreak);
+    QFETCH(QString, confirmed);
+    QFETCH(int, caret);
+    const auto text = [&](const QStringList& lines) {
+        return finalBreak ? Text(lines) : lines.join(QLatin1Char('\n'));
+    };
+    E(1)->SetWholeText(text(a), true);
+    E(2)->SetWholeText(text(b), true);
+    const int confirmedMark = ReviewMarks::MarkOf({RowStatus::Confirmed, std::nullopt});
+    for (int row = 0; row < confirmed.size(); ++row)
+        if (confirmed[row] == u'C')
+            for (TEditor* pane : {E(1), E(2)})
+                if (row < pane->document()->blockCount()) pane->SetLineMarker(row, confirmedMark);
+    const QString beforeA = E(1)->WholeText(), beforeB = E(2)->WholeText();
     const std::vector<RowReview> rows = window->RowReviews();
-    QCOMPARE(Statuses(rows), QStringLiteral("CCAAA"));
-    // What the core makes of the same rows, for a caret on row 3.
-    const std::array<LineList, 2> panes = {PaneLines(E(1)->WholeText()),
-                                           PaneLines(E(2)->WholeText())};
-    const RealignPlan plan = RealignSpan(rows, 3, 3);
+    // What the core makes of the same rows.
+    const std::array<LineList, 2> panes = {PaneLines(beforeA), PaneLines(beforeB)};
     AlignProject expected;
     expected.panes = panes;
     expected.rows = rows;
-    ApplyReplacement(expected, Realign(panes, rows, plan, nullptr));
+    ApplyReplacement(expected, Realign(panes, rows, RealignSpan(rows, caret, caret), nullptr));
     // The panes keep confidences to six decimals.
     for (RowReview& row : expected.rows)
         if (row.confidence) row.confidence = std::round(*row.confidence * 1e6) / 1e6;
 
-    E(1)->SetRow(3);
+    Focus(E(1));
+    E(1)->SetRow(caret);
     Key(E(1), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
     WaitForAligner();
     QCOMPARE(PaneLines(E(1)->WholeText()).Text(), expected.panes[0].Text());
     QCOMPARE(PaneLines(E(2)->WholeText()).Text(), expected.panes[1].Text());
+    QCOMPARE(Statuses(window->RowReviews()), Statuses(expected.rows)); // no neighbour edited
     QCOMPARE(window->RowReviews(), expected.rows);
-    QCOMPARE(LinesOf(E(2)).mid(0, 2), kJapanese.mid(0, 2)); // the confirmed rows stand still
-    QCOMPARE(LinesOf(E(2)).size(), 4);
     // One undo in the other pane: the rows as they were, statuses too.
     Key(E(2), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(LinesOf(E(1)), kEnglish);
-    QCOMPARE(LinesOf(E(2)), kJapanese);
+    QCOMPARE(E(1)->WholeText(), beforeA);
+    QCOMPARE(E(2)->WholeText(), beforeB);
     QCOMPARE(window->RowReviews(), rows);
 }
 
