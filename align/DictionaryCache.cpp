@@ -3,6 +3,7 @@
 #include "align/DictionaryCache.h"
 
 #include "align/DictdFile.h"
+#include "textio/XdgDir.h"
 
 #include <array>
 #include <cerrno>
@@ -312,10 +313,7 @@ private:
 };
 
 std::string DictionaryCacheDirFrom(const char* xdgCacheHome, const char* home) {
-    // Relative values are ignored, as the XDG base directory rules ask.
-    if (xdgCacheHome && xdgCacheHome[0] == '/') return std::string(xdgCacheHome) + "/quillmesh";
-    if (home && home[0] == '/') return std::string(home) + "/.cache/quillmesh";
-    return {};
+    return XdgDirFrom(xdgCacheHome, home, ".cache");
 }
 
 std::string DefaultDictionaryCacheDir() {

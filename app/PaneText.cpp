@@ -8,6 +8,7 @@
 #include "textio/LineBreak.h"
 #include "textio/LineList.h"
 
+#include <QFile>
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -133,6 +134,14 @@ QString FromCoreLf(std::string_view text) {
 
 QString CaretReadOut(int col, int row) {
     return QStringLiteral("[%1:%2]").arg(col + 1).arg(row + 1);
+}
+
+std::string FileSystemName(const QString& fileName) {
+    return QFile::encodeName(fileName).toStdString();
+}
+
+QString FromFileSystemName(const std::string& name) {
+    return QFile::decodeName(QByteArray::fromStdString(name));
 }
 
 } // namespace qm::gui

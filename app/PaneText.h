@@ -37,6 +37,10 @@ std::string ToCoreJoined(const PaneDocument& document, std::string_view lineBrea
 qm::LineList PaneLines(QStringView paneText);
 QString PaneTextOf(const qm::LineList& lines);
 
+// A file's name as the file system takes it (the core's file names), and back.
+std::string FileSystemName(const QString& fileName);
+QString FromFileSystemName(const std::string& name);
+
 // The caret read-out "[col:row]" of a 0-based column and row.
 QString CaretReadOut(int col, int row);
 

@@ -22,10 +22,6 @@ const QString kOpenFilter = QStringLiteral("Text Files(*.txt);;All Files(*)");
 const QString kSaveFilter = QStringLiteral("Text Files(*.txt);;TMX Files(*.tmx);;All Files(*)");
 const QString kSaveTitle = QStringLiteral("Save the parallel text as");
 
-std::string FileSystemName(const QString& fileName) {
-    return QFile::encodeName(fileName).toStdString();
-}
-
 // «name: encoding, line break»; with a place, «name into place: encoding, line break».
 QString FileNote(const QString& fileName, std::string_view encoding, std::string_view lineBreak,
                  const char* place = nullptr) {

@@ -32,10 +32,6 @@ const QString kProjectFilter = QStringLiteral("Quillmesh Projects(*.qmalign);;Al
 const QString kProjectSaveTitle = QStringLiteral("Save the alignment project as");
 const QString kProjectExtension = QStringLiteral(".qmalign");
 
-std::string FileSystemName(const QString& fileName) {
-    return QFile::encodeName(fileName).toStdString();
-}
-
 // A name the save dialog proposes: the project's own, or "Alignment.qmalign".
 QString ProposedProjectName(const QString& projectFileName) {
     return projectFileName.isEmpty() ? QStringLiteral("Alignment") + kProjectExtension
@@ -84,8 +80,7 @@ void TQuillmesh::ApplyProject(const qm::AlignProject& project) {
     for (Side side : {Side::A, Side::B}) {
         const std::size_t i = std::size_t(side);
         const qm::ProjectSource& source = project.sources[i];
-        sourceFiles_[i] = {QFile::decodeName(QByteArray::fromStdString(source.fileName)),
-                           source.encoding, source.lineBreak};
+        sourceFiles_[i] = {FromFileSystemName(source.fileName), source.encoding, source.lineBreak};
         PaneOf(SourceOf(side))->SetWholeTextInSteps(std::move(sources[i]));
         TEditor* pane = PaneOf(SentenceOf(side));
         StepwiseFill::Options options;
@@ -108,8 +103,7 @@ void TQuillmesh::SetProjectFileName(const QString& fileName) {
     const std::vector<std::string> recent = qm::PushRecent(
         RecentProjectNames(), FileSystemName(fileName), qm::TNxIniUnit::kRecentProjects);
     recentProjects_.clear();
-    for (const std::string& name : recent)
-        recentProjects_ << QFile::decodeName(QByteArray::fromStdString(name));
+    for (const std::string& name : recent) recentProjects_ << FromFileSystemName(name);
     FillRecentMenu();
 }
 
@@ -259,7 +253,7 @@ bool TQuillmesh::OfferRecovery(const std::string& dir) {
     std::vector<std::string> orphans;
     Guarded([&] { orphans = qm::OrphanRecoveries(dir); });
     if (orphans.empty()) return false;
-    const QString newest = QFile::decodeName(QByteArray::fromStdString(orphans.front()));
+    const QString newest = FromFileSystemName(orphans.front());
     const QString when = QFileInfo(newest).lastModified().toString(Qt::TextDate);
     const bool restore = dialogs_->AskYesNo(
         this, QStringLiteral("Quillmesh did not close normally. Restore the work of %1 from its "
@@ -276,7 +270,7 @@ bool TQuillmesh::OfferRecovery(const std::string& dir) {
                 QStringLiteral("Restored from the recovery copy: save it as a project to keep it"));
             restored = true;
             // The copy becomes this window's own, so the work is never without one.
-            if (!QFile::rename(newest, QFile::decodeName(recovery_->Path().c_str())))
+            if (!QFile::rename(newest, FromFileSystemName(recovery_->Path())))
                 saved_.recovered.reset();
         });
     }

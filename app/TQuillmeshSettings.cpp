@@ -2,6 +2,7 @@
 #include "TQuillmesh.h"
 
 #include "CombinePage.h"
+#include "PaneText.h"
 #include "editor/TEditor.h"
 #include "editor/TEditorProp.h"
 #include "settings/IniSession.h"
@@ -11,7 +12,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -30,7 +30,7 @@ std::string PaneSection(int n) {
 }
 
 std::string ProgramDir() {
-    return QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    return FileSystemName(QCoreApplication::applicationDirPath());
 }
 
 // The biggest width and height a stored size may give the window: a hand-edited size of

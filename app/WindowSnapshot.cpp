@@ -5,7 +5,6 @@
 #include "ReviewMarks.h"
 #include "align/Parallel.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace qm::gui {
@@ -32,7 +31,7 @@ qm::AlignProject ProjectOf(const WindowSnapshot& s) {
     qm::RunTasks(2, [&](std::size_t side) {
         const WindowSnapshot::Source& from = s.sources[side];
         qm::ProjectSource& source = project.sources[side];
-        source.fileName = QFile::encodeName(from.fileName).toStdString();
+        source.fileName = FileSystemName(from.fileName);
         source.encoding = from.encoding;
         source.lineBreak = from.lineBreak;
         source.text = ToCoreCrLf(Joined(from.lines));

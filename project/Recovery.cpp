@@ -3,6 +3,7 @@
 
 #include "project/ProjectWriter.h"
 #include "textio/FileBytes.h"
+#include "textio/XdgDir.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,10 +48,7 @@ bool Running(pid_t pid) {
 } // namespace
 
 std::string RecoveryDirFrom(const char* xdgStateHome, const char* home) {
-    // Relative values are ignored, as the XDG base directory rules ask.
-    if (xdgStateHome && xdgStateHome[0] == '/') return std::string(xdgStateHome) + "/quillmesh";
-    if (home && home[0] == '/') return std::string(home) + "/.local/state/quillmesh";
-    return {};
+    return XdgDirFrom(xdgStateHome, home, ".local/state");
 }
 
 std::string DefaultRecoveryDir() {

@@ -1,5 +1,6 @@
 // Tests of the main window driven as the user drives it: controls, commands, enabling, DIVIDING,
 // focus moves, the edit commands, synchronisation, read-outs, Move to top and the wheel.
+#include "PaneTexts.h"
 #include "TempSettingsHome.h"
 #include "WindowTestBase.h"
 
@@ -25,17 +26,12 @@
 #include <memory>
 
 using namespace qm::gui;
+using namespace qm::gui::test;
 
 // The windows of these tests keep their settings in a folder of their own.
 static qm::gui::test::TempSettingsHome settingsHome;
 
 namespace {
-
-QStringList LinesOf(TEditor* pane) {
-    QStringList lines;
-    for (int i = 0; i < pane->Lines().Count(); ++i) lines << pane->Lines().Strings(i);
-    return lines;
-}
 
 QString Numbered(int n) {
     QStringList lines;
