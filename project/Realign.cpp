@@ -80,6 +80,67 @@ private:
     double weight_ = 0;
 };
 
+// Confirmed rows beside a gap that the aligner reads with it, at most this many a side.
+constexpr std::size_t kContextRows = 200;
+
+// The confirmed rows just before (after) a gap that can go to the aligner with it: each with
+// a line on both sides (the aligner drops empty lines, and then the rows would not come back).
+RowRange Context(const std::array<LineList, 2>& panes, const std::vector<RowReview>& rows,
+                 const RowRange& gap, bool before) {
+    const auto usable = [&](std::size_t r) {
+        return r < rows.size() && IsConfirmed(rows[r]) && !LineAt(panes[0], r).empty() &&
+               !LineAt(panes[1], r).empty();
+    };
+    RowRange range{gap.first, gap.first};
+    if (before) {
+        while (range.first > 0 && range.Count() < kContextRows && usable(range.first - 1))
+            --range.first;
+    } else {
+        range = {gap.end, gap.end};
+        while (range.Count() < kContextRows && usable(range.end)) ++range.end;
+    }
+    return range;
+}
+
+// Whether rows [from, from + range.Count()) of aligned are the rows of range, line for line.
+bool CameBack(const AlignResult& aligned, std::size_t from, const std::array<LineList, 2>& panes,
+              const RowRange& range) {
+    if (from + range.Count() > aligned.a.Count()) return false;
+    for (std::size_t k = 0; k < range.Count(); ++k)
+        if (aligned.a[from + k] != LineAt(panes[0], range.first + k) ||
+            aligned.b[from + k] != LineAt(panes[1], range.first + k))
+            return false;
+    return true;
+}
+
+// The gap's rows as the aligner proposes them.  A short stretch tells the aligner little of
+// the texts' length ratio and spread, so it reads the confirmed rows around the gap too and
+// the gap's rows are taken from between them, when those come back as they went in; else
+// the gap is aligned on its own.
+AlignResult AlignGap(const std::array<LineList, 2>& panes, const std::vector<RowReview>& rows,
+                     const RowRange& gap, const AlignDictionary* dict, const AlignOptions& opt,
+                     const std::function<bool(double)>& progress) {
+    const RowRange before = Context(panes, rows, gap, true);
+    const RowRange after = Context(panes, rows, gap, false);
+    if (!before.Empty() || !after.Empty()) {
+        const RowRange all{before.first, after.end};
+        const AlignResult aligned =
+            ProposeAlignment(LinesOf(panes[0], all), LinesOf(panes[1], all), dict, opt, progress);
+        const std::size_t middle = aligned.a.Count() - std::min(aligned.a.Count(), after.Count());
+        if (middle >= before.Count() && CameBack(aligned, 0, panes, before) &&
+            CameBack(aligned, middle, panes, after)) {
+            AlignResult out;
+            for (std::size_t k = before.Count(); k < middle; ++k) {
+                out.a.AddLine(aligned.a[k]);
+                out.b.AddLine(aligned.b[k]);
+                out.confidence.push_back(aligned.confidence[k]);
+            }
+            return out;
+        }
+    }
+    return ProposeAlignment(LinesOf(panes[0], gap), LinesOf(panes[1], gap), dict, opt, progress);
+}
+
 bool AllEmpty(const LineList& lines) {
     return std::all_of(lines.begin(), lines.end(), [](std::string_view l) { return l.empty(); });
 }
@@ -140,9 +201,8 @@ Replacement Realign(const std::array<LineList, 2>& panes, const std::vector<RowR
             for (int s = 0; s < 2; ++s) out.lines[s].AddLine(LineAt(panes[s], row));
             out.reviews.push_back(rows[row]);
         }
-        const LineList a = LinesOf(panes[0], gap), b = LinesOf(panes[1], gap);
-        done.Start(double(a.Count() + b.Count() + 1));
-        const AlignResult aligned = ProposeAlignment(a, b, dict, opt, done.ForGap());
+        done.Start(double(LineCount(panes[0], gap) + LineCount(panes[1], gap) + 1));
+        const AlignResult aligned = AlignGap(panes, rows, gap, dict, opt, done.ForGap());
         for (std::size_t k = 0; k < aligned.a.Count(); ++k) {
             out.lines[0].AddLine(aligned.a[k]);
             out.lines[1].AddLine(aligned.b[k]);

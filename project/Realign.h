@@ -61,14 +61,17 @@ struct Replacement {
 // replacement of plan's span: the gaps' rows as the aligner proposes them, each auto with the
 // aligner's confidence, and between them the confirmed rows of the span, their lines byte for
 // byte and their reviews as they were.  Rows outside the span are not touched, so confirmed rows
-// never move relative to each other.  A gap's lines go to the aligner as they stand: empty
-// lines are dropped (a gap of empty lines alone gives no row), a gap with lines on one side only
-// gives lone rows, marker lines are kept (see ProposeAlignment).  A pane's side of a confirmed
-// row past that pane's end becomes an empty line when the pane gets new lines.  When a pane ends
-// before the span and would get text all the same (a marker's copy facing a marker of the other
-// side), the replacement starts at that pane's end instead: the rows from there to the span are
-// given again as they are, an empty line on that side.  An empty plan gives an empty
-// replacement at plan.span.first.
+// never move relative to each other.  The aligner reads each gap with up to 200 confirmed rows
+// on either side of it (those with a line on both sides), so that a short stretch is aligned
+// with what the longer text tells of its lengths; the gap's rows are taken from between them
+// when they come back as they went in, else the gap is aligned on its own.  A gap's lines go to the
+// aligner as they stand: empty lines are dropped (a gap of empty lines alone gives no row), a gap
+// with lines on one side only gives lone rows, marker lines are kept (see ProposeAlignment).  A
+// pane's side of a confirmed row past that pane's end becomes an empty line when the pane gets new
+// lines.  When a pane ends before the span and would get text all the same (a marker's copy facing
+// a marker of the other side), the replacement starts at that pane's end instead: the rows from
+// there to the span are given again as they are, an empty line on that side.  An empty plan gives
+// an empty replacement at plan.span.first.
 //
 // progress, when set, is called now and then with the fraction done of all gaps together (each
 // gap weighs its line count); when it returns false the function throws AlignCancelled.

@@ -1,6 +1,7 @@
 // Tests of re-aligning a range: which rows a selection re-aligns, the replacement the aligner's
 // rows make (confirmed rows kept byte for byte and in place), and putting it into a project.
 #include "align/BeadSearch.h"
+#include "project/ProjectReader.h"
 #include "project/Realign.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +208,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Progress runs over all gaps together, from 0 to 1 without going back; a false answer stops
 // the alignment with AlignCancelled and nothing to apply.
+TEST(Realign, AShortStretchIsReadWithTheConfirmedRowsAroundIt) {
+    // The example text and its freer translation after Auto Align, the first ten rows
+    // confirmed; the next paragraph holds two English lines and two Japanese, and the second
+    // English line begins with a sentence the translation left out.  Aligned on their own, the
+    // two lines of each side pair 1-0 and 1-2, sure of it; read with the confirmed rows before
+    // them, as the texts' ratio of lengths asks, they pair one to one.
+    AlignProject p = LoadProject(QM_TEST_DATA_DIR "/realign/lighthouse.qmalign");
+    ApplyReplacement(p, Realign(p, RealignSpan(p.rows, 11, 11), nullptr));
+    EXPECT_EQ(p.panes[0][11].substr(0, 27), "Did the boat see the light?");
+    EXPECT_EQ(p.panes[1][11], "\xe8\x88\x9f\xe3\x81\xab\xe3\x81\xaf\xe5\x85\x89\xe3\x81\x8c"
+                              "\xe8\xa6\x8b\xe3\x81\x88\xe3\x81\x9f\xe3\x81\xae\xe3\x81\xa0"
+                              "\xe3\x82\x8d\xe3\x81\x86\xe3\x81\x8b\xe3\x80\x82"); // 舟には光が見えたのだろうか。
+    EXPECT_EQ(std::count_if(p.rows.begin(), p.rows.end(),
+                            [](const RowReview& r) { return r.status == RowStatus::Confirmed; }),
+              10);
+}
+
 TEST(Realign, ReportsProgressOverAllGapsAndCancels) {
     const AlignProject p =
         Project({"One 1.", "Two 2.", "Keep.", "Three 3.", "Four 4."},
