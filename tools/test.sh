@@ -23,16 +23,20 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs"
 
-echo "== Auto Align's worker and the aligner's threads under ThreadSanitizer"
+echo "== the window's workers (Auto Align, Re-align, recovery copies) and the aligner's threads under ThreadSanitizer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUILLMESH_TSAN=ON \
   -DQUILLMESH_WERROR=ON >/dev/null
-cmake --build build/tsan -j "$jobs" --target tst_AutoAlign test_aligner
+cmake --build build/tsan -j "$jobs" --target tst_AutoAlign tst_Project tst_Review test_aligner
 # ThreadSanitizer needs the memory layout it knows: without address randomisation where the
 # machine allows turning it off.
 no_aslr=""
 if setarch "$(uname -m)" -R true 2>/dev/null; then no_aslr="setarch $(uname -m) -R"; fi
-TSAN_OPTIONS="suppressions=$PWD/app/tests/tsan-qt.supp halt_on_error=1" QT_QPA_PLATFORM=offscreen \
-  $no_aslr build/tsan/app/tst_AutoAlign
+for t in tst_AutoAlign tst_Project tst_Review; do
+  # die_after_fork=0: the recovery test starts a window of its own through QProcess.
+  TSAN_OPTIONS="suppressions=$PWD/app/tests/tsan-qt.supp halt_on_error=1 die_after_fork=0" \
+    QT_QPA_PLATFORM=offscreen \
+    $no_aslr build/tsan/app/$t
+done
 # A long side is read in pieces on threads of their own.
 TSAN_OPTIONS="halt_on_error=1" $no_aslr build/tsan/tests/test_aligner --gtest_filter='ReadItems.*'
 
