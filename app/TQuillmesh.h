@@ -113,10 +113,11 @@ public:
     bool MayDiscardWork();
     bool HasUnsavedWork() const { return SentencesUnsaved() || ResultUnsaved(); }
 
-    // The recovery copy: offers to restore the copy a window left that did not close normally
-    // (the newest, the others removed), then, while the sentence panes hold unsaved changes,
-    // writes a copy of the project every recovery interval (30 s) on a worker thread.  A clean
-    // close and a saved project remove the copy.  Only the program's start calls this.  Returns
+    // The recovery copy: offers to restore the newest copy that a window which did not close
+    // normally left (others at later starts; a restored copy becomes this window's own), then,
+    // while the sentence panes hold unsaved changes, writes a copy of the project every
+    // recovery interval (30 s) on a worker thread.  A clean close and a saved project remove
+    // the copy.  Only the program's start calls this.  Returns
     // true when the user restored a copy.
     bool StartRecovery();
     void SetRecoveryInterval(int ms);
