@@ -110,17 +110,32 @@ std::string ToCoreJoined(QStringView text, std::string_view lineBreak) {
     return out;
 }
 
-std::string ToCoreJoined(const PaneDocument& document, std::string_view lineBreak) {
+// count lines, lineAt(n) the n-th, joined with lineBreak; size is their UTF-16 units in all.
+template <class LineAt>
+std::string JoinLines(std::size_t count, std::size_t size, LineAt lineAt,
+                      std::string_view lineBreak) {
     // Room for the worst case (three bytes a UTF-16 unit), so the text is never moved while it
     // grows; the pages that stay unwritten cost no memory.
     std::string out;
-    out.reserve(3 * std::size_t(document.characterCount()) +
-                std::size_t(document.blockCount()) * lineBreak.size());
-    for (int b = 0; b < document.blockCount(); ++b) {
-        if (b > 0) out += lineBreak;
-        AppendJoined(Units(document.blockText(b)), lineBreak, out);
+    out.reserve(3 * size + count * lineBreak.size());
+    for (std::size_t n = 0; n < count; ++n) {
+        if (n > 0) out += lineBreak;
+        AppendJoined(Units(lineAt(n)), lineBreak, out);
     }
     return out;
+}
+
+std::string ToCoreJoined(const PaneDocument& document, std::string_view lineBreak) {
+    return JoinLines(
+        std::size_t(document.blockCount()), std::size_t(document.characterCount()),
+        [&](std::size_t n) -> const QString& { return document.blockText(int(n)); }, lineBreak);
+}
+
+std::string ToCoreJoined(const std::vector<QString>& lines, std::string_view lineBreak) {
+    std::size_t size = 0;
+    for (const QString& line : lines) size += std::size_t(line.size());
+    return JoinLines(
+        lines.size(), size, [&](std::size_t n) -> const QString& { return lines[n]; }, lineBreak);
 }
 
 QString FromCoreLf(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qm {
 class LineList;
@@ -31,6 +32,8 @@ QString FromCoreLf(std::string_view crlfText);
 std::string ToCoreJoined(QStringView paneText, std::string_view lineBreak);
 // The same, read block by block from a pane's document, without a copy of its whole text.
 std::string ToCoreJoined(const PaneDocument& document, std::string_view lineBreak);
+// The same for a document's lines taken out of it (PaneDocument::LineTexts).
+std::string ToCoreJoined(const std::vector<QString>& lines, std::string_view lineBreak);
 
 // A pane's document text as the core's line list (an open last line stays open), and a line
 // list as a pane's text.

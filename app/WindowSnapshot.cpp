@@ -4,26 +4,12 @@
 #include "PaneText.h"
 #include "ReviewMarks.h"
 #include "align/Parallel.h"
+#include "textio/LineBreak.h"
+#include "textio/LineList.h"
 
 #include <algorithm>
 
 namespace qm::gui {
-
-namespace {
-
-QString Joined(const std::vector<QString>& lines) {
-    qsizetype size = 0;
-    for (const QString& line : lines) size += line.size() + 1;
-    QString text;
-    text.reserve(size);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i > 0) text += QLatin1Char('\n');
-        text += lines[i];
-    }
-    return text;
-}
-
-} // namespace
 
 qm::AlignProject ProjectOf(const WindowSnapshot& s) {
     qm::AlignProject project;
@@ -34,8 +20,9 @@ qm::AlignProject ProjectOf(const WindowSnapshot& s) {
         source.fileName = FileSystemName(from.fileName);
         source.encoding = from.encoding;
         source.lineBreak = from.lineBreak;
-        source.text = ToCoreCrLf(Joined(from.lines));
-        project.panes[side] = PaneLines(Joined(s.panes[side]));
+        const std::string_view crLf = qm::BytesOf(qm::LineBreak::CrLf);
+        source.text = ToCoreJoined(from.lines, crLf);
+        project.panes[side].SetText(ToCoreJoined(s.panes[side], crLf));
         project.delimiters[side] = s.delimiters[side];
         project.languageItems[side] = s.languageItems[side];
     });
